@@ -1,0 +1,65 @@
+// The four note slots and the application's run state.
+//   CreateNoteWindow, ReleaseNoteSlot                         (note_window_win.cpp)
+//   FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
+//   SlotIndex, IsNoteWindow                                    (slots_win.cpp)
+//   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
+#pragma once
+#include <windows.h>
+
+const int kSlotCount = 4;
+const int kPageCount = 10;
+const int kTextLength = 80;   // titles, names and paths
+const int kMainSlot = 0;
+
+struct NoteSlot {
+  HICON iconEmpty;
+  HICON iconFull;
+  HWND window;
+  HWND pageDialog;
+  HMENU popupMenu;
+  HMENU menu;
+  HFONT font;
+  int currentPage;
+  char pageTitles[kPageCount][kTextLength];
+  char sectionName[kTextLength];
+  char windowTitle[kTextLength];
+  LOGFONTA logFont;
+  BYTE isEmpty;
+  BYTE isCreated;
+  BYTE wasShown;
+  BYTE topMost;
+  int chosenPage;
+  // Set while the page chooser previews other pages in the editor: the editor then does not
+  // hold the current page, so saves must not take the text from it.
+  BYTE isPreviewing;
+};
+
+extern NoteSlot gNoteSlots[kSlotCount];
+extern HINSTANCE gInstance;
+extern HACCEL gAccelTable;
+extern BYTE gStartupDone;
+extern BYTE gShuttingDown;
+extern BYTE gToolWindow;
+extern BYTE gShowStartup;
+
+// Fixed per-slot identity.
+struct SlotIdentity {
+  const char* sectionName;
+  const char* windowTitle;
+  const char* className;
+  const char* menuName;       // loaded by this (mixed-case) name
+};
+extern const SlotIdentity kSlotIdentities[kSlotCount];
+
+void CreateNoteWindow(int index);
+void ReleaseNoteSlot(NoteSlot* slot);
+NoteSlot* FindSlotByWindow(HWND window);
+HWND ActiveNoteWindow(HWND window);
+NoteSlot* CommandTargetSlot(HWND window);
+int SlotIndex(const NoteSlot* slot);
+bool IsNoteWindow(HWND window);          // the window of a created slot
+
+// The phases of WinMain. RunStartup returns false for a second instance (nothing done).
+bool RunStartup(HINSTANCE instance, const char* commandLine);
+void RunMessageLoop();
+void RunShutdown();

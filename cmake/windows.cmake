@@ -1,0 +1,52 @@
+# Win32 build: NOTERRA.EXE, the core tests and the GUI tests (run through Wine when
+# cross-compiling), and the probe that end-to-end tests run beside the program.
+enable_language(RC)
+add_compile_definitions(WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501 WINVER=0x0501)
+if(MSVC)
+  add_compile_options(/W3)
+  add_compile_definitions(_CRT_SECURE_NO_WARNINGS)
+else()
+  add_compile_options(-Wall -Wextra)
+endif()
+
+set(NOTERRA_WIN_LIBS user32 gdi32 comdlg32 shell32 kernel32 psapi)
+
+add_library(noterra_core STATIC ${NOTERRA_PORTABLE_SOURCES})
+target_include_directories(noterra_core PUBLIC ${CMAKE_SOURCE_DIR})
+
+add_library(noterra_app STATIC ${NOTERRA_WIN_SOURCES})
+target_include_directories(noterra_app PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(noterra_app PUBLIC noterra_core ${NOTERRA_WIN_LIBS})
+
+include(${CMAKE_SOURCE_DIR}/resources/resources.cmake)   # defines noterra_resources (OBJECT)
+
+add_executable(noterra WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:noterra_resources>)
+target_link_libraries(noterra noterra_app)
+set_target_properties(noterra PROPERTIES OUTPUT_NAME NOTERRA SUFFIX ".EXE")
+
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# Tests are registered one executable each: discovering test names through Wine would cost a
+# Wine start per executable at build time for nothing.
+file(GLOB core_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
+add_executable(core_tests ${core_tests})
+target_link_libraries(core_tests noterra_core GTest::gtest_main)
+add_test(NAME core_tests_wine COMMAND core_tests)
+
+file(GLOB gui_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
+if(gui_tests)
+  add_executable(gui_tests WIN32 ${gui_tests} $<TARGET_OBJECTS:noterra_resources>)
+  target_link_libraries(gui_tests noterra_app GTest::gtest)
+  if(NOT MSVC)
+    target_link_options(gui_tests PRIVATE -mconsole)
+  endif()
+  add_test(NAME gui_tests_wine COMMAND gui_tests)
+endif()
+
+file(GLOB probe_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/probe/*.cpp)
+if(probe_sources)
+  add_executable(probe ${probe_sources})
+  target_link_libraries(probe ${NOTERRA_WIN_LIBS})
+endif()

@@ -1,0 +1,44 @@
+// Note windows: the shared window procedure, the custom caption, the page dialogs,
+// colours and fonts.
+//   MyProc                                                    (note_proc_win.cpp)
+//   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
+//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor,
+//   gChooserOwner                                             (page_dialogs_win.cpp)
+//   SetUpColoursAndBrushes, DeleteColourObjects, OnCtlColorEdit,
+//   OnChooseColour                                            (colours_win.cpp)
+//   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
+#pragma once
+#include <windows.h>
+#include "notes/caption_geometry.h"
+#include "notes/colours.h"
+
+LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- caption --------------------------------------------------------------------------
+// Reads the caption metrics of the style (normal or tool window) and sets the caption
+// layout globals and arrow rectangles.
+void SetUpCaptionLayout(bool toolWindow);
+// Called first by MyProc for every message. Returns true when the caption consumed the
+// message; *result is then MyProc's answer.
+bool CaptionFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+void RepaintCaptionButtons(HWND window);   // command 999
+
+// ---- page dialogs ---------------------------------------------------------------------
+extern HWND gChooserOwner;
+INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+void ClickIntoEditor(HWND window);
+
+// ---- colours and fonts ----------------------------------------------------------------
+extern HBRUSH gNoteBrush, gCaptionBrush, gShadowBrush;
+extern HBRUSH gRedBrush, gGreenBrush, gBlueBrush, gYellowBrush;
+extern HFONT gCaptionFont;
+extern BYTE gColoursChanged;
+void CreateCaptionFont();
+// Screen test, defaults, TextColor/BackColor, derived colours and the seven brushes.
+void SetUpColoursAndBrushes();
+void DeleteColourObjects();   // shutdown: the caption font and the seven brushes
+LRESULT OnCtlColorEdit(HDC dc);
+void OnChooseColour(HWND window, int command);   // 1001 and 1002
+void OnChooseFont(HWND window);                   // 221
+void OnSystemFont(HWND window);                   // 106

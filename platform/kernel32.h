@@ -1,0 +1,77 @@
+// The few KERNEL32 calls the portable core makes: private-profile functions, the _l* file
+// family, movable global memory, the Windows directory, file replacement and the local date.
+// On Windows this is <windows.h> itself; on other hosts kernel32_native.cpp supplies the
+// same names with the same contracts, so the core's tests run against both.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <stddef.h>
+#include <stdint.h>
+
+typedef uint32_t DWORD;
+typedef uint32_t UINT;
+typedef int32_t LONG;
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef uint16_t WORD;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef void* LPVOID;
+typedef const void* LPCVOID;
+typedef void* HGLOBAL;
+typedef void* HANDLE;
+typedef int HFILE;
+typedef size_t SIZE_T;
+
+#define TRUE 1
+#define FALSE 0
+#define MAX_PATH 260
+#define HFILE_ERROR ((HFILE)-1)
+#define OF_READ 0
+#define OF_WRITE 1
+#define OF_READWRITE 2
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define MOVEFILE_REPLACE_EXISTING 0x1
+#define MOVEFILE_WRITE_THROUGH 0x8
+
+typedef struct _SYSTEMTIME {
+  WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
+} SYSTEMTIME;
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD size, LPCSTR fileName);
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+
+HFILE _lopen(LPCSTR path, int mode);
+HFILE _lcreat(LPCSTR path, int attributes);
+UINT _lread(HFILE file, LPVOID buffer, UINT count);
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT count);
+LONG _llseek(HFILE file, LONG offset, int origin);
+HFILE _lclose(HFILE file);
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+LPVOID GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);
+
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
+BOOL DeleteFileA(LPCSTR path);
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+DWORD GetFileAttributesA(LPCSTR path);
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+void GetLocalTime(SYSTEMTIME* time);
+
+// Native builds only: where the stand-in keeps its "Windows directory" (tests point it at
+// a scratch folder). Defaults to $NOTERRA_WINDIR, else the current directory.
+void NativeSetWindowsDirectory(const char* path);
+#endif
+
+// _lcreat/_lopen give an HFILE; flushing it to disk needs the handle behind it.
+BOOL FlushFileHandle(HFILE file);

@@ -1,0 +1,55 @@
+// The note store's portable core: the settings file name, page-text access through the
+// settings file and the text side file, the two shared text buffers and the page text forms.
+//   ReadProfileText, WriteSideText, RecoverSideFile          (side_file.cpp)
+//   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers,
+//   EncodePageText, DecodePageText, IsBlankEditText,
+//   IsBlankStoredText                                         (page_text.cpp)
+//   ParseLong, ReadSettingNumber, gSettingsFileName           (settings.cpp)
+#pragma once
+#include "platform/kernel32.h"
+
+// ---- settings.cpp ---------------------------------------------------------------------
+// The settings file name from the command line; a bare name lands in the Windows directory.
+// Held in a full path-sized buffer so a long name given on the command line is kept whole.
+extern char gSettingsFileName[MAX_PATH];
+extern const char kDefaultSettingsFileName[];   // "MEMORA.INI"
+extern const char kMainSection[];               // "Memora"
+
+// Leading decimal number of a settings value, as the store reads every number:
+// leading blanks and a sign accepted, stops at the first non-digit, no digits give 0.
+long ParseLong(const char* text);
+// Reads section/key from gSettingsFileName; true and *value set when a non-empty value exists.
+bool ReadSettingNumber(const char* section, const char* key, long* value);
+
+// ---- page_text.cpp --------------------------------------------------------------------
+extern DWORD gPageSize;          // size of each text buffer; only grows during a run
+extern char* gDisplayBuffer;     // edit form (CR LF line ends)
+extern char* gStoredBuffer;      // stored form (0xA3 line-end marks)
+const DWORD kDefaultPageSize = 2048;
+const DWORD kPageSizeStep = 1024;
+const DWORD kPageSizeSlack = 20;
+
+// Allocates both buffers at gPageSize. Returns false, leaving any existing buffers in place,
+// when the memory cannot be had.
+bool ResizeTextBuffers();
+void FreeTextBuffers();
+enum TextCapacity { kTextFits, kTextGrown, kTextNoMemory };
+// kTextFits when strlen(text) < gPageSize - 20; otherwise grows gPageSize by 1024 and the
+// buffers (the caller must fetch its text again) or reports that no memory was left.
+TextCapacity EnsureTextCapacity(const char* text);
+void EncodePageText();   // display buffer, in place, edit form -> stored form
+void DecodePageText();   // stored buffer -> display buffer, edit form
+bool IsBlankEditText(const char* text);     // only spaces, CR and LF
+bool IsBlankStoredText(const char* text);   // only spaces and 0xA3
+
+// ---- side_file.cpp --------------------------------------------------------------------
+// Value of section/key from the settings file, else from the side file; "" when neither.
+void ReadProfileText(const char* section, const char* key, char* buffer, DWORD size,
+                     const char* settingsFile);
+// Replaces (or, with an empty value, removes) one pair; with key == nullptr removes every
+// pair of the section and the whole settings section. Returns false when the side file could
+// not be safely replaced; the old value then stays readable.
+bool WriteSideText(const char* section, const char* key, const char* value,
+                   const char* settingsFile);
+// Start-up: brings back a complete temporary file left by an interrupted save.
+void RecoverSideFile(const char* settingsFile);
