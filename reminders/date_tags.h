@@ -1,3 +1,44 @@
-// Placeholder: being written.
+// Date tags in page texts (an at-sign and a date, such as @25/12/126) and the reminder scan
+// over the note store. Portable: the scan reaches the store only through store/store.h.
+//   IsDigit, ParseDateTag, IsTagDue, FindDueTag    the tag grammar and the due test
+//   ScanReminders                                  marks the first due tag of the store
+//   gAlarmFound, gAlarmSlot, gAlarmPage, gLastScanDate, kReminderSections
 #pragma once
-#include "platform/kernel32.h"
+#include "platform/local_date.h"
+
+const char kTagMark = '@';    // starts a tag that has not fired yet
+const char kDoneMark = '#';   // replaces the at-sign once the tag has fired
+const int kTagYearBase = 1900;
+const int kReminderSlotCount = 4;
+const int kReminderPageCount = 10;
+
+// The note store's sections in slot order. The start-up scan runs before any slot exists, so
+// it cannot take the names from the slots.
+extern const char* const kReminderSections[kReminderSlotCount];
+
+struct DateTag {
+  int year;    // the year digits plus 1900
+  int month;   // not range-checked
+  int day;     // not range-checked
+};
+
+// The ASCII digits only; no byte from 0x80 up is a digit, whatever the code page.
+bool IsDigit(char byte);
+// text points at a byte of a NUL-terminated text. True, with *tag filled, when a complete tag
+// starts there. Never reads past the text's NUL.
+bool ParseDateTag(const char* text, DateTag* tag);
+// On or before today.
+bool IsTagDue(const DateTag& tag, const LocalDate& today);
+// Offset of the at-sign of the first due tag in a NUL-terminated text, or -1.
+long FindDueTag(const char* text, const LocalDate& today);
+
+// Reads every page of every note section into the stored buffer, in slot, page and byte
+// order; the first due tag gets the done mark and its page is written back. True on a hit:
+// gAlarmSlot and gAlarmPage then name the page and the stored buffer holds its marked text.
+// Takes today's date into gLastScanDate whether or not it finds a tag.
+bool ScanReminders();
+
+extern bool gAlarmFound;          // the start-up scan's result, set once before any note exists
+extern int gAlarmSlot;            // where the last successful scan found its tag
+extern int gAlarmPage;
+extern LocalDate gLastScanDate;   // date of the last scan

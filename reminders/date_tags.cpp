@@ -1,0 +1,130 @@
+// The date-tag grammar, the due test and the reminder scan over the note store.
+//   IsDigit, ParseDateTag, IsTagDue, FindDueTag, ScanReminders
+#include "reminders/date_tags.h"
+
+#include <stdio.h>
+
+#include "store/store.h"
+
+const char* const kReminderSections[kReminderSlotCount] = {
+    "Memora", "Memora Green", "Memora Blue", "Memora Red"};
+
+bool gAlarmFound;
+int gAlarmSlot;
+int gAlarmPage;
+LocalDate gLastScanDate;
+
+// Byte positions inside a tag, counted from the at-sign.
+static const int kFirstNumberAt = 1;
+static const int kFirstSeparatorAt = 3;
+static const int kSecondNumberAt = 4;
+static const int kSecondSeparatorAt = 6;
+static const int kYearAt = 7;
+static const int kMinYearDigits = 2;
+static const int kDecimalBase = 10;
+// A run of year digits saturates here instead of overflowing: no real date comes near it,
+// so a saturated year still compares as "far in the future".
+static const int kYearDigitsCap = 1000000000;
+static const char kDaySeparator = '/';    // first separator: day/month/year
+static const char kMonthSeparator = '.';  // first separator: month.day.year
+static const int kTextKeyLength = 16;
+
+bool IsDigit(char byte) {
+  // Signed comparison on purpose: every byte from 0x80 up is negative and falls out.
+  signed char value = static_cast<signed char>(byte);
+  return value >= '0' && value <= '9';
+}
+
+static bool IsSeparator(char byte) { return byte == kDaySeparator || byte == kMonthSeparator; }
+
+// Two digits at text[0] and text[1]; the second is examined only when the first fits, so a
+// NUL stops the reading.
+static bool ReadTwoDigits(const char* text, int* value) {
+  if (!IsDigit(text[0]) || !IsDigit(text[1])) {
+    return false;
+  }
+  *value = (text[0] - '0') * kDecimalBase + (text[1] - '0');
+  return true;
+}
+
+bool ParseDateTag(const char* text, DateTag* tag) {
+  if (text[0] != kTagMark) {
+    return false;
+  }
+  int first = 0;
+  int second = 0;
+  if (!ReadTwoDigits(text + kFirstNumberAt, &first) || !IsSeparator(text[kFirstSeparatorAt]) ||
+      !ReadTwoDigits(text + kSecondNumberAt, &second) || !IsSeparator(text[kSecondSeparatorAt])) {
+    return false;
+  }
+  int year = 0;
+  int digits = 0;
+  for (const char* p = text + kYearAt; IsDigit(*p); ++p) {
+    int digit = *p - '0';
+    if (year > (kYearDigitsCap - digit) / kDecimalBase) {
+      year = kYearDigitsCap;
+    } else {
+      year = year * kDecimalBase + digit;
+    }
+    ++digits;
+  }
+  if (digits < kMinYearDigits) {
+    return false;
+  }
+  tag->year = year + kTagYearBase;
+  if (text[kFirstSeparatorAt] == kDaySeparator) {
+    tag->day = first;
+    tag->month = second;
+  } else {
+    tag->month = first;
+    tag->day = second;
+  }
+  return true;
+}
+
+bool IsTagDue(const DateTag& tag, const LocalDate& today) {
+  if (tag.year != today.year) {
+    return tag.year < today.year;
+  }
+  if (tag.month != today.month) {
+    return tag.month < today.month;
+  }
+  return tag.day <= today.day;
+}
+
+long FindDueTag(const char* text, const LocalDate& today) {
+  for (long i = 0; text[i] != '\0'; ++i) {
+    DateTag tag;
+    if (text[i] == kTagMark && ParseDateTag(text + i, &tag) && IsTagDue(tag, today)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool ScanReminders() {
+  LocalDate today = TodayLocalDate();
+  gLastScanDate = TodayLocalDate();
+  if (gStoredBuffer == nullptr || gPageSize == 0) {
+    return false;
+  }
+  for (int slot = 0; slot < kReminderSlotCount; ++slot) {
+    for (int page = 0; page < kReminderPageCount; ++page) {
+      char key[kTextKeyLength];
+      snprintf(key, sizeof key, "Text%d", page);
+      ReadProfileText(kReminderSections[slot], key, gStoredBuffer, gPageSize, gSettingsFileName);
+      long at = FindDueTag(gStoredBuffer, today);
+      if (at < 0) {
+        continue;
+      }
+      gStoredBuffer[at] = kDoneMark;
+      // A failed write keeps the old text, tag unmarked: the reminder is still reported now
+      // and fires again at the next scan rather than being lost.
+      WriteSideText(kReminderSections[slot], key, gStoredBuffer, gSettingsFileName);
+      gAlarmSlot = slot;
+      gAlarmPage = page;
+      return true;
+    }
+  }
+  return false;
+}
