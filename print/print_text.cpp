@@ -1,0 +1,201 @@
+// Assembly of the print text and the two ways a page's text is fetched for it.
+//   AssemblePrintText, ReleasePrintText, ReadGrowingText, ReadStoredPageText
+#include "print/print_text.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "store/store.h"
+
+static const char kHeaderRule = '=';
+static const char kTitleRule = '-';
+static const char kLineEnd[] = "\r\n";
+static const char kTitleSuffix[] = " :\r\n";
+static const char kPageEnd[] = "\r\n\r\n";
+static const DWORD kLineEndLength = sizeof(kLineEnd) - 1;
+static const DWORD kTitleSuffixLength = sizeof(kTitleSuffix) - 1;
+static const DWORD kPageEndLength = sizeof(kPageEnd) - 1;
+// The title's rule also runs under the " :" that follows it.
+static const DWORD kTitleRuleExtra = 2;
+static const DWORD kLargestSize = 0xFFFFFFFFu;
+
+static DWORD BoundedLength(const char* text, DWORD limit) {
+  DWORD length = 0;
+  if (text == NULL) {
+    return 0;
+  }
+  while (length < limit && text[length] != '\0') {
+    ++length;
+  }
+  return length;
+}
+
+static DWORD TextLength(const char* text) {
+  return text == NULL ? 0 : static_cast<DWORD>(strlen(text));
+}
+
+static bool AllocateBlock(DWORD capacity, HGLOBAL* block, char** text) {
+  *block = GlobalAlloc(GMEM_MOVEABLE, capacity);
+  if (*block == NULL) {
+    return false;
+  }
+  *text = static_cast<char*>(GlobalLock(*block));
+  if (*text == NULL) {
+    GlobalFree(*block);
+    *block = NULL;
+    return false;
+  }
+  return true;
+}
+
+// Makes room for `extra` more characters and the NUL, moving the text to a larger block when
+// the current one is too small.
+static bool Reserve(PrintText* out, DWORD extra) {
+  if (extra > kLargestSize - 1 - out->length) {
+    return false;
+  }
+  DWORD required = out->length + extra + 1;
+  if (required <= out->capacity) {
+    return true;
+  }
+  DWORD capacity = out->capacity;
+  while (capacity < required) {
+    capacity = capacity > kLargestSize / 2 ? required : capacity * 2;
+  }
+  HGLOBAL block = NULL;
+  char* text = NULL;
+  if (!AllocateBlock(capacity, &block, &text)) {
+    return false;
+  }
+  memcpy(text, out->text, out->length + 1);
+  GlobalUnlock(out->block);
+  GlobalFree(out->block);
+  out->block = block;
+  out->text = text;
+  out->capacity = capacity;
+  return true;
+}
+
+// Callers reserve first; these only write.
+static void Append(PrintText* out, const char* text, DWORD length) {
+  memcpy(out->text + out->length, text, length);
+  out->length += length;
+  out->text[out->length] = '\0';
+}
+
+static void AppendRepeated(PrintText* out, char c, DWORD count) {
+  memset(out->text + out->length, c, count);
+  out->length += count;
+  out->text[out->length] = '\0';
+}
+
+static bool AppendHeader(PrintText* out, const char* sectionName) {
+  DWORD nameLength = TextLength(sectionName);
+  if (nameLength > (kLargestSize - 2 * kLineEndLength) / 2 ||
+      !Reserve(out, 2 * nameLength + kLineEndLength + kPageEndLength)) {
+    return false;
+  }
+  Append(out, sectionName, nameLength);
+  Append(out, kLineEnd, kLineEndLength);
+  AppendRepeated(out, kHeaderRule, nameLength);
+  Append(out, kPageEnd, kPageEndLength);
+  return true;
+}
+
+static bool AppendPage(PrintText* out, const char* title, const char* text) {
+  DWORD titleLength = BoundedLength(title, kPrintTitleCapacity - 1);
+  DWORD textLength = TextLength(text);
+  DWORD fixed = 2 * titleLength + kTitleSuffixLength + kTitleRuleExtra + kLineEndLength +
+                kPageEndLength;
+  if (textLength > kLargestSize - fixed || !Reserve(out, fixed + textLength)) {
+    return false;
+  }
+  Append(out, title, titleLength);
+  Append(out, kTitleSuffix, kTitleSuffixLength);
+  AppendRepeated(out, kTitleRule, titleLength + kTitleRuleExtra);
+  Append(out, kLineEnd, kLineEndLength);
+  Append(out, text, textLength);
+  Append(out, kPageEnd, kPageEndLength);
+  return true;
+}
+
+static int ClampPage(int page) {
+  if (page < 1) {
+    return 1;
+  }
+  return page > kPrintPageCount ? kPrintPageCount : page;
+}
+
+void ReleasePrintText(PrintText* text) {
+  if (text->block != NULL) {
+    GlobalUnlock(text->block);
+    GlobalFree(text->block);
+  }
+  text->block = NULL;
+  text->text = NULL;
+  text->capacity = 0;
+  text->length = 0;
+}
+
+PrintTextResult AssemblePrintText(const PrintRequest& request, PrintText* out) {
+  out->block = NULL;
+  out->text = NULL;
+  out->capacity = 0;
+  out->length = 0;
+  if (!AllocateBlock(kPrintBlockMinimum, &out->block, &out->text)) {
+    ReleasePrintText(out);
+    return kPrintTextNoMemory;
+  }
+  out->capacity = kPrintBlockMinimum;
+  out->text[0] = '\0';
+  if (!AppendHeader(out, request.sectionName)) {
+    ReleasePrintText(out);
+    return kPrintTextNoMemory;
+  }
+  // A range typed backwards still means the pages between the two numbers.
+  int first = ClampPage(request.firstPage);
+  int last = ClampPage(request.lastPage);
+  if (first > last) {
+    int swap = first;
+    first = last;
+    last = swap;
+  }
+  for (int page = first; page <= last; ++page) {
+    int index = page - 1;
+    const char* text = request.readPage(index, request.context);
+    if (text == NULL || IsBlankEditText(text)) {
+      continue;
+    }
+    // Half a note on paper would pass for the whole of it: print all of it or nothing.
+    if (!AppendPage(out, request.pageTitles[index], text)) {
+      ReleasePrintText(out);
+      return kPrintTextNoMemory;
+    }
+  }
+  return kPrintTextReady;
+}
+
+const char* ReadGrowingText(TextBufferReader read, void* context) {
+  for (;;) {
+    if (gDisplayBuffer == NULL) {
+      return "";
+    }
+    gDisplayBuffer[0] = '\0';
+    read(gDisplayBuffer, gPageSize, context);
+    if (EnsureTextCapacity(gDisplayBuffer) != kTextGrown) {
+      return gDisplayBuffer;
+    }
+  }
+}
+
+const char* ReadStoredPageText(const char* sectionName, int pageIndex) {
+  if (gStoredBuffer == NULL || gDisplayBuffer == NULL) {
+    return "";
+  }
+  char key[16];
+  snprintf(key, sizeof(key), "Text%d", pageIndex);
+  gStoredBuffer[0] = '\0';
+  ReadProfileText(sectionName, key, gStoredBuffer, gPageSize, gSettingsFileName);
+  DecodePageText();
+  return gDisplayBuffer;
+}
