@@ -1,3 +1,102 @@
-// Placeholder: being written.
+// Where the custom caption puts things: the layout globals, the values derived from them,
+// the arrow shapes as fill rectangles, the hit tests and the page dialogs' placement.
+// Pure arithmetic, shared by the painting code and the tests.
+//   SetCaptionLayout, CaptionLeft, CaptionRight, ArrowMiddleRowLeft, ArrowMiddleRowRight,
+//   TitleCentreX, TitleTextX, TitleTextY, TitleClearRect, MarkerSquareRect,
+//   InCaptionRect, InTitleBand, ClassifyLeftClick, InRightClickArea,
+//   ArrowOutline, ArrowBody, CaptionBandFills, CaptionButtonStrips,
+//   HitTestNeedsRepaint, StepPage, ValidPage, PageNameDialogPlace, ChooserDialogPlace,
+//   EditorClickPoint                                               (caption_geometry.cpp)
 #pragma once
 #include "platform/kernel32.h"
+
+#ifdef _WIN32
+typedef RECT CaptionRect;
+#else
+// Same members and meaning as the platform's RECT: right and bottom exclusive.
+struct CaptionRect {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+#endif
+
+// ---- layout, fixed for the run --------------------------------------------------------
+extern int gCaptionButtonWidth;
+extern int gCaptionButtonHeight;
+extern int gCaptionHeight;
+extern CaptionRect gLeftArrowRect;
+extern CaptionRect gRightArrowRect;
+// Hit-test code of the last tool-window WM_NCHITTEST, shared by all notes.
+extern int gLastHitTest;
+
+const int kCaptionMinWidth = 150;   // narrower windows get no arrows, no title, no clicks
+const int kFirstPage = 0;
+const int kLastPage = 9;
+
+// Sets the five layout globals from the system metrics of the chosen style: the button
+// size and the caption height (SM_CYCAPTION, or SM_CYSMCAPTION for a tool window).
+void SetCaptionLayout(int buttonWidth, int buttonHeight, int captionMetric, bool toolWindow);
+
+// ---- derived values, in window coordinates ---------------------------------------------
+int CaptionLeft();            // L, the left arrow's outer column
+int CaptionRight();           // R, one past the right arrow's outer column
+int ArrowMiddleRowLeft();     // cyA
+int ArrowMiddleRowRight();    // cyB, also the title's reference row
+int TitleCentreX();           // L + 44 for every layout
+int TitleTextX(int textWidth);
+int TitleTextY();
+CaptionRect TitleClearRect();
+CaptionRect MarkerSquareRect();
+
+// ---- hit tests ---------------------------------------------------------------------------
+// The platform's PtInRect: left and top inclusive, right and bottom exclusive.
+bool InCaptionRect(const CaptionRect& rect, int x, int y);
+// The title band: both bounds inclusive, widened or narrowed by the caption's height.
+bool InTitleBand(int x, int y);
+
+enum CaptionClick { kClickNone, kClickLeftArrow, kClickRightArrow, kClickTitle };
+// What a left click at window point (x, y) of a window `width` pixels wide does.
+CaptionClick ClassifyLeftClick(int width, int x, int y);
+// Whether a right button press or release there belongs to the caption (title band only).
+bool InRightClickArea(int width, int x, int y);
+
+// ---- shapes ------------------------------------------------------------------------------
+enum ArrowSide { kArrowLeft, kArrowRight };
+const int kArrowShapeMaxRects = 8;
+struct ArrowShape {
+  CaptionRect rects[kArrowShapeMaxRects];   // one solid fill each: triangle columns, block
+  int count;
+};
+ArrowShape ArrowOutline(ArrowSide side);   // in the shadow colour; also the pressed look
+ArrowShape ArrowBody(ArrowSide side);      // in the note colour, over the outline
+
+const int kCaptionStripCount = 4;
+// The caption band around the close button, for a window `width` pixels wide: band left of
+// the button, strip right of it, strip above, strip below (the full paint's fills).
+void CaptionBandFills(int width, CaptionRect out[kCaptionStripCount]);
+// The strips the tool-window repaint covers: left, right, above and below the button.
+void CaptionButtonStrips(int width, CaptionRect out[kCaptionStripCount]);
+
+// Tool-window style: whether a hit test answering `code` after `lastCode` needs the
+// caption-button repaint (a changed code, or any sizing-border code).
+bool HitTestNeedsRepaint(int code, int lastCode);
+
+// ---- pages ---------------------------------------------------------------------------------
+int StepPage(int page, int delta);   // delta -1 or +1, wrapping 0 <-> 9
+int ValidPage(int page);             // the page itself when 0..9, else page 0
+
+// ---- page dialogs and the editor click, in screen pixels ---------------------------------
+struct DialogPlace {
+  int left;
+  int top;
+  int width;
+  int height;
+  int controlWidth;
+  int controlHeight;
+};
+DialogPlace PageNameDialogPlace(int windowLeft, int windowTop);
+DialogPlace ChooserDialogPlace(int windowLeft, int windowTop);
+// The point ClickIntoEditor sends to the editor, taken from the note's window rectangle.
+void EditorClickPoint(const CaptionRect& windowRect, int* x, int* y);
