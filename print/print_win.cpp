@@ -1,0 +1,123 @@
+// Command 208: the print dialog, then the chosen pages of one note drawn on a single sheet.
+//   PrintNote
+#include "print/print.h"
+
+#include <commdlg.h>
+#include <string.h>
+
+#include "app/slots.h"
+#include "print/print_text.h"
+#include "resources/ids.h"
+#include "store/store.h"
+
+// The 32-bit layouts the system's print dialog and spooler take.
+#if !defined(_WIN64)
+static_assert(sizeof(PRINTDLGA) == 66, "PRINTDLGA must keep its packed 32-bit layout");
+static_assert(sizeof(DOCINFOA) == 20, "DOCINFOA must keep its 32-bit layout");
+#endif
+static_assert(kPrintPageCount == kPageCount, "a note and its printout count the same pages");
+static_assert(kPrintTitleCapacity == kTextLength, "titles are read within their arrays");
+
+static const DWORD kPrintDialogFlags =
+    PD_PAGENUMS | PD_NOSELECTION | PD_RETURNDC | PD_SHOWHELP | PD_DISABLEPRINTTOFILE;
+static_assert(kPrintDialogFlags == 526598, "the dialog opens on the Pages choice");
+static const WORD kFirstPage = 1;
+static const WORD kLastPage = kPrintPageCount;
+static const char kDocumentName[] = "Noterra!";
+static const UINT kDrawFormat = DT_EXPANDTABS | DT_WORDBREAK;
+
+static void ReadEditor(char* buffer, DWORD size, void* context) {
+  HWND window = static_cast<HWND>(context);
+  GetDlgItemTextA(window, IDE_NOTE_EDITOR, buffer, static_cast<int>(size));
+}
+
+// The page the note shows is taken from its editor so that unsaved typing prints; while the
+// page chooser previews another page in the editor, the store holds the current one.
+static const char* ReadNotePage(int pageIndex, void* context) {
+  NoteSlot* slot = static_cast<NoteSlot*>(context);
+  if (pageIndex == slot->currentPage && !slot->isPreviewing) {
+    return ReadGrowingText(ReadEditor, slot->window);
+  }
+  return ReadStoredPageText(slot->sectionName, pageIndex);
+}
+
+static void DrawOnOneSheet(HDC printer, PrintText* text) {
+  RECT area;
+  area.left = 0;
+  area.top = 0;
+  area.right = GetDeviceCaps(printer, HORZRES);
+  area.bottom = GetDeviceCaps(printer, VERTRES);
+
+  DOCINFOA document;
+  memset(&document, 0, sizeof(document));
+  document.cbSize = sizeof(document);
+  document.lpszDocName = kDocumentName;
+
+  if (StartDocA(printer, &document) < 0) {
+    return;
+  }
+  if (StartPage(printer) >= 0) {
+    DrawTextA(printer, text->text, static_cast<int>(text->length), &area, kDrawFormat);
+    EndPage(printer);
+  }
+  EndDoc(printer);
+}
+
+void PrintNote(HWND window) {
+  NoteSlot* slot = CommandTargetSlot(window);
+
+  PRINTDLGA dialog;
+  memset(&dialog, 0, sizeof(dialog));
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = slot->window;
+  dialog.Flags = kPrintDialogFlags;
+  dialog.nFromPage = static_cast<WORD>(slot->currentPage + 1);
+  dialog.nToPage = dialog.nFromPage;
+  dialog.nMinPage = kFirstPage;
+  dialog.nMaxPage = kLastPage;
+  dialog.hInstance = gInstance;
+
+  PrintText text;
+  memset(&text, 0, sizeof(text));
+
+  if (!PrintDlgA(&dialog)) {
+    goto release;
+  }
+  // Other notes are served while the dialog is open; this one may have gone meanwhile.
+  if (dialog.hDC == NULL || !slot->isCreated) {
+    goto release;
+  }
+  {
+    PrintRequest request;
+    request.sectionName = slot->sectionName;
+    for (int i = 0; i < kPrintPageCount; ++i) {
+      request.pageTitles[i] = slot->pageTitles[i];
+    }
+    // The copies count is not used: a print is one sheet.
+    if ((dialog.Flags & PD_PAGENUMS) != 0) {
+      request.firstPage = dialog.nFromPage;
+      request.lastPage = dialog.nToPage;
+    } else {
+      request.firstPage = kFirstPage;
+      request.lastPage = kLastPage;
+    }
+    request.readPage = ReadNotePage;
+    request.context = slot;
+    if (AssemblePrintText(request, &text) != kPrintTextReady) {
+      goto release;
+    }
+  }
+  DrawOnOneSheet(dialog.hDC, &text);
+
+release:
+  ReleasePrintText(&text);
+  if (dialog.hDevMode != NULL) {
+    GlobalFree(dialog.hDevMode);
+  }
+  if (dialog.hDevNames != NULL) {
+    GlobalFree(dialog.hDevNames);
+  }
+  if (dialog.hDC != NULL) {
+    DeleteDC(dialog.hDC);
+  }
+}
