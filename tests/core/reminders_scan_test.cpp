@@ -1,0 +1,209 @@
+// The reminder scan against the real note store: which tag fires first, what is written
+// back, and what a later scan sees. Each test works on its own settings file in the Windows
+// directory (a name made unique by the process id) and deletes the three files afterwards.
+#include "reminders/date_tags.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "platform/kernel32.h"
+#include "store/store.h"
+
+#ifdef _WIN32
+#include <process.h>
+#define TEST_PROCESS_ID _getpid
+#else
+#include <unistd.h>
+#define TEST_PROCESS_ID getpid
+#endif
+
+namespace {
+
+const int kMain = 0;
+const int kGreen = 1;
+const int kBlue = 2;
+const int kRed = 3;
+const int kPathLength = 80;
+const int kNoAlarm = -1;
+
+LocalDate Day(int year, int month, int day) {
+  LocalDate date;
+  date.year = year;
+  date.month = static_cast<unsigned char>(month);
+  date.day = static_cast<unsigned char>(day);
+  return date;
+}
+
+std::string TextKey(int page) { return "Text" + std::to_string(page); }
+
+class ReminderScan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter;
+    snprintf(gSettingsFileName, sizeof gSettingsFileName, "RM%05u%c.INI",
+             static_cast<unsigned>(TEST_PROCESS_ID()) % 100000u, 'A' + counter++ % 26);
+    gPageSize = kDefaultPageSize;
+    ASSERT_TRUE(ResizeTextBuffers());
+    char directory[kPathLength];
+    GetWindowsDirectoryA(directory, sizeof directory);
+    std::string base = std::string(directory) + "\\" + gSettingsFileName;
+    settingsPath_ = base;
+    sidePath_ = base.substr(0, base.size() - 3) + "DAT";
+    tempPath_ = base.substr(0, base.size() - 3) + "$$$";
+    DeleteFiles();
+    LocalDate today = Day(2026, 12, 22);
+    PinLocalDateForTests(&today);
+    gAlarmSlot = kNoAlarm;
+    gAlarmPage = kNoAlarm;
+    gLastScanDate = Day(0, 0, 0);
+  }
+
+  void TearDown() override {
+    DeleteFiles();
+    PinLocalDateForTests(nullptr);
+    FreeTextBuffers();
+    strcpy(gSettingsFileName, kDefaultSettingsFileName);
+  }
+
+  void DeleteFiles() {
+    DeleteFileA(settingsPath_.c_str());
+    DeleteFileA(sidePath_.c_str());
+    DeleteFileA(tempPath_.c_str());
+  }
+
+  void Store(int slot, int page, const char* text) {
+    ASSERT_TRUE(WriteSideText(kReminderSections[slot], TextKey(page).c_str(), text,
+                              gSettingsFileName));
+  }
+
+  std::string Stored(int slot, int page) {
+    std::string buffer(gPageSize, '\0');
+    ReadProfileText(kReminderSections[slot], TextKey(page).c_str(), &buffer[0], gPageSize,
+                    gSettingsFileName);
+    return std::string(buffer.c_str());
+  }
+
+  std::string SideFileBytes() {
+    std::string bytes;
+    HFILE file = _lopen(sidePath_.c_str(), OF_READ);
+    if (file == HFILE_ERROR) {
+      return bytes;
+    }
+    char chunk[256];
+    UINT got = 0;
+    while ((got = _lread(file, chunk, sizeof chunk)) > 0 && got != static_cast<UINT>(-1)) {
+      bytes.append(chunk, got);
+    }
+    _lclose(file);
+    return bytes;
+  }
+
+  void ExpectAlarm(int slot, int page) {
+    EXPECT_TRUE(ScanReminders());
+    EXPECT_EQ(slot, gAlarmSlot);
+    EXPECT_EQ(page, gAlarmPage);
+  }
+
+  std::string settingsPath_;
+  std::string sidePath_;
+  std::string tempPath_;
+};
+
+TEST_F(ReminderScan, FiresOneTagPerScanInSlotPageAndByteOrder) {
+  Store(kMain, 2, "first @01/01/100");
+  Store(kMain, 5, "second @01/01/100");
+  Store(kGreen, 0, "two in one page @01/01/100 and @02/01/100");
+
+  ExpectAlarm(kMain, 2);
+  EXPECT_EQ("second @01/01/100", Stored(kMain, 5));
+  ExpectAlarm(kMain, 5);
+  ExpectAlarm(kGreen, 0);
+  EXPECT_EQ("two in one page #01/01/100 and @02/01/100", Stored(kGreen, 0));
+  ExpectAlarm(kGreen, 0);
+  EXPECT_EQ("two in one page #01/01/100 and #02/01/100", Stored(kGreen, 0));
+
+  EXPECT_FALSE(ScanReminders());
+  EXPECT_EQ(kGreen, gAlarmSlot);   // a miss leaves the last alarm alone
+  EXPECT_EQ(0, gAlarmPage);
+  EXPECT_EQ("first #01/01/100", Stored(kMain, 2));
+  EXPECT_EQ("second #01/01/100", Stored(kMain, 5));
+}
+
+TEST_F(ReminderScan, TagInAColouredNoteBehindBlankFirstPage) {
+  Store(kMain, 0, "not yet @01/01/200");
+  Store(kGreen, 3, "malformed @5/12/96 @25-12-96 @25/12/9");
+  Store(kBlue, 4, "@24/12/126 dentist");
+  Store(kRed, 9, "@01/01/100 comes after blue");
+  ExpectAlarm(kBlue, 4);
+  EXPECT_EQ("#24/12/126 dentist", Stored(kBlue, 4));
+}
+
+TEST_F(ReminderScan, WriteBackChangesExactlyTheAtSign) {
+  const char* text = "line one\xa3pay @22/12/126 \xb9\xb2 rent\xa3";
+  Store(kMain, 7, text);
+  std::string before = SideFileBytes();
+  ASSERT_FALSE(before.empty());
+
+  ExpectAlarm(kMain, 7);
+  std::string after = SideFileBytes();
+  ASSERT_EQ(before.size(), after.size());
+  int differing = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] != after[i]) {
+      ++differing;
+      EXPECT_EQ('@', before[i]);
+      EXPECT_EQ('#', after[i]);
+    }
+  }
+  EXPECT_EQ(1, differing);
+  // The scan leaves the marked text in the stored buffer for the caller.
+  EXPECT_STREQ("line one\xa3pay #22/12/126 \xb9\xb2 rent\xa3", gStoredBuffer);
+
+  EXPECT_FALSE(ScanReminders());
+  EXPECT_EQ(after, SideFileBytes());
+}
+
+TEST_F(ReminderScan, HitMovesATextFromTheSettingsFileToTheSideFile) {
+  ASSERT_TRUE(WritePrivateProfileStringA("Memora Red", "Text3", "old @01/01/100",
+                                         gSettingsFileName));
+  ExpectAlarm(kRed, 3);
+  char raw[kPathLength] = "unchanged";
+  EXPECT_EQ(0u, GetPrivateProfileStringA("Memora Red", "Text3", "", raw, sizeof raw,
+                                         gSettingsFileName));
+  EXPECT_EQ("old #01/01/100", Stored(kRed, 3));
+  EXPECT_NE(std::string::npos, SideFileBytes().find("Memora Red_Text3"));
+}
+
+TEST_F(ReminderScan, MissRecordsTheDateAndWritesNothing) {
+  Store(kMain, 0, "@23/12/126 tomorrow, #01/01/100 done, @01/01/0 short, @1/01/100");
+  Store(kBlue, 1, "@12/25/126 month 25, @25.12/126 also month 25, @25/12/\xb9\xb9");
+  std::string before = SideFileBytes();
+
+  EXPECT_FALSE(ScanReminders());
+  EXPECT_EQ(kNoAlarm, gAlarmSlot);
+  EXPECT_EQ(kNoAlarm, gAlarmPage);
+  EXPECT_EQ(2026, gLastScanDate.year);
+  EXPECT_EQ(12, gLastScanDate.month);
+  EXPECT_EQ(22, gLastScanDate.day);
+  EXPECT_EQ(before, SideFileBytes());
+}
+
+TEST_F(ReminderScan, TagFallsDueWhenTheDayComes) {
+  Store(kGreen, 6, "@25/12/126 call the bank");
+  EXPECT_FALSE(ScanReminders());
+  LocalDate christmas = Day(2026, 12, 25);
+  PinLocalDateForTests(&christmas);
+  ExpectAlarm(kGreen, 6);
+  EXPECT_EQ(25, gLastScanDate.day);
+}
+
+TEST_F(ReminderScan, EmptyStoreFindsNothing) {
+  EXPECT_FALSE(ScanReminders());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(sidePath_.c_str()));
+}
+
+}  // namespace
