@@ -1,7 +1,7 @@
 // The four note slots and the application's run state.
 //   CreateNoteWindow, ReleaseNoteSlot                         (note_window_win.cpp)
 //   FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   SlotIndex, IsNoteWindow                                    (slots_win.cpp)
+//   SlotIndex, IsNoteWindow, SetMenuItemState                  (slots_win.cpp)
 //   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
 #pragma once
 #include <windows.h>
@@ -58,6 +58,9 @@ HWND ActiveNoteWindow(HWND window);
 NoteSlot* CommandTargetSlot(HWND window);
 int SlotIndex(const NoteSlot* slot);
 bool IsNoteWindow(HWND window);          // the window of a created slot
+// Replaces an item's whole state (MIIM_STATE, by command id) in the 44-byte record form.
+void SetMenuItemState(HMENU menu, UINT command, UINT state);
+const UINT kMenuItemInfoSize = 44;
 
 // The phases of WinMain. RunStartup returns false for a second instance (nothing done).
 bool RunStartup(HINSTANCE instance, const char* commandLine);

@@ -1,7 +1,7 @@
 # Win32 build: NOTERRA.EXE, the core tests and the GUI tests (run through Wine when
 # cross-compiling), and the probe that end-to-end tests run beside the program.
 enable_language(RC)
-add_compile_definitions(WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501 WINVER=0x0501)
+add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
 if(MSVC)
   add_compile_options(/W3)
   add_compile_definitions(_CRT_SECURE_NO_WARNINGS)

@@ -1,0 +1,199 @@
+// The life of the application on its one thread: start-up, the message loop, shutdown.
+//   RunStartup, RunMessageLoop, RunShutdown
+#include <stdio.h>
+#include <string.h>
+
+#include "app/slots.h"
+#include "notes/notes.h"
+#include "reminders/reminders.h"
+#include "resources/ids.h"
+#include "store/note_store.h"
+#include "store/store.h"
+#include "tray/tray.h"
+
+static const char kProbeClass[] = "MemoraClass";
+static const char kProbeTitle[] = "Noterra";
+static const int kGlobalSettingLength = 16;
+
+// Registration and unregistration order of the four classes, with the slot each serves.
+static const int kClassOrder[kSlotCount] = {0, 3, 1, 2};
+
+struct SlotIcons {
+  const char* empty;
+  const char* full;
+};
+static const SlotIcons kSlotIcons[kSlotCount] = {
+    {RES_ICON_MAIN_EMPTY, RES_ICON_MAIN_FULL},
+    {RES_ICON_GREEN_EMPTY, RES_ICON_GREEN_FULL},
+    {RES_ICON_BLUE_EMPTY, RES_ICON_BLUE_FULL},
+    {RES_ICON_RED_EMPTY, RES_ICON_RED_FULL},
+};
+
+// A command-line name that cannot be held whole is refused rather than cut: a cut name
+// would read and overwrite some other file.
+static bool TakeSettingsFileName(const char* commandLine) {
+  if (commandLine == NULL || commandLine[0] == '\0') {
+    return true;
+  }
+  if (strlen(commandLine) >= sizeof(gSettingsFileName)) {
+    return false;
+  }
+  strcpy(gSettingsFileName, commandLine);
+  return true;
+}
+
+static void ReadPageSize() {
+  char value[kGlobalSettingLength];
+  if (GetPrivateProfileStringA(kMainSection, "PageSize", "", value, sizeof(value),
+                               gSettingsFileName) != 0) {
+    gPageSize = static_cast<DWORD>(ParseLong(value));
+  }
+}
+
+static void ReadToolWindow() {
+  if (GetPrivateProfileStringA(kMainSection, "ToolWindow", "", gStoredBuffer, gPageSize,
+                               gSettingsFileName) != 0 &&
+      ParseLong(gStoredBuffer) != 0) {
+    SetUpCaptionLayout(true);
+    gToolWindow = 1;
+  }
+}
+
+// Icons are loaded in resource order, then handed to the slots.
+static void LoadSlotIcons(HICON icons[kSlotCount][2]) {
+  static const int kLoadOrder[kSlotCount] = {0, 3, 1, 2};
+  for (int i = 0; i < kSlotCount; ++i) {
+    const int slot = kLoadOrder[i];
+    icons[slot][0] = LoadIconA(gInstance, kSlotIcons[slot].empty);
+    icons[slot][1] = LoadIconA(gInstance, kSlotIcons[slot].full);
+  }
+}
+
+static void RegisterNoteClasses(HICON icons[kSlotCount][2]) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    const int slot = kClassOrder[i];
+    WNDCLASSA wc;
+    ZeroMemory(&wc, sizeof(wc));
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = MyProc;
+    wc.hInstance = gInstance;
+    wc.hIcon = icons[slot][1];
+    wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    wc.hbrBackground = gNoteBrush;
+    wc.lpszClassName = kSlotIdentities[slot].className;
+    RegisterClassA(&wc);
+  }
+}
+
+static void UnregisterNoteClasses() {
+  for (int i = 0; i < kSlotCount; ++i) {
+    UnregisterClassA(kSlotIdentities[kClassOrder[i]].className, gInstance);
+  }
+}
+
+// A coloured note comes up at start-up only when its page 0 shows something.
+static bool StoredPageZeroHasText(const char* section) {
+  ReadProfileText(section, "Text0", gStoredBuffer, gPageSize, gSettingsFileName);
+  return !IsBlankStoredText(gStoredBuffer);
+}
+
+static void CreateStartupNotes() {
+  CreateNoteWindow(kMainSlot);
+  for (int index = 1; index < kSlotCount; ++index) {
+    char section[kTextLength];
+    strncpy(section, kSlotIdentities[index].sectionName, sizeof(section) - 1);
+    section[sizeof(section) - 1] = '\0';
+    if ((gAlarmFound && gAlarmSlot == index) || StoredPageZeroHasText(section)) {
+      CreateNoteWindow(index);
+    }
+  }
+}
+
+bool RunStartup(HINSTANCE instance, const char* commandLine) {
+  if (!TakeSettingsFileName(commandLine)) {
+    return false;
+  }
+  SetUpCaptionLayout(false);
+  if (FindWindowA(kProbeClass, kProbeTitle) != NULL) {
+    return false;
+  }
+  RecoverSideFile(gSettingsFileName);
+  ReadPageSize();
+  FitTextBuffersToStore(gSettingsFileName);
+  if (!ResizeTextBuffers()) {
+    return false;   // without the text buffers no page could be shown or saved
+  }
+  ReadToolWindow();
+  CreateCaptionFont();
+  SetUpColoursAndBrushes();
+
+  gInstance = instance;
+  HICON icons[kSlotCount][2];
+  LoadSlotIcons(icons);
+  RegisterNoteClasses(icons);
+  for (int i = 0; i < kSlotCount; ++i) {
+    gNoteSlots[i].isEmpty = 0;
+    gNoteSlots[i].iconEmpty = icons[i][0];
+    gNoteSlots[i].iconFull = icons[i][1];
+  }
+  gAccelTable = LoadAcceleratorsA(gInstance, RES_ACCELERATORS);
+  RegisterTaskbarRestart();
+
+  gAlarmFound = ScanReminders();
+  CreateStartupNotes();
+  if (gAlarmFound) {
+    ShowStartupAlarm();
+  }
+  SetTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID, HOURLY_TIMER_PERIOD, NULL);
+  gStartupDone = 1;
+  return true;
+}
+
+void RunMessageLoop() {
+  MSG msg;
+  for (;;) {
+    if (!PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    if (msg.message == WM_QUIT) {
+      break;
+    }
+    HWND active = GetActiveWindow();
+    if (active != NULL && IsNoteWindow(active) &&
+        TranslateAcceleratorA(active, gAccelTable, &msg)) {
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+static void WriteGlobalNumber(const char* key, long value) {
+  char text[kGlobalSettingLength];
+  snprintf(text, sizeof(text), "%ld", value);
+  WritePrivateProfileStringA(kMainSection, key, text, gSettingsFileName);
+}
+
+void RunShutdown() {
+  gShuttingDown = 1;
+  for (int i = 0; i < kSlotCount; ++i) {
+    NoteSlot* slot = &gNoteSlots[i];
+    if (!slot->isCreated) {
+      continue;
+    }
+    SaveNote(slot->window, slot);
+    if (i == kMainSlot) {
+      KillTimer(slot->window, HOURLY_TIMER_ID);
+    }
+    ReleaseNoteSlot(slot);
+  }
+  DeleteColourObjects();
+  UnregisterNoteClasses();
+  WriteGlobalNumber("PageSize", static_cast<long>(gPageSize));
+  if (gColoursChanged) {
+    WriteGlobalNumber("BackColor", static_cast<long>(noteColour));
+    WriteGlobalNumber("TextColor", static_cast<long>(textColour));
+  }
+  FreeTextBuffers();
+}

@@ -1,0 +1,64 @@
+// Fonts: the caption font of the run, the font chooser and the system-font key.
+//   CreateCaptionFont, OnChooseFont, OnSystemFont
+#include "app/slots.h"
+#include "notes/notes.h"
+#include "resources/ids.h"
+#include "tray/tray.h"
+
+HFONT gCaptionFont;
+
+static const DWORD kChooseFontSize = 60;
+static const DWORD kChooseFontFlags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST;
+
+static void ReadIconTitleFont(LOGFONTA* font) {
+  ZeroMemory(font, sizeof(*font));
+  SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof(*font), font, 0);
+}
+
+void CreateCaptionFont() {
+  LOGFONTA font;
+  ReadIconTitleFont(&font);
+  gCaptionFont = CreateFontIndirectA(&font);
+}
+
+// The editor is given its new font before the old one is deleted, so it never holds a
+// deleted font, not even between two calls.
+static void ReplaceEditorFont(NoteSlot* slot) {
+  HFONT old = slot->font;
+  slot->font = CreateFontIndirectA(&slot->logFont);
+  SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, WM_SETFONT,
+                      reinterpret_cast<WPARAM>(slot->font), TRUE);
+  if (old != NULL) {
+    DeleteObject(old);
+  }
+}
+
+void OnChooseFont(HWND window) {
+  NoteSlot* target = gOneTray ? &gNoteSlots[kMainSlot] : CommandTargetSlot(window);
+  CHOOSEFONTA chooser;
+  ZeroMemory(&chooser, sizeof(chooser));
+  chooser.lStructSize = kChooseFontSize;
+  chooser.hwndOwner = target->window;
+  chooser.lpLogFont = &target->logFont;
+  chooser.Flags = kChooseFontFlags;
+  if (!ChooseFontA(&chooser)) {
+    return;
+  }
+  if (!gOneTray) {
+    ReplaceEditorFont(target);
+    return;
+  }
+  for (int i = 0; i < kSlotCount; ++i) {
+    NoteSlot* slot = &gNoteSlots[i];
+    if (slot->isCreated) {
+      slot->logFont = target->logFont;
+      ReplaceEditorFont(slot);
+    }
+  }
+}
+
+void OnSystemFont(HWND window) {
+  NoteSlot* slot = FindSlotByWindow(window);
+  ReadIconTitleFont(&slot->logFont);
+  ReplaceEditorFont(slot);
+}

@@ -1,0 +1,222 @@
+// The window procedure shared by the four note classes, and the note-level commands.
+//   MyProc
+#include "app/slots.h"
+#include "dialogs/dialogs.h"
+#include "notes/notes.h"
+#include "print/print.h"
+#include "reminders/reminders.h"
+#include "resources/ids.h"
+#include "store/note_store.h"
+#include "store/store.h"
+#include "tray/tray.h"
+
+static HWND Editor(HWND window) { return GetDlgItem(window, IDE_NOTE_EDITOR); }
+
+static void PlaceOnTopLayer(HWND window, bool topMost) {
+  SetWindowPos(window, topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOSIZE | SWP_NOMOVE);
+}
+
+// ---- messages -------------------------------------------------------------------------
+
+static void OnSize(HWND window, LPARAM lParam) {
+  const int width = static_cast<short>(LOWORD(lParam));
+  const int height = static_cast<short>(HIWORD(lParam));
+  SetWindowPos(Editor(window), NULL, 0, 0, width - 1, height - 1, SWP_NOZORDER | SWP_NOMOVE);
+}
+
+// Only keyboard or program activation moves the focus: a click that activates the note
+// already lands where the user clicked.
+static void OnActivate(HWND window, WPARAM wParam) {
+  if (LOWORD(wParam) == WA_ACTIVE) {
+    SetFocus(Editor(window));
+  }
+}
+
+static LRESULT OnClose(HWND window) {
+  NoteSlot* slot = FindSlotByWindow(window);
+  SaveNote(window, slot);
+  ShowWindow(window, SW_HIDE);
+  slot->isEmpty = IsBlankStoredText(gDisplayBuffer) ? 1 : 0;
+  if (gOneTray) {
+    UpdateTrayIcon(gNoteSlots[kMainSlot].window, NIM_MODIFY, slot);
+  } else {
+    UpdateTrayIcon(window, NIM_MODIFY, slot);
+    SetMenuItemState(slot->popupMenu, IDM_CLOSE, MFS_GRAYED);
+    SetMenuItemState(slot->popupMenu, IDM_OPEN, MFS_DEFAULT);
+  }
+  return 0;
+}
+
+static LRESULT OnDestroy(HWND window) {
+  NoteSlot* slot = FindSlotByWindow(window);
+  if (SlotIndex(slot) == kMainSlot) {
+    KillTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID);
+    PostQuitMessage(0);
+  } else {
+    ReleaseNoteSlot(slot);
+  }
+  return 0;
+}
+
+// The window background shows only in the strip the editor leaves free. It is painted with
+// the current note brush: the class brush is deleted when the user picks a new note colour.
+static LRESULT OnEraseBackground(HWND window, HDC dc) {
+  RECT client;
+  GetClientRect(window, &client);
+  FillRect(dc, &client, gNoteBrush);
+  return 1;
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+static void OnSelectAll(HWND window) {
+  SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETSEL, 0, -1);
+}
+
+static void OnCloseCommand(HWND window) {
+  PostMessageA(gOneTray ? ActiveNoteWindow(window) : window, WM_CLOSE, 0, 0);
+}
+
+// Destroying a coloured note removes its stored pages and settings; the main note's data
+// is never deleted this way, whatever window the command arrives at.
+static void DeleteStoredNote(const NoteSlot* slot) {
+  if (SlotIndex(slot) != kMainSlot) {
+    WriteSideText(slot->sectionName, NULL, NULL, gSettingsFileName);
+  }
+}
+
+static void OnExit(HWND window) {
+  NoteSlot* slot = CommandTargetSlot(window);
+  HWND target = gOneTray ? ActiveNoteWindow(window) : window;
+  SendMessageA(target, WM_CLOSE, 0, 0);
+  SendMessageA(target, WM_DESTROY, 0, 0);
+  DeleteStoredNote(slot);
+}
+
+static void OnDestroyCommand(HWND window) {
+  NoteSlot* slot = CommandTargetSlot(window);
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  SendMessageA(window, WM_DESTROY, 0, 0);
+  DeleteStoredNote(slot);
+}
+
+static void OnClear(HWND window) { SetDlgItemTextA(window, IDE_NOTE_EDITOR, ""); }
+
+static void OnSave(HWND window) { SaveNote(window, FindSlotByWindow(window)); }
+
+static void ShowNote(NoteSlot* slot) {
+  ShowWindow(slot->window, SW_SHOWNORMAL);
+  PlaceOnTopLayer(slot->window, slot->topMost != 0);
+}
+
+// In One-tray mode every note opened together is marked shown, so a note the user then
+// moves or resizes keeps its new place at the next save.
+static void OnOpen(HWND window) {
+  if (gOneTray) {
+    for (int i = 0; i < kSlotCount; ++i) {
+      if (gNoteSlots[i].isCreated) {
+        ShowNote(&gNoteSlots[i]);
+        gNoteSlots[i].wasShown = 1;
+      }
+    }
+    ClickIntoEditor(window);
+    return;
+  }
+  NoteSlot* slot = FindSlotByWindow(window);
+  ShowWindow(window, SW_SHOWNORMAL);
+  PlaceOnTopLayer(window, slot->topMost != 0);
+  ClickIntoEditor(window);
+  SetMenuItemState(slot->popupMenu, IDM_OPEN, MFS_GRAYED);
+  SetMenuItemState(slot->popupMenu, IDM_CLOSE, MFS_ENABLED);
+  slot->wasShown = 1;
+}
+
+static void OnNew() {
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (!gNoteSlots[i].isCreated) {
+      CreateNoteWindow(i);
+      return;
+    }
+  }
+}
+
+static void OnTopMost(HWND window) {
+  NoteSlot* slot = gOneTray ? &gNoteSlots[kMainSlot] : FindSlotByWindow(window);
+  slot->topMost = slot->topMost ? 0 : 1;
+  PlaceOnTopLayer(window, slot->topMost != 0);
+  SetMenuItemState(slot->popupMenu, IDM_TOPMOST, slot->topMost ? MFS_CHECKED : MFS_UNCHECKED);
+}
+
+static void OnShowStartup() {
+  gShowStartup = gShowStartup ? 0 : 1;
+  SetMenuItemState(gNoteSlots[kMainSlot].popupMenu, IDM_SHOW_STARTUP,
+                   gShowStartup ? MFS_CHECKED : MFS_UNCHECKED);
+}
+
+static void OnCommand(HWND window, WPARAM wParam) {
+  switch (static_cast<short>(LOWORD(wParam))) {
+    case IDM_SELECT_ALL: OnSelectAll(window); break;
+    case IDM_CLOSE_KEY: OnCloseCommand(window); break;
+    case IDM_CLOSE: OnCloseCommand(window); break;
+    case IDM_EXIT_ALT_F4: OnExit(window); break;
+    case IDM_EXIT_ALT_X: OnExit(window); break;
+    case IDM_EXIT: OnExit(window); break;
+    case IDM_CLEAR: OnClear(window); break;
+    case IDM_SYSTEM_FONT: OnSystemFont(window); break;
+    case IDM_SAVE: OnSave(window); break;
+    case IDM_OPEN: OnOpen(window); break;
+    case IDM_ABOUT: OpenAboutDialog(window); break;
+    case IDM_HELP: OpenHelpDialog(window); break;
+    case IDM_NEW: OnNew(); break;
+    case IDM_PRINT: PrintNote(window); break;
+    case IDM_TOPMOST: OnTopMost(window); break;
+    case IDM_CHOOSE_FONT: OnChooseFont(window); break;
+    case IDM_SHOW_STARTUP: OnShowStartup(); break;
+    case IDM_ONE_TRAY: OnOneTrayCommand(window); break;
+    case IDM_MEMORY: OpenMemoryMonitor(); break;
+    case IDM_CAPTION_REPAINT: RepaintCaptionButtons(window); break;
+    case IDM_BACK_COLOUR: OnChooseColour(window, IDM_BACK_COLOUR); break;
+    case IDM_TEXT_COLOUR: OnChooseColour(window, IDM_TEXT_COLOUR); break;
+    case IDM_DESTROY: OnDestroyCommand(window); break;
+    default: break;
+  }
+}
+
+// ---- dispatch -------------------------------------------------------------------------
+
+LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (CaptionFilter(window, message, wParam, lParam, &result)) {
+    return result;
+  }
+  switch (message) {
+    case WM_DESTROY:
+      if (!gShuttingDown) {
+        return OnDestroy(window);
+      }
+      break;
+    case WM_SIZE: OnSize(window, lParam); break;
+    case WM_ACTIVATE: OnActivate(window, wParam); break;
+    case WM_CLOSE:
+      if (!gShuttingDown) {
+        return OnClose(window);
+      }
+      break;
+    case WM_COMMAND: OnCommand(window, wParam); break;
+    case WM_TIMER:
+      if (!gShuttingDown) {
+        OnReminderTimer(window);
+      }
+      break;
+    case WM_CTLCOLOREDIT: return OnCtlColorEdit(reinterpret_cast<HDC>(wParam));
+    case WM_ERASEBKGND: return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_TRAYNOTIFY: return OnTrayNotify(window, wParam, lParam);
+    default:
+      if (IsTaskbarRestart(message) && window == gNoteSlots[kMainSlot].window) {
+        OnTaskbarRestart();
+      }
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
