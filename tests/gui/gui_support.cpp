@@ -1,0 +1,205 @@
+// Support for the GUI tests (see gui_support.h).
+#include "tests/gui/gui_support.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include "app/slots.h"
+#include "notes/notes.h"
+#include "reminders/date_tags.h"
+#include "store/store.h"
+#include "tray/tray.h"
+
+std::string WindowsFilePath(const std::string& name) {
+  char dir[MAX_PATH];
+  GetWindowsDirectoryA(dir, sizeof(dir));
+  return std::string(dir) + "\\" + name;
+}
+
+void WriteWindowsFile(const std::string& name, const std::string& bytes) {
+  FILE* f = fopen(WindowsFilePath(name).c_str(), "wb");
+  if (f != NULL) {
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+  }
+}
+
+std::string ReadWindowsFile(const std::string& name) {
+  std::string bytes;
+  FILE* f = fopen(WindowsFilePath(name).c_str(), "rb");
+  if (f == NULL) {
+    return bytes;
+  }
+  char chunk[4096];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) {
+    bytes.append(chunk, n);
+  }
+  fclose(f);
+  return bytes;
+}
+
+void DeleteWindowsFile(const std::string& name) { DeleteFileA(WindowsFilePath(name).c_str()); }
+
+std::string UniqueSettingsName() {
+  static int counter = 0;
+  char name[32];
+  snprintf(name, sizeof(name), "G%lu%d.INI", GetCurrentProcessId() % 1000, ++counter);
+  DeleteWindowsFile(name);
+  DeleteWindowsFile(SideFileName(name));
+  return name;
+}
+
+std::string SideFileName(const std::string& settingsName) {
+  return settingsName.substr(0, settingsName.size() - 3) + "DAT";
+}
+
+static void AppendRecord(std::string* out, const std::string& text) {
+  const unsigned length = static_cast<unsigned>(text.size() + 1);
+  for (int i = 0; i < 4; ++i) {
+    out->push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
+  }
+  out->append(text);
+  out->push_back('\0');
+}
+
+std::string SideFileBytes(const std::initializer_list<std::pair<std::string, std::string>>& pairs) {
+  std::string out;
+  for (const auto& pair : pairs) {
+    AppendRecord(&out, pair.first);
+    AppendRecord(&out, pair.second);
+  }
+  AppendRecord(&out, "[End]");
+  return out;
+}
+
+void PumpPending() {
+  MSG msg;
+  while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // The main note's destroy handling ends the run; the test sees it through the state.
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    PumpPending();
+    if (done()) {
+      return true;
+    }
+    if (GetTickCount() - start > timeoutMs) {
+      return false;
+    }
+    MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+// ---- dialog watch -----------------------------------------------------------------------
+
+static std::function<void(HWND)> gDialogHandler;
+static std::string gDialogClass;
+static UINT_PTR gDialogTimer;
+
+struct FindDialog {
+  const char* className;
+  HWND found;
+};
+
+static BOOL CALLBACK FindThreadDialog(HWND window, LPARAM param) {
+  FindDialog* find = reinterpret_cast<FindDialog*>(param);
+  char cls[64];
+  GetClassNameA(window, cls, sizeof(cls));
+  if (IsWindowVisible(window) && strcmp(cls, find->className) == 0) {
+    find->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+static void CALLBACK DialogWatchTick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!gDialogHandler) {
+    return;
+  }
+  FindDialog find = {gDialogClass.c_str(), NULL};
+  EnumThreadWindows(GetCurrentThreadId(), FindThreadDialog, reinterpret_cast<LPARAM>(&find));
+  if (find.found == NULL) {
+    return;
+  }
+  std::function<void(HWND)> handler = gDialogHandler;
+  CancelDialogWatch();
+  handler(find.found);
+}
+
+void OnNextDialog(const std::function<void(HWND)>& handler, const char* className) {
+  CancelDialogWatch();
+  gDialogHandler = handler;
+  gDialogClass = className;
+  gDialogTimer = SetTimer(NULL, 0, 30, DialogWatchTick);
+}
+
+void CancelDialogWatch() {
+  if (gDialogTimer != 0) {
+    KillTimer(NULL, gDialogTimer);
+    gDialogTimer = 0;
+  }
+  gDialogHandler = nullptr;
+}
+
+// ---- one run of the program -------------------------------------------------------------
+
+static void ResetGlobals(const std::string& settingsName) {
+  ZeroMemory(gNoteSlots, sizeof(gNoteSlots));
+  gStartupDone = 0;
+  gShuttingDown = 0;
+  gToolWindow = 0;
+  gShowStartup = 1;
+  gOneTray = 0;
+  gOneTrayNext = 0;
+  gAlarmFound = false;
+  gColoursChanged = 0;
+  gColourMode = kColourModeFew;
+  FreeTextBuffers();
+  gPageSize = kDefaultPageSize;
+  strncpy(gSettingsFileName, kDefaultSettingsFileName, sizeof(gSettingsFileName) - 1);
+  (void)settingsName;
+}
+
+AppRun::AppRun(const std::string& settingsName) {
+  ResetGlobals(settingsName);
+  started_ = RunStartup(GetModuleHandleA(NULL), settingsName.c_str());
+}
+
+static BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+  return TRUE;
+}
+
+void AppRun::Stop() {
+  if (stopped_ || !started_) {
+    stopped_ = true;
+    return;
+  }
+  stopped_ = true;
+  CancelDialogWatch();
+  RunShutdown();
+  // The program leaves its note windows hidden until the process ends; a test process runs
+  // many programs, so the windows go now and the classes can really be unregistered.
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), CollectThreadWindow, reinterpret_cast<LPARAM>(&windows));
+  for (HWND w : windows) {
+    DestroyWindow(w);
+  }
+  for (int i = 0; i < kSlotCount; ++i) {
+    UnregisterClassA(kSlotIdentities[i].className, GetModuleHandleA(NULL));
+  }
+  PumpPending();
+}
+
+AppRun::~AppRun() { Stop(); }

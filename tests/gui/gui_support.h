@@ -1,0 +1,45 @@
+// Support for the GUI tests: runs the real start-up and shutdown of the program inside the
+// test process, on prepared settings and side files, and drives modal dialogs.
+//   AppRun (start/stop around a test), PumpMessagesUntil, PumpFor, OnNextDialog,
+//   WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// Full path in the Windows directory, where bare settings file names land.
+std::string WindowsFilePath(const std::string& name);
+void WriteWindowsFile(const std::string& name, const std::string& bytes);
+std::string ReadWindowsFile(const std::string& name);   // "" when missing
+void DeleteWindowsFile(const std::string& name);
+// A fresh "G<n>.INI" name per call; its side file is the same name with DAT.
+std::string UniqueSettingsName();
+std::string SideFileName(const std::string& settingsName);
+// The side file's bytes for the given key/value pairs, in order.
+std::string SideFileBytes(const std::initializer_list<std::pair<std::string, std::string>>& pairs);
+
+// Dispatches messages until the predicate holds or the time runs out; returns the predicate.
+bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+// Dispatches whatever is queued now (posted commands, paints), without waiting for more.
+void PumpPending();
+
+// Calls the handler once for the next dialog box (class #32770) that this thread shows,
+// from inside its modal loop; the handler must end the dialog (e.g. EndDialog or a posted
+// IDCANCEL). Pass a class name to watch for another kind of window.
+void OnNextDialog(const std::function<void(HWND dialog)>& handler, const char* className = "#32770");
+void CancelDialogWatch();
+
+// Starts the program's real start-up on the given settings file (resetting every global the
+// previous run left) and, on Stop or destruction, runs the real shutdown and destroys the
+// windows the run left hidden, so the next test starts clean.
+class AppRun {
+ public:
+  explicit AppRun(const std::string& settingsName);
+  ~AppRun();
+  bool started() const { return started_; }
+  void Stop();
+ private:
+  bool started_ = false;
+  bool stopped_ = false;
+};
