@@ -1,0 +1,286 @@
+// The note's own caption: painted over the system's, with the marker square, the page
+// arrows and the page title, and the page navigation its clicks give.
+//   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons
+#include <windows.h>
+
+#include "app/slots.h"
+#include "notes/caption_geometry.h"
+#include "notes/colours.h"
+#include "notes/notes.h"
+#include "resources/ids.h"
+#include "store/note_store.h"
+
+static const int kPageBack = -1;
+static const int kPageForward = 1;
+static const INT_PTR kChooserPicked = 1;
+
+// Only a created slot's window gets the caption: a window still being created, or one no
+// slot knows, keeps the system's caption and behaviour.
+static NoteSlot* CreatedSlotOf(HWND window) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (gNoteSlots[i].isCreated && gNoteSlots[i].window == window) {
+      return &gNoteSlots[i];
+    }
+  }
+  return NULL;
+}
+
+static HBRUSH MarkerBrush(const NoteSlot* slot) {
+  switch (SlotIndex(slot)) {
+    case 1:
+      return gGreenBrush;
+    case 2:
+      return gBlueBrush;
+    case 3:
+      return gRedBrush;
+    default:
+      return gYellowBrush;
+  }
+}
+
+static void FillShape(HDC dc, const ArrowShape& shape, HBRUSH brush) {
+  for (int i = 0; i < shape.count; ++i) {
+    FillRect(dc, &shape.rects[i], brush);
+  }
+}
+
+static void DrawArrow(HDC dc, ArrowSide side) {
+  FillShape(dc, ArrowOutline(side), gShadowBrush);
+  FillShape(dc, ArrowBody(side), gNoteBrush);
+}
+
+// The title is centred between the arrows and never clipped; the opaque background fills
+// its cells with the caption colour.
+static void DrawTitle(HDC dc, const NoteSlot* slot) {
+  const char* title = slot->pageTitles[ValidPage(slot->currentPage)];
+  const int length = lstrlenA(title);
+  HGDIOBJ oldFont = SelectObject(dc, gCaptionFont);
+  SetTextColor(dc, textColour);
+  SetBkColor(dc, captionColour);
+  SIZE extent = {0, 0};
+  GetTextExtentPoint32A(dc, title, length, &extent);
+  TextOutA(dc, TitleTextX(extent.cx), TitleTextY(), title, length);
+  SelectObject(dc, oldFont);
+}
+
+static void RedrawTitle(HWND window, const NoteSlot* slot) {
+  HDC dc = GetWindowDC(window);
+  if (dc == NULL) {
+    return;
+  }
+  const CaptionRect clear = TitleClearRect();
+  FillRect(dc, &clear, gCaptionBrush);
+  DrawTitle(dc, slot);
+  ReleaseDC(window, dc);
+}
+
+static void PaintCaption(HWND window) {
+  if (IsIconic(window)) {
+    return;
+  }
+  NoteSlot* slot = CreatedSlotOf(window);
+  if (slot == NULL) {
+    return;
+  }
+  HDC dc = GetWindowDC(window);
+  if (dc == NULL) {
+    return;
+  }
+  RECT frame;
+  GetWindowRect(window, &frame);
+  OffsetRect(&frame, -frame.left, -frame.top);
+  FrameRect(dc, &frame, gCaptionBrush);
+  CaptionRect fills[kCaptionStripCount];
+  CaptionBandFills(frame.right, fills);
+  for (int i = 0; i < kCaptionStripCount; ++i) {
+    FillRect(dc, &fills[i], gCaptionBrush);
+  }
+  const CaptionRect marker = MarkerSquareRect();
+  FillRect(dc, &marker, MarkerBrush(slot));
+  // Left arrow before the title and right arrow after it: a long title covers the one
+  // and is covered by the other.
+  if (frame.right >= kCaptionMinWidth) {
+    DrawArrow(dc, kArrowLeft);
+    DrawTitle(dc, slot);
+    DrawArrow(dc, kArrowRight);
+  }
+  ReleaseDC(window, dc);
+}
+
+static LRESULT OnPaintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+  if (!gShuttingDown) {
+    PaintCaption(window);
+  }
+  return result;
+}
+
+static LRESULT OnHitTest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT code = DefWindowProcA(window, message, wParam, lParam);
+  if (!gToolWindow) {
+    return code;
+  }
+  // Posted: the repaint must come after the system has finished redrawing what the
+  // pointer is over, or the system's caption colour would show round the close button.
+  if (HitTestNeedsRepaint(static_cast<int>(code), gLastHitTest)) {
+    PostMessageA(window, WM_COMMAND, IDM_CAPTION_REPAINT, 0);
+  }
+  gLastHitTest = static_cast<int>(code);
+  return code;
+}
+
+// The click's screen point in window coordinates, and the window's width.
+static void ClickInWindow(HWND window, LPARAM lParam, int* width, int* x, int* y) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  *width = rect.right - rect.left;
+  *x = static_cast<short>(LOWORD(lParam)) - rect.left;
+  *y = static_cast<short>(HIWORD(lParam)) - rect.top;
+}
+
+static void StepToPage(HWND window, NoteSlot* slot, CaptionClick click) {
+  // A page whose text could not be stored stays in the editor rather than being replaced
+  // by the next page's text.
+  if (!SavePageText(window, slot)) {
+    return;
+  }
+  const ArrowSide side = click == kClickLeftArrow ? kArrowLeft : kArrowRight;
+  slot->currentPage = StepPage(slot->currentPage, side == kArrowLeft ? kPageBack : kPageForward);
+
+  HDC dc = GetWindowDC(window);
+  if (dc != NULL) {
+    FillShape(dc, ArrowOutline(side), gShadowBrush);   // pressed: solid in the shadow colour
+    const CaptionRect clear = TitleClearRect();
+    FillRect(dc, &clear, gCaptionBrush);
+    DrawTitle(dc, slot);
+    ReleaseDC(window, dc);
+  }
+  LoadPageText(window, slot);
+  dc = GetWindowDC(window);
+  if (dc != NULL) {
+    FillShape(dc, ArrowBody(kArrowLeft), gNoteBrush);
+    FillShape(dc, ArrowBody(kArrowRight), gNoteBrush);
+    ReleaseDC(window, dc);
+  }
+}
+
+static void ChoosePage(HWND window, NoteSlot* slot) {
+  // The chooser previews other pages from the store, so the current one must be there
+  // first; if it cannot be stored, its text stays in the editor untouched.
+  if (!SavePageText(window, slot)) {
+    return;
+  }
+  // While the editor shows a preview, any save of this note (daily scan, colour choice,
+  // F2 through another note) must not take the editor's text for the current page.
+  slot->isPreviewing = 1;
+  const INT_PTR chosen = DialogBoxParamA(gInstance, RES_DLG_CHOOSE_PAGE, window,
+                                         ChoosePageDlgProc, reinterpret_cast<LPARAM>(window));
+  slot->isPreviewing = 0;
+  slot->pageDialog = NULL;   // in case the dialog never ran or ended without its own exit
+  // Only the chooser's own "picked" result carries a page; a failure (-1) does not.
+  if (chosen == kChooserPicked && slot->chosenPage >= kFirstPage &&
+      slot->chosenPage <= kLastPage) {
+    slot->currentPage = slot->chosenPage;
+  }
+  slot->currentPage = ValidPage(slot->currentPage);
+  RedrawTitle(window, slot);
+  LoadPageText(window, slot);
+  ClickIntoEditor(window);
+}
+
+static LRESULT OnLeftButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  NoteSlot* slot = CreatedSlotOf(window);
+  int width = 0, x = 0, y = 0;
+  ClickInWindow(window, lParam, &width, &x, &y);
+  const CaptionClick click = slot != NULL ? ClassifyLeftClick(width, x, y) : kClickNone;
+  switch (click) {
+    case kClickLeftArrow:
+    case kClickRightArrow:
+      StepToPage(window, slot, click);
+      return 0;
+    case kClickTitle:
+      ChoosePage(window, slot);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+static bool InRightButtonArea(HWND window, LPARAM lParam) {
+  if (CreatedSlotOf(window) == NULL) {
+    return false;
+  }
+  int width = 0, x = 0, y = 0;
+  ClickInWindow(window, lParam, &width, &x, &y);
+  return InRightClickArea(width, x, y);
+}
+
+static LRESULT OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!InRightButtonArea(window, lParam)) {
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  DialogBoxParamA(gInstance, RES_DLG_PAGE_NAME, window, PageNameDlgProc,
+                  reinterpret_cast<LPARAM>(window));
+  NoteSlot* slot = CreatedSlotOf(window);
+  if (slot != NULL) {
+    slot->pageDialog = NULL;
+  }
+  ClickIntoEditor(window);
+  return 0;
+}
+
+static LRESULT OnRightButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Swallowed over the title so that the system menu does not open there.
+  if (InRightButtonArea(window, lParam)) {
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void SetUpCaptionLayout(bool toolWindow) {
+  if (toolWindow) {
+    SetCaptionLayout(GetSystemMetrics(SM_CXSMSIZE), GetSystemMetrics(SM_CYSMSIZE),
+                     GetSystemMetrics(SM_CYSMCAPTION), true);
+  } else {
+    SetCaptionLayout(GetSystemMetrics(SM_CXSIZE), GetSystemMetrics(SM_CYSIZE),
+                     GetSystemMetrics(SM_CYCAPTION), false);
+  }
+}
+
+bool CaptionFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_NCHITTEST:
+      *result = OnHitTest(window, message, wParam, lParam);
+      return true;
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+      *result = OnPaintMessage(window, message, wParam, lParam);
+      return true;
+    case WM_NCLBUTTONDOWN:
+      *result = OnLeftButton(window, message, wParam, lParam);
+      return true;
+    case WM_NCRBUTTONDOWN:
+      *result = OnRightButtonDown(window, message, wParam, lParam);
+      return true;
+    case WM_NCRBUTTONUP:
+      *result = OnRightButtonUp(window, message, wParam, lParam);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RepaintCaptionButtons(HWND window) {
+  HDC dc = GetWindowDC(window);
+  if (dc == NULL) {
+    return;
+  }
+  RECT rect;
+  GetWindowRect(window, &rect);
+  CaptionRect strips[kCaptionStripCount];
+  CaptionButtonStrips(rect.right - rect.left, strips);
+  for (int i = 0; i < kCaptionStripCount; ++i) {
+    FillRect(dc, &strips[i], gCaptionBrush);
+  }
+  ReleaseDC(window, dc);
+}

@@ -1,0 +1,167 @@
+// The two small dialogs that open over a note's page title, and the synthetic click that
+// hands the caret back to the editor afterwards.
+//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor, gChooserOwner
+#include <windows.h>
+
+#include <stdio.h>
+
+#include "app/slots.h"
+#include "notes/caption_geometry.h"
+#include "notes/colours.h"
+#include "notes/notes.h"
+#include "resources/ids.h"
+#include "store/store.h"
+
+HWND gChooserOwner;
+
+static const int kNoSelection = -1;
+// Where the posted click that drops the chooser's list lands, in the combobox's own pixels.
+static const int kDropClickX = 10;
+static const int kDropClickY = 10;
+static const int kTextKeyLength = 16;
+
+
+static DialogPlace PlaceOverTitle(HWND owner, bool chooser) {
+  RECT rect;
+  GetWindowRect(owner, &rect);
+  return chooser ? ChooserDialogPlace(rect.left, rect.top)
+                 : PageNameDialogPlace(rect.left, rect.top);
+}
+
+// Both dialogs sit over the title in pixels, whatever their templates say, with their one
+// visible control filling them and using the caption's font.
+static void StartPageDialog(HWND dialog, HWND owner, NoteSlot* slot, int controlId,
+                            bool chooser) {
+  slot->pageDialog = dialog;
+  const DialogPlace place = PlaceOverTitle(owner, chooser);
+  HWND control = GetDlgItem(dialog, controlId);
+  SetWindowPos(dialog, NULL, place.left, place.top, place.width, place.height, SWP_NOZORDER);
+  SetWindowPos(control, NULL, 0, 0, place.controlWidth, place.controlHeight, SWP_NOZORDER);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(gCaptionFont), FALSE);
+  SetFocus(control);
+  SetActiveWindow(control);
+}
+
+static void EndPageDialog(HWND dialog, INT_PTR result) {
+  FindSlotByWindow(dialog)->pageDialog = NULL;
+  EndDialog(dialog, result);
+}
+
+static INT_PTR CaptionColours(WPARAM wParam) {
+  HDC dc = reinterpret_cast<HDC>(wParam);
+  SetTextColor(dc, textColour);
+  SetBkColor(dc, captionColour);
+  return reinterpret_cast<INT_PTR>(gCaptionBrush);
+}
+
+// The selected page's stored text shown in the owner's editor; nothing is saved and the
+// note's empty state is left alone, since the page shown is not the current one.
+static void PreviewPage(HWND dialog) {
+  NoteSlot* slot = FindSlotByWindow(dialog);
+  const int selection =
+      static_cast<int>(SendDlgItemMessageA(dialog, IDC_PAGE_LIST, CB_GETCURSEL, 0, 0));
+  slot->chosenPage = selection;
+  if (selection < kFirstPage || selection > kLastPage) {
+    return;
+  }
+  char key[kTextKeyLength];
+  snprintf(key, sizeof key, "Text%d", selection);
+  ReadProfileText(slot->sectionName, key, gStoredBuffer, gPageSize, gSettingsFileName);
+  DecodePageText();
+  SetDlgItemTextA(gChooserOwner, IDE_NOTE_EDITOR, gDisplayBuffer);
+}
+
+static void AcceptChoice(HWND dialog) {
+  NoteSlot* slot = FindSlotByWindow(dialog);
+  const int selection =
+      static_cast<int>(SendDlgItemMessageA(dialog, IDC_PAGE_LIST, CB_GETCURSEL, 0, 0));
+  slot->chosenPage = selection;
+  EndPageDialog(dialog, selection == kNoSelection ? 0 : 1);
+}
+
+static void OpenChooser(HWND dialog, HWND owner) {
+  gChooserOwner = owner;
+  NoteSlot* slot = FindSlotByWindow(owner);
+  StartPageDialog(dialog, owner, slot, IDC_PAGE_LIST, true);
+  HWND list = GetDlgItem(dialog, IDC_PAGE_LIST);
+  for (int page = kFirstPage; page <= kLastPage; ++page) {
+    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(slot->pageTitles[page]));
+  }
+  SendMessageA(list, CB_SETCURSEL, ValidPage(slot->currentPage), 0);
+  // Posted, so the click arrives once the dialog is on screen and drops the list there.
+  const LPARAM point = MAKELPARAM(kDropClickX, kDropClickY);
+  PostMessageA(list, WM_LBUTTONDOWN, 0, point);
+  PostMessageA(list, WM_LBUTTONUP, 0, point);
+  SetCursor(LoadCursorA(NULL, IDC_ARROW));
+}
+
+INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      OpenChooser(dialog, reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const int notification = HIWORD(wParam);
+      if (id == IDC_PAGE_LIST && notification == CBN_SELCHANGE) {
+        PreviewPage(dialog);
+      } else if ((id == IDC_PAGE_LIST && notification == CBN_SELENDOK) || id == IDOK) {
+        AcceptChoice(dialog);
+      } else if (id == IDCANCEL) {
+        EndPageDialog(dialog, 0);
+      }
+      return FALSE;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      return CaptionColours(wParam);
+    default:
+      return FALSE;
+  }
+}
+
+static void OpenPageNameEditor(HWND dialog, HWND owner) {
+  NoteSlot* slot = FindSlotByWindow(owner);
+  StartPageDialog(dialog, owner, slot, IDE_PAGE_NAME, false);
+  SetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[ValidPage(slot->currentPage)]);
+}
+
+INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      OpenPageNameEditor(dialog, reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == IDOK) {
+        NoteSlot* slot = FindSlotByWindow(dialog);
+        GetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[ValidPage(slot->currentPage)],
+                        kTextLength);
+        EndPageDialog(dialog, 0);
+      } else if (id == IDCANCEL) {
+        EndPageDialog(dialog, 0);
+      }
+      return FALSE;
+    }
+    case WM_CTLCOLOREDIT:
+      return CaptionColours(wParam);
+    default:
+      return FALSE;
+  }
+}
+
+void ClickIntoEditor(HWND window) {
+  HWND editor = GetDlgItem(window, IDE_NOTE_EDITOR);
+  if (editor == NULL) {
+    return;
+  }
+  RECT rect;
+  GetWindowRect(window, &rect);
+  int x = 0, y = 0;
+  EditorClickPoint(rect, &x, &y);
+  // Screen coordinates given as the editor's own: the point lies at or past its lower
+  // right corner, so the caret lands at the end of what is visible.
+  const LPARAM point = MAKELPARAM(x, y);
+  SendMessageA(editor, WM_LBUTTONDOWN, 0, point);
+  SendMessageA(editor, WM_LBUTTONUP, 0, point);
+}
