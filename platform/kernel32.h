@@ -66,11 +66,18 @@ BOOL DeleteFileA(LPCSTR path);
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 DWORD GetFileAttributesA(LPCSTR path);
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define FILE_ATTRIBUTE_DIRECTORY 0x10
+#define FILE_ATTRIBUTE_NORMAL 0x80
+BOOL CreateDirectoryA(LPCSTR path, void* security);
+BOOL RemoveDirectoryA(LPCSTR path);
 void GetLocalTime(SYSTEMTIME* time);
 
 // Native builds only: where the stand-in keeps its "Windows directory" (tests point it at
 // a scratch folder). Defaults to $NOTERRA_WINDIR, else the current directory.
 void NativeSetWindowsDirectory(const char* path);
+// Native builds only: lets tests exhaust memory on demand. The next `allowed` GlobalAlloc
+// calls succeed and every later one fails; a negative count turns the failure off.
+void NativeFailGlobalAllocAfter(int allowed);
 #endif
 
 // _lcreat/_lopen give an HFILE; flushing it to disk needs the handle behind it.

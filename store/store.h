@@ -5,6 +5,7 @@
 //   EncodePageText, DecodePageText, IsBlankEditText,
 //   IsBlankStoredText                                         (page_text.cpp)
 //   ParseLong, ReadSettingNumber, gSettingsFileName           (settings.cpp)
+//   FitTextBuffersToStore                                      (buffer_fit.cpp)
 #pragma once
 #include "platform/kernel32.h"
 
@@ -41,6 +42,17 @@ void EncodePageText();   // display buffer, in place, edit form -> stored form
 void DecodePageText();   // stored buffer -> display buffer, edit form
 bool IsBlankEditText(const char* text);     // only spaces, CR and LF
 bool IsBlankStoredText(const char* text);   // only spaces and 0xA3
+
+// ---- buffer_fit.cpp -------------------------------------------------------------------
+// Bounds a PageSize taken from the settings file to these, since the capacity test wraps at
+// 20 or less and an absurd size would fail to allocate.
+const DWORD kMinimumPageSize = 2048;
+const DWORD kMaximumPageSize = 4 * 1024 * 1024;
+// Start-up, right after PageSize was read into gPageSize: bounds it, grows it in 1024-byte
+// steps until every stored page text of the side file and of the settings file fits the
+// stored buffer and its edit form fits the display buffer with the 20-byte slack, and
+// allocates both buffers (ResizeTextBuffers). False when the buffers could not be had.
+bool FitTextBuffersToStore(const char* settingsFile);
 
 // ---- side_file.cpp --------------------------------------------------------------------
 // Value of section/key from the settings file, else from the side file; "" when neither.

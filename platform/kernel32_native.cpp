@@ -1,0 +1,419 @@
+// Native stand-in for the KERNEL32 calls of the portable core: the _l* file family, movable
+// global memory, the Windows directory, full path names, deleting, renaming and probing
+// files, directories and the local time. Private-profile functions: profile_native.cpp.
+//   _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose
+//   GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFree, NativeFailGlobalAllocAfter
+//   GetWindowsDirectoryA, NativeSetWindowsDirectory, GetFullPathNameA
+//   DeleteFileA, MoveFileExA, GetFileAttributesA, CreateDirectoryA, RemoveDirectoryA
+//   GetLocalTime, ToHostPath
+#include "platform/kernel32.h"
+#include "platform/native_paths.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+static const size_t kHostPathSize = 4096;
+static const UINT kLongIoError = (UINT)-1;
+static const mode_t kNewFileMode = 0666;
+static const mode_t kNewDirectoryMode = 0777;
+
+bool ToHostPath(const char* path, char* out, size_t size) {
+  if (path == nullptr || size == 0) {
+    return false;
+  }
+  size_t length = strlen(path);
+  if (length >= size) {
+    return false;
+  }
+  for (size_t i = 0; i <= length; ++i) {
+    out[i] = path[i] == '\\' ? '/' : path[i];
+  }
+  return true;
+}
+
+// ---- files ----------------------------------------------------------------------------
+
+static bool IsDirectoryDescriptor(int descriptor) {
+  struct stat info;
+  return fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+HFILE _lopen(LPCSTR path, int mode) {
+  char hostPath[kHostPathSize];
+  if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    return HFILE_ERROR;
+  }
+  int access = O_RDONLY;
+  if ((mode & 3) == OF_WRITE) {
+    access = O_WRONLY;
+  } else if ((mode & 3) == OF_READWRITE) {
+    access = O_RDWR;
+  }
+  int descriptor = open(hostPath, access | O_CLOEXEC);
+  if (descriptor < 0) {
+    return HFILE_ERROR;
+  }
+  // Windows refuses to open a directory as a file; POSIX allows reading its descriptor.
+  if (IsDirectoryDescriptor(descriptor)) {
+    close(descriptor);
+    return HFILE_ERROR;
+  }
+  return descriptor;
+}
+
+HFILE _lcreat(LPCSTR path, int) {
+  char hostPath[kHostPathSize];
+  if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    return HFILE_ERROR;
+  }
+  int descriptor = open(hostPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  return descriptor < 0 ? HFILE_ERROR : descriptor;
+}
+
+UINT _lread(HFILE file, LPVOID buffer, UINT count) {
+  char* target = static_cast<char*>(buffer);
+  UINT done = 0;
+  while (done < count) {
+    ssize_t got = read(file, target + done, count - done);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return kLongIoError;
+    }
+    if (got == 0) {
+      break;
+    }
+    done += (UINT)got;
+  }
+  return done;
+}
+
+UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
+  // As on Windows, a write of zero bytes cuts the file at the current position.
+  if (count == 0) {
+    off_t here = lseek(file, 0, SEEK_CUR);
+    if (here < 0 || ftruncate(file, here) != 0) {
+      return kLongIoError;
+    }
+    return 0;
+  }
+  UINT done = 0;
+  while (done < count) {
+    ssize_t put = write(file, buffer + done, count - done);
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      return kLongIoError;
+    }
+    done += (UINT)put;
+  }
+  return done;
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+  int whence = SEEK_SET;
+  if (origin == FILE_CURRENT) {
+    whence = SEEK_CUR;
+  } else if (origin == FILE_END) {
+    whence = SEEK_END;
+  }
+  off_t position = lseek(file, offset, whence);
+  if (position < 0 || position > (off_t)0x7FFFFFFF) {
+    return HFILE_ERROR;
+  }
+  return (LONG)position;
+}
+
+HFILE _lclose(HFILE file) {
+  return close(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+  char hostPath[kHostPathSize];
+  if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    return FALSE;
+  }
+  struct stat info;
+  if (lstat(hostPath, &info) != 0 || S_ISDIR(info.st_mode)) {
+    return FALSE;
+  }
+  return unlink(hostPath) == 0 ? TRUE : FALSE;
+}
+
+static void SyncDirectoryOf(const char* hostPath) {
+  char directory[kHostPathSize];
+  strcpy(directory, hostPath);
+  char* slash = strrchr(directory, '/');
+  if (slash == nullptr) {
+    strcpy(directory, ".");
+  } else if (slash == directory) {
+    directory[1] = '\0';
+  } else {
+    *slash = '\0';
+  }
+  int descriptor = open(directory, O_RDONLY | O_CLOEXEC);
+  if (descriptor >= 0) {
+    fsync(descriptor);
+    close(descriptor);
+  }
+}
+
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+  char hostFrom[kHostPathSize];
+  char hostTo[kHostPathSize];
+  if (!ToHostPath(from, hostFrom, sizeof hostFrom) || !ToHostPath(to, hostTo, sizeof hostTo)) {
+    return FALSE;
+  }
+  struct stat info;
+  if (lstat(hostFrom, &info) != 0) {
+    return FALSE;
+  }
+  if (lstat(hostTo, &info) == 0) {
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 || S_ISDIR(info.st_mode)) {
+      return FALSE;
+    }
+  }
+  if (rename(hostFrom, hostTo) != 0) {
+    return FALSE;
+  }
+  if ((flags & MOVEFILE_WRITE_THROUGH) != 0) {
+    SyncDirectoryOf(hostTo);
+  }
+  return TRUE;
+}
+
+DWORD GetFileAttributesA(LPCSTR path) {
+  char hostPath[kHostPathSize];
+  struct stat info;
+  if (!ToHostPath(path, hostPath, sizeof hostPath) || stat(hostPath, &info) != 0) {
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL CreateDirectoryA(LPCSTR path, void*) {
+  char hostPath[kHostPathSize];
+  if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    return FALSE;
+  }
+  return mkdir(hostPath, kNewDirectoryMode) == 0 ? TRUE : FALSE;
+}
+
+BOOL RemoveDirectoryA(LPCSTR path) {
+  char hostPath[kHostPathSize];
+  if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    return FALSE;
+  }
+  return rmdir(hostPath) == 0 ? TRUE : FALSE;
+}
+
+// ---- movable global memory ------------------------------------------------------------
+
+// A movable block is a handle to this record; the data stays put, which a caller holding
+// the lock may rely on and one that does not cannot tell apart.
+struct NativeBlock {
+  unsigned magic;
+  unsigned lockCount;
+  SIZE_T size;
+  char* data;
+};
+static const unsigned kBlockMagic = 0x4E6F7465u;
+static int sAllocationsAllowed = -1;
+
+void NativeFailGlobalAllocAfter(int allowed) {
+  sAllocationsAllowed = allowed;
+}
+
+static NativeBlock* BlockOf(HGLOBAL handle) {
+  NativeBlock* block = static_cast<NativeBlock*>(handle);
+  if (block == nullptr || block->magic != kBlockMagic) {
+    return nullptr;
+  }
+  return block;
+}
+
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+  if (sAllocationsAllowed == 0) {
+    return nullptr;
+  }
+  if (sAllocationsAllowed > 0) {
+    --sAllocationsAllowed;
+  }
+  NativeBlock* block = static_cast<NativeBlock*>(malloc(sizeof(NativeBlock)));
+  if (block == nullptr) {
+    return nullptr;
+  }
+  // A zero-sized request still gets a block so that locking it yields a usable pointer.
+  SIZE_T allocated = bytes == 0 ? 1 : bytes;
+  block->data = static_cast<char*>((flags & GMEM_ZEROINIT) != 0 ? calloc(1, allocated)
+                                                                 : malloc(allocated));
+  if (block->data == nullptr) {
+    free(block);
+    return nullptr;
+  }
+  block->magic = kBlockMagic;
+  block->lockCount = 0;
+  block->size = bytes;
+  return block;
+}
+
+LPVOID GlobalLock(HGLOBAL handle) {
+  NativeBlock* block = BlockOf(handle);
+  if (block == nullptr) {
+    return nullptr;
+  }
+  ++block->lockCount;
+  return block->data;
+}
+
+BOOL GlobalUnlock(HGLOBAL handle) {
+  NativeBlock* block = BlockOf(handle);
+  if (block == nullptr || block->lockCount == 0) {
+    return FALSE;
+  }
+  --block->lockCount;
+  return block->lockCount != 0 ? TRUE : FALSE;
+}
+
+HGLOBAL GlobalFree(HGLOBAL handle) {
+  NativeBlock* block = BlockOf(handle);
+  if (block == nullptr) {
+    return handle;
+  }
+  block->magic = 0;
+  free(block->data);
+  free(block);
+  return nullptr;
+}
+
+// ---- directories and names ------------------------------------------------------------
+
+static char sWindowsDirectory[kHostPathSize];
+
+void NativeSetWindowsDirectory(const char* path) {
+  if (path == nullptr || strlen(path) >= sizeof sWindowsDirectory) {
+    sWindowsDirectory[0] = '\0';
+    return;
+  }
+  strcpy(sWindowsDirectory, path);
+}
+
+static const char* WindowsDirectory() {
+  if (sWindowsDirectory[0] == '\0') {
+    const char* fromEnvironment = getenv("NOTERRA_WINDIR");
+    if (fromEnvironment != nullptr && fromEnvironment[0] != '\0' &&
+        strlen(fromEnvironment) < sizeof sWindowsDirectory) {
+      strcpy(sWindowsDirectory, fromEnvironment);
+    } else if (getcwd(sWindowsDirectory, sizeof sWindowsDirectory) == nullptr) {
+      strcpy(sWindowsDirectory, ".");
+    }
+  }
+  return sWindowsDirectory;
+}
+
+// Both calls follow the Windows contract: the length without the NUL when it fits, else
+// the size needed with the NUL and the buffer left alone.
+static UINT CopyOutName(const char* name, LPSTR buffer, UINT size) {
+  size_t length = strlen(name);
+  if (length + 1 > size) {
+    return (UINT)(length + 1);
+  }
+  memcpy(buffer, name, length + 1);
+  return (UINT)length;
+}
+
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+  return CopyOutName(WindowsDirectory(), buffer, size);
+}
+
+// Joins a relative name onto the current directory and folds "." and ".." segments.
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart) {
+  char hostName[kHostPathSize];
+  if (!ToHostPath(name, hostName, sizeof hostName) || hostName[0] == '\0') {
+    return 0;
+  }
+  char joined[2 * kHostPathSize];
+  if (hostName[0] == '/') {
+    strcpy(joined, hostName);
+  } else {
+    char current[kHostPathSize];
+    if (getcwd(current, sizeof current) == nullptr) {
+      return 0;
+    }
+    strcpy(joined, current);
+    strcat(joined, "/");
+    strcat(joined, hostName);
+  }
+  char folded[2 * kHostPathSize];
+  size_t out = 0;
+  const char* cursor = joined;
+  while (*cursor != '\0') {
+    while (*cursor == '/') {
+      ++cursor;
+    }
+    const char* segmentEnd = cursor;
+    while (*segmentEnd != '\0' && *segmentEnd != '/') {
+      ++segmentEnd;
+    }
+    size_t segmentLength = (size_t)(segmentEnd - cursor);
+    if (segmentLength == 1 && cursor[0] == '.') {
+      // stays in the same directory
+    } else if (segmentLength == 2 && cursor[0] == '.' && cursor[1] == '.') {
+      while (out > 0 && folded[out - 1] != '/') {
+        --out;
+      }
+      if (out > 0) {
+        --out;
+      }
+    } else if (segmentLength > 0) {
+      folded[out++] = '/';
+      memcpy(folded + out, cursor, segmentLength);
+      out += segmentLength;
+    }
+    cursor = segmentEnd;
+  }
+  if (out == 0) {
+    folded[out++] = '/';
+  }
+  // A trailing separator in the name is kept, as Windows keeps it.
+  size_t nameLength = strlen(hostName);
+  if (hostName[nameLength - 1] == '/' && folded[out - 1] != '/') {
+    folded[out++] = '/';
+  }
+  folded[out] = '\0';
+  UINT result = CopyOutName(folded, buffer, size);
+  if (result < size && filePart != nullptr) {
+    char* lastSlash = strrchr(buffer, '/');
+    *filePart = (lastSlash != nullptr && lastSlash[1] != '\0') ? lastSlash + 1 : nullptr;
+  }
+  return result;
+}
+
+// ---- time -----------------------------------------------------------------------------
+
+void GetLocalTime(SYSTEMTIME* result) {
+  struct timeval now;
+  gettimeofday(&now, nullptr);
+  time_t seconds = now.tv_sec;
+  struct tm local;
+  localtime_r(&seconds, &local);
+  const int kFirstYear = 1900;
+  const int kMicrosecondsPerMillisecond = 1000;
+  result->wYear = (WORD)(local.tm_year + kFirstYear);
+  result->wMonth = (WORD)(local.tm_mon + 1);
+  result->wDayOfWeek = (WORD)local.tm_wday;
+  result->wDay = (WORD)local.tm_mday;
+  result->wHour = (WORD)local.tm_hour;
+  result->wMinute = (WORD)local.tm_min;
+  result->wSecond = (WORD)local.tm_sec;
+  result->wMilliseconds = (WORD)(now.tv_usec / kMicrosecondsPerMillisecond);
+}

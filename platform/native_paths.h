@@ -1,0 +1,7 @@
+// Host-side path helpers shared by the native KERNEL32 stand-in (native build only).
+//   ToHostPath   a Windows-style path with "\" separators as a POSIX path
+#pragma once
+#include <stddef.h>
+
+// Copies path into out with every "\" turned into "/". False when it does not fit.
+bool ToHostPath(const char* path, char* out, size_t size);

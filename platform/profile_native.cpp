@@ -1,0 +1,306 @@
+// Native stand-in for the private-profile functions, with the behaviour the program relies
+// on from Windows: a bare file name lives in the Windows directory, a name with a directory
+// part is a path; sections and keys match without regard to case; blanks around names and
+// values are trimmed; a value in quotes comes back without them; a NULL value removes the
+// key and a NULL key the section; new keys go to the end of their section.
+//   GetPrivateProfileStringA, WritePrivateProfileStringA
+#include "platform/kernel32.h"
+#include "platform/native_paths.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+static const size_t kHostPathSize = 4096;
+
+struct ProfileLine {
+  std::string text;      // the line as stored, without its line end
+  bool isSection;        // "[name]"
+  bool isEntry;          // "key=value" or a bare word
+  std::string name;      // section or key name, trimmed
+  bool hasValue;
+  std::string value;     // trimmed
+};
+
+static bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+static std::string Trimmed(const std::string& text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && IsBlank(text[begin])) {
+    ++begin;
+  }
+  while (end > begin && IsBlank(text[end - 1])) {
+    --end;
+  }
+  return text.substr(begin, end - begin);
+}
+
+static bool SameName(const std::string& stored, const char* wanted) {
+  std::string trimmedWanted = Trimmed(wanted);
+  return strcasecmp(stored.c_str(), trimmedWanted.c_str()) == 0;
+}
+
+static bool ResolveProfilePath(const char* fileName, char* hostPath, size_t size) {
+  if (fileName == nullptr || fileName[0] == '\0') {
+    return false;
+  }
+  char windowsPath[kHostPathSize];
+  bool hasDirectory = strpbrk(fileName, "\\/:") != nullptr;
+  if (hasDirectory) {
+    DWORD length = GetFullPathNameA(fileName, sizeof windowsPath, windowsPath, nullptr);
+    if (length == 0 || length >= sizeof windowsPath) {
+      return false;
+    }
+  } else {
+    UINT length = GetWindowsDirectoryA(windowsPath, sizeof windowsPath);
+    if (length == 0 || length + 1 + strlen(fileName) >= sizeof windowsPath) {
+      return false;
+    }
+    strcat(windowsPath, "\\");
+    strcat(windowsPath, fileName);
+  }
+  return ToHostPath(windowsPath, hostPath, size);
+}
+
+static ProfileLine ParseLine(const std::string& raw) {
+  ProfileLine line;
+  line.text = raw;
+  line.isSection = false;
+  line.isEntry = false;
+  line.hasValue = false;
+  std::string trimmed = Trimmed(raw);
+  if (trimmed.empty()) {
+    return line;
+  }
+  if (trimmed[0] == '[') {
+    size_t close = trimmed.find(']');
+    line.isSection = true;
+    line.name = Trimmed(trimmed.substr(1, close == std::string::npos ? std::string::npos
+                                                                     : close - 1));
+    return line;
+  }
+  line.isEntry = true;
+  size_t equals = trimmed.find('=');
+  if (equals == std::string::npos) {
+    line.name = trimmed;
+  } else {
+    line.name = Trimmed(trimmed.substr(0, equals));
+    line.hasValue = true;
+    line.value = Trimmed(trimmed.substr(equals + 1));
+  }
+  return line;
+}
+
+static bool LoadProfile(const char* hostPath, std::vector<ProfileLine>* lines) {
+  FILE* file = fopen(hostPath, "rb");
+  if (file == nullptr) {
+    return false;
+  }
+  std::string content;
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
+    content.append(chunk, got);
+  }
+  fclose(file);
+  size_t start = 0;
+  while (start < content.size()) {
+    size_t end = content.find('\n', start);
+    if (end == std::string::npos) {
+      end = content.size();
+    }
+    std::string raw = content.substr(start, end - start);
+    if (!raw.empty() && raw[raw.size() - 1] == '\r') {
+      raw.erase(raw.size() - 1);
+    }
+    lines->push_back(ParseLine(raw));
+    start = end + 1;
+  }
+  return true;
+}
+
+static bool SaveProfile(const char* hostPath, const std::vector<ProfileLine>& lines) {
+  std::string content;
+  for (const ProfileLine& line : lines) {
+    content += line.text;
+    content += "\r\n";
+  }
+  FILE* file = fopen(hostPath, "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  bool written = fwrite(content.data(), 1, content.size(), file) == content.size();
+  return fclose(file) == 0 && written;
+}
+
+// Index of the first header of the section, or lines.size().
+static size_t FindSection(const std::vector<ProfileLine>& lines, const char* section) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].isSection && SameName(lines[i].name, section)) {
+      return i;
+    }
+  }
+  return lines.size();
+}
+
+// One past the last line that belongs to the section starting at header.
+static size_t SectionEnd(const std::vector<ProfileLine>& lines, size_t header) {
+  size_t end = header + 1;
+  while (end < lines.size() && !lines[end].isSection) {
+    ++end;
+  }
+  return end;
+}
+
+static size_t FindKey(const std::vector<ProfileLine>& lines, size_t header, const char* key) {
+  size_t end = SectionEnd(lines, header);
+  for (size_t i = header + 1; i < end; ++i) {
+    if (lines[i].isEntry && SameName(lines[i].name, key)) {
+      return i;
+    }
+  }
+  return lines.size();
+}
+
+static DWORD CopyValue(const std::string& value, LPSTR buffer, DWORD size) {
+  size_t length = value.size() < size - 1 ? value.size() : size - 1;
+  memcpy(buffer, value.data(), length);
+  buffer[length] = '\0';
+  return (DWORD)length;
+}
+
+static std::string WithoutQuotes(const std::string& value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') &&
+      value[value.size() - 1] == value[0]) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// Writes each name with its NUL and a final extra NUL, as Windows lists sections and keys;
+// a list cut short ends in two NULs and reports size - 2.
+static DWORD CopyNameList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  DWORD used = 0;
+  for (const std::string& name : names) {
+    if (used + name.size() + 1 > size - 1) {
+      size_t room = size - 2 - used;
+      memcpy(buffer + used, name.data(), room);
+      buffer[size - 2] = '\0';
+      buffer[size - 1] = '\0';
+      return size - 2;
+    }
+    memcpy(buffer + used, name.c_str(), name.size() + 1);
+    used += (DWORD)name.size() + 1;
+  }
+  buffer[used] = '\0';
+  return used;
+}
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD size, LPCSTR fileName) {
+  if (buffer == nullptr || size == 0) {
+    return 0;
+  }
+  std::vector<ProfileLine> lines;
+  char hostPath[kHostPathSize];
+  if (ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
+    LoadProfile(hostPath, &lines);
+  }
+  if (section == nullptr) {
+    std::vector<std::string> names;
+    for (const ProfileLine& line : lines) {
+      if (line.isSection) {
+        names.push_back(line.name);
+      }
+    }
+    return CopyNameList(names, buffer, size);
+  }
+  size_t header = FindSection(lines, section);
+  if (key == nullptr) {
+    std::vector<std::string> names;
+    if (header < lines.size()) {
+      size_t end = SectionEnd(lines, header);
+      for (size_t i = header + 1; i < end; ++i) {
+        if (lines[i].isEntry) {
+          names.push_back(lines[i].name);
+        }
+      }
+    }
+    return CopyNameList(names, buffer, size);
+  }
+  if (header < lines.size()) {
+    size_t entry = FindKey(lines, header, key);
+    if (entry < lines.size()) {
+      return CopyValue(WithoutQuotes(lines[entry].value), buffer, size);
+    }
+  }
+  // Windows hands back the default with its trailing blanks removed.
+  std::string fallback = defaultValue == nullptr ? std::string() : std::string(defaultValue);
+  while (!fallback.empty() && IsBlank(fallback[fallback.size() - 1])) {
+    fallback.erase(fallback.size() - 1);
+  }
+  return CopyValue(fallback, buffer, size);
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+  if (section == nullptr) {
+    // With everything NULL Windows only flushes its cache; this stand-in keeps none.
+    return key == nullptr && value == nullptr && fileName == nullptr ? TRUE : FALSE;
+  }
+  char hostPath[kHostPathSize];
+  if (!ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
+    return FALSE;
+  }
+  std::vector<ProfileLine> lines;
+  LoadProfile(hostPath, &lines);
+  size_t header = FindSection(lines, section);
+  if (key == nullptr) {
+    if (header == lines.size()) {
+      return TRUE;
+    }
+    lines.erase(lines.begin() + (long)header, lines.begin() + (long)SectionEnd(lines, header));
+    return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+  }
+  if (value == nullptr) {
+    if (header == lines.size()) {
+      return TRUE;
+    }
+    size_t entry = FindKey(lines, header, key);
+    if (entry == lines.size()) {
+      return TRUE;
+    }
+    lines.erase(lines.begin() + (long)entry);
+    return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+  }
+  std::string keyName = Trimmed(key);
+  if (header == lines.size()) {
+    lines.push_back(ParseLine("[" + Trimmed(section) + "]"));
+    lines.push_back(ParseLine(keyName + "=" + value));
+    return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+  }
+  size_t entry = FindKey(lines, header, key);
+  if (entry < lines.size()) {
+    // The stored spelling of the key is kept, as Windows keeps it.
+    lines[entry] = ParseLine(lines[entry].name + "=" + value);
+    return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+  }
+  size_t insertAt = header + 1;
+  size_t end = SectionEnd(lines, header);
+  for (size_t i = header + 1; i < end; ++i) {
+    if (lines[i].isEntry) {
+      insertAt = i + 1;
+    }
+  }
+  lines.insert(lines.begin() + (long)insertAt, ParseLine(keyName + "=" + value));
+  return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+}

@@ -1,0 +1,114 @@
+// Start-up sizing of the text buffers to what the store already holds, so that no stored
+// page is cut when it is read or decoded.
+//   FitTextBuffersToStore
+#include "store/store.h"
+#include "store/side_records.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static const unsigned char kLineEndMark = 0xA3;
+static const DWORD kChunkSize = 4096;
+static const int kPageKeys = 10;
+static const char* const kNoteSections[] = {"Memora", "Memora Green", "Memora Blue",
+                                            "Memora Red"};
+
+// Room a stored text needs: its edit form (each mark doubles) plus the slack kept free by
+// the capacity test; the stored form is never longer than that.
+struct TextNeed {
+  DWORD length;      // bytes before the NUL
+  DWORD marks;       // line-end marks among them
+};
+
+static DWORD BufferSizeFor(const TextNeed& need) {
+  return need.length + need.marks + kPageSizeSlack + 1;
+}
+
+static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, bool* ended) {
+  for (DWORD i = 0; i < count && !*ended; ++i) {
+    if (bytes[i] == '\0') {
+      *ended = true;
+    } else {
+      ++need->length;
+      if (bytes[i] == kLineEndMark) {
+        ++need->marks;
+      }
+    }
+  }
+}
+
+static DWORD LargestSideFileNeed(const char* settingsFile) {
+  char sidePath[MAX_PATH];
+  char tempPath[MAX_PATH];
+  SideReader reader;
+  if (!BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
+      !OpenSideReader(sidePath, &reader)) {
+    return 0;
+  }
+  DWORD largest = 0;
+  unsigned char chunk[kChunkSize];
+  SidePair pair;
+  bool intact = true;
+  while (intact && NextSidePair(&reader, &pair) == kSidePair) {
+    TextNeed need = {0, 0};
+    bool ended = false;
+    DWORD left = pair.valueLength;
+    while (intact && left > 0) {
+      DWORD piece = left < kChunkSize ? left : kChunkSize;
+      intact = ReadSideBytes(&reader, chunk, piece);
+      CountText(chunk, piece, &need, &ended);
+      left -= piece;
+    }
+    if (intact && BufferSizeFor(need) > largest) {
+      largest = BufferSizeFor(need);
+    }
+  }
+  CloseSideReader(&reader);
+  return largest;
+}
+
+// A settings value's length is only known once a read comes back shorter than the buffer.
+static DWORD SettingsValueNeed(const char* section, const char* key, const char* settingsFile) {
+  DWORD size = kChunkSize;
+  for (;;) {
+    char* text = static_cast<char*>(malloc(size));
+    if (text == nullptr) {
+      return 0;
+    }
+    DWORD length = GetPrivateProfileStringA(section, key, "", text, size, settingsFile);
+    if (length + 1 < size || size > kMaximumPageSize * 2) {
+      TextNeed need = {0, 0};
+      bool ended = false;
+      CountText(reinterpret_cast<unsigned char*>(text), length, &need, &ended);
+      free(text);
+      return length == 0 ? 0 : BufferSizeFor(need);
+    }
+    free(text);
+    size *= 2;
+  }
+}
+
+bool FitTextBuffersToStore(const char* settingsFile) {
+  if (gPageSize < kMinimumPageSize) {
+    gPageSize = kMinimumPageSize;
+  } else if (gPageSize > kMaximumPageSize) {
+    gPageSize = kMaximumPageSize;
+  }
+  DWORD largest = LargestSideFileNeed(settingsFile);
+  char key[sizeof "Text9"];
+  for (const char* section : kNoteSections) {
+    for (int page = 0; page < kPageKeys; ++page) {
+      snprintf(key, sizeof key, "Text%d", page);
+      DWORD need = SettingsValueNeed(section, key, settingsFile);
+      if (need > largest) {
+        largest = need;
+      }
+    }
+  }
+  if (largest > gPageSize) {
+    DWORD steps = (largest - gPageSize + kPageSizeStep - 1) / kPageSizeStep;
+    gPageSize += steps * kPageSizeStep;
+  }
+  return ResizeTextBuffers();
+}

@@ -1,0 +1,167 @@
+// The two shared text buffers and the two forms of a page text.
+//   gPageSize, gDisplayBuffer, gStoredBuffer, ResizeTextBuffers, FreeTextBuffers,
+//   EnsureTextCapacity, EncodePageText, DecodePageText, IsBlankEditText, IsBlankStoredText
+#include "store/store.h"
+
+#include <string.h>
+
+DWORD gPageSize = kDefaultPageSize;
+char* gDisplayBuffer = nullptr;
+char* gStoredBuffer = nullptr;
+
+static HGLOBAL sDisplayBlock = nullptr;
+static HGLOBAL sStoredBlock = nullptr;
+// Size the two blocks really have; gPageSize may be set ahead of an allocation.
+static DWORD sBufferSize = 0;
+
+static const unsigned char kLineEndMark = 0xA3;
+static const unsigned char kFirstPrintable = 0x20;
+static const DWORD kLargestPageSize = 0xFFFFFFFFu;
+
+static void ReleaseBlock(HGLOBAL* block) {
+  if (*block != nullptr) {
+    GlobalUnlock(*block);
+    GlobalFree(*block);
+    *block = nullptr;
+  }
+}
+
+static char* AllocateLockedBlock(DWORD size, HGLOBAL* block) {
+  *block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (*block == nullptr) {
+    return nullptr;
+  }
+  char* pointer = static_cast<char*>(GlobalLock(*block));
+  if (pointer == nullptr) {
+    GlobalFree(*block);
+    *block = nullptr;
+  }
+  return pointer;
+}
+
+bool ResizeTextBuffers() {
+  // The new pair is complete before the old one goes, so running out of memory leaves the
+  // program with working buffers of the old size.
+  HGLOBAL newDisplayBlock = nullptr;
+  HGLOBAL newStoredBlock = nullptr;
+  char* newDisplay = gPageSize == 0 ? nullptr : AllocateLockedBlock(gPageSize, &newDisplayBlock);
+  char* newStored = newDisplay == nullptr ? nullptr
+                                          : AllocateLockedBlock(gPageSize, &newStoredBlock);
+  if (newStored == nullptr) {
+    ReleaseBlock(&newDisplayBlock);
+    if (sBufferSize != 0) {
+      gPageSize = sBufferSize;
+    }
+    return false;
+  }
+  FreeTextBuffers();
+  newDisplay[0] = '\0';
+  newStored[0] = '\0';
+  sDisplayBlock = newDisplayBlock;
+  sStoredBlock = newStoredBlock;
+  gDisplayBuffer = newDisplay;
+  gStoredBuffer = newStored;
+  sBufferSize = gPageSize;
+  return true;
+}
+
+void FreeTextBuffers() {
+  ReleaseBlock(&sDisplayBlock);
+  ReleaseBlock(&sStoredBlock);
+  gDisplayBuffer = nullptr;
+  gStoredBuffer = nullptr;
+  sBufferSize = 0;
+}
+
+TextCapacity EnsureTextCapacity(const char* text) {
+  size_t length = text == nullptr ? 0 : strlen(text);
+  // A page size of 20 or less leaves no room at all rather than wrapping to a huge one.
+  if (gPageSize > kPageSizeSlack && length < gPageSize - kPageSizeSlack) {
+    return kTextFits;
+  }
+  if (gPageSize > kLargestPageSize - kPageSizeStep) {
+    return kTextNoMemory;
+  }
+  DWORD previous = gPageSize;
+  gPageSize += kPageSizeStep;
+  if (!ResizeTextBuffers()) {
+    gPageSize = previous;
+    return kTextNoMemory;
+  }
+  return kTextGrown;
+}
+
+void EncodePageText() {
+  if (gDisplayBuffer == nullptr || sBufferSize == 0) {
+    return;
+  }
+  unsigned char* text = reinterpret_cast<unsigned char*>(gDisplayBuffer);
+  DWORD read = 0;
+  DWORD write = 0;
+  while (read < sBufferSize - 1 && text[read] != '\0') {
+    unsigned char c = text[read++];
+    if (c == '\r') {
+      text[write++] = kLineEndMark;
+    } else if (c == '\n') {
+      // the CR before it already stands for the line end
+    } else if (c < kFirstPrintable) {
+      text[write++] = ' ';
+    } else {
+      text[write++] = c;
+    }
+  }
+  text[write] = '\0';
+}
+
+void DecodePageText() {
+  if (gDisplayBuffer == nullptr || gStoredBuffer == nullptr || sBufferSize == 0) {
+    return;
+  }
+  const unsigned char* stored = reinterpret_cast<const unsigned char*>(gStoredBuffer);
+  char* display = gDisplayBuffer;
+  DWORD last = sBufferSize - 1;   // room for the NUL
+  DWORD read = 0;
+  DWORD write = 0;
+  // Each mark doubles into CR LF; a text that still does not fit is cut at a whole
+  // character rather than written past the buffer (start-up sizing makes this rare).
+  while (read < sBufferSize && stored[read] != '\0') {
+    if (stored[read] == kLineEndMark) {
+      if (last - write < 2) {
+        break;
+      }
+      display[write++] = '\r';
+      display[write++] = '\n';
+    } else {
+      if (last - write < 1) {
+        break;
+      }
+      display[write++] = (char)stored[read];
+    }
+    ++read;
+  }
+  display[write] = '\0';
+}
+
+bool IsBlankEditText(const char* text) {
+  if (text == nullptr) {
+    return true;
+  }
+  for (; *text != '\0'; ++text) {
+    if (*text != ' ' && *text != '\r' && *text != '\n') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsBlankStoredText(const char* text) {
+  if (text == nullptr) {
+    return true;
+  }
+  for (; *text != '\0'; ++text) {
+    if (*text != ' ' && (unsigned char)*text != kLineEndMark) {
+      return false;
+    }
+  }
+  return true;
+}

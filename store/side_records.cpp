@@ -1,0 +1,159 @@
+// Reading the text side file's records, each length checked before it is trusted, and
+// forming the side file's and temporary file's paths from the settings file name.
+//   BuildSideFilePaths, OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes,
+//   SkipSideBytes, SeekSide, IsSideKey, HasSidePrefix
+#include "store/side_records.h"
+
+#include <string.h>
+
+const char kSideTerminator[] = "[End]";
+static const DWORD kTerminatorLength = sizeof kSideTerminator;   // NUL included
+static const size_t kSuffixLength = 3;
+
+static bool HasDirectoryPart(const char* name) {
+  return strpbrk(name, "\\/:") != nullptr;
+}
+
+static const char* FileNamePart(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '\\' || *p == '/' || *p == ':') {
+      name = p + 1;
+    }
+  }
+  return name;
+}
+
+bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath) {
+  if (settingsFile == nullptr || settingsFile[0] == '\0') {
+    return false;
+  }
+  // The side file goes where the private-profile functions put the settings file: beside
+  // a name that carries a directory, else in the Windows directory.
+  if (HasDirectoryPart(settingsFile)) {
+    DWORD length = GetFullPathNameA(settingsFile, MAX_PATH, sidePath, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+      return false;
+    }
+  } else {
+    UINT length = GetWindowsDirectoryA(sidePath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH ||
+        length + 1 + strlen(settingsFile) >= MAX_PATH) {
+      return false;
+    }
+    strcat(sidePath, "\\");
+    strcat(sidePath, settingsFile);
+  }
+  // The suffix replaces the last three characters wherever they fall (a name without a
+  // dot keeps its dotless form), but never reaches back into the directory.
+  size_t length = strlen(sidePath);
+  if (strlen(FileNamePart(sidePath)) < kSuffixLength) {
+    return false;
+  }
+  strcpy(tempPath, sidePath);
+  memcpy(sidePath + length - kSuffixLength, "DAT", kSuffixLength);
+  memcpy(tempPath + length - kSuffixLength, "$$$", kSuffixLength);
+  return true;
+}
+
+bool OpenSideReader(const char* path, SideReader* reader) {
+  reader->file = _lopen(path, OF_READ);
+  reader->size = 0;
+  reader->position = 0;
+  if (reader->file == HFILE_ERROR) {
+    return false;
+  }
+  LONG end = _llseek(reader->file, 0, FILE_END);
+  if (end < 0 || _llseek(reader->file, 0, FILE_BEGIN) != 0) {
+    CloseSideReader(reader);
+    return false;
+  }
+  reader->size = (DWORD)end;
+  return true;
+}
+
+void CloseSideReader(SideReader* reader) {
+  if (reader->file != HFILE_ERROR) {
+    _lclose(reader->file);
+    reader->file = HFILE_ERROR;
+  }
+}
+
+static DWORD Remaining(const SideReader* reader) {
+  return reader->size - reader->position;
+}
+
+bool ReadSideBytes(SideReader* reader, void* buffer, DWORD count) {
+  if (count > Remaining(reader)) {
+    return false;
+  }
+  if (count == 0) {
+    return true;
+  }
+  if (_lread(reader->file, buffer, count) != count) {
+    return false;
+  }
+  reader->position += count;
+  return true;
+}
+
+bool SeekSide(SideReader* reader, DWORD position) {
+  if (position > reader->size || _llseek(reader->file, (LONG)position, FILE_BEGIN) < 0) {
+    return false;
+  }
+  reader->position = position;
+  return true;
+}
+
+bool SkipSideBytes(SideReader* reader, DWORD count) {
+  if (count > Remaining(reader)) {
+    return false;
+  }
+  return SeekSide(reader, reader->position + count);
+}
+
+static bool ReadLength(SideReader* reader, DWORD* length) {
+  unsigned char bytes[kSideLengthSize];
+  if (!ReadSideBytes(reader, bytes, sizeof bytes)) {
+    return false;
+  }
+  *length = (DWORD)bytes[0] | (DWORD)bytes[1] << 8 | (DWORD)bytes[2] << 16 |
+            (DWORD)bytes[3] << 24;
+  return true;
+}
+
+SidePairStatus NextSidePair(SideReader* reader, SidePair* pair) {
+  if (Remaining(reader) == 0) {
+    return kSideEndOfFile;
+  }
+  if (!ReadLength(reader, &pair->keyLength) || pair->keyLength > Remaining(reader)) {
+    return kSideDamaged;
+  }
+  pair->keyOffset = reader->position;
+  pair->keyHeadLength =
+      pair->keyLength < kSideKeyHeadSize ? pair->keyLength : kSideKeyHeadSize;
+  if (!ReadSideBytes(reader, pair->keyHead, pair->keyHeadLength) ||
+      !SkipSideBytes(reader, pair->keyLength - pair->keyHeadLength)) {
+    return kSideDamaged;
+  }
+  if (pair->keyLength == kTerminatorLength &&
+      memcmp(pair->keyHead, kSideTerminator, kTerminatorLength) == 0) {
+    return kSideEnd;
+  }
+  // A key whose value is missing or runs past the end is not trusted either.
+  if (!ReadLength(reader, &pair->valueLength) || pair->valueLength > Remaining(reader)) {
+    return kSideDamaged;
+  }
+  return kSidePair;
+}
+
+bool IsSideKey(const SidePair& pair, const char* sideKey) {
+  DWORD length = (DWORD)strlen(sideKey) + 1;
+  return pair.keyLength == length && length <= pair.keyHeadLength &&
+         memcmp(pair.keyHead, sideKey, length) == 0;
+}
+
+bool HasSidePrefix(const SidePair& pair, const char* prefix) {
+  DWORD length = (DWORD)strlen(prefix);
+  return length <= pair.keyHeadLength && memcmp(pair.keyHead, prefix, length) == 0;
+}

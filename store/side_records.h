@@ -1,0 +1,48 @@
+// The text side file's records as the store reads them: paths, and a reader that checks
+// every length against the bytes left in the file before trusting it.
+//   BuildSideFilePaths, OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes,
+//   SkipSideBytes, SeekSide, IsSideKey, HasSidePrefix, kSideTerminator
+#pragma once
+#include "platform/kernel32.h"
+
+extern const char kSideTerminator[];   // "[End]"
+const DWORD kSideLengthSize = 4;
+// A key longer than this cannot equal any key the store builds, so only its head is kept.
+const DWORD kSideKeyHeadSize = MAX_PATH + 1;
+
+// Side file and temporary file paths for a settings file name (MAX_PATH buffers each).
+// False when a path would not fit or the name is too short to take the positional suffix.
+bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath);
+
+struct SideReader {
+  HFILE file;
+  DWORD size;       // length of the file
+  DWORD position;   // offset of the next byte to read
+};
+
+// False when the file does not exist or cannot be opened; reader->file is then HFILE_ERROR.
+bool OpenSideReader(const char* path, SideReader* reader);
+void CloseSideReader(SideReader* reader);
+
+enum SidePairStatus {
+  kSidePair,         // a whole pair lies ahead; the reader stands at the value's first byte
+  kSideEnd,          // the "[End]" record
+  kSideEndOfFile,    // the file ends before a terminator (damaged), at a record boundary
+  kSideDamaged,      // a record is cut short or its length runs past the end of the file
+};
+
+struct SidePair {
+  DWORD keyOffset;                 // offset of the key record's text
+  DWORD keyLength;                 // as stored, NUL included
+  char keyHead[kSideKeyHeadSize];  // the first bytes of the key record
+  DWORD keyHeadLength;
+  DWORD valueLength;               // as stored, NUL included
+};
+
+SidePairStatus NextSidePair(SideReader* reader, SidePair* pair);
+bool ReadSideBytes(SideReader* reader, void* buffer, DWORD count);
+bool SkipSideBytes(SideReader* reader, DWORD count);
+bool SeekSide(SideReader* reader, DWORD position);
+
+bool IsSideKey(const SidePair& pair, const char* sideKey);       // whole key, byte for byte
+bool HasSidePrefix(const SidePair& pair, const char* prefix);    // key begins with prefix
