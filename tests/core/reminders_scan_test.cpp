@@ -136,10 +136,10 @@ TEST_F(ReminderScan, FiresOneTagPerScanInSlotPageAndByteOrder) {
 TEST_F(ReminderScan, TagInAColouredNoteBehindBlankFirstPage) {
   Store(kMain, 0, "not yet @01/01/200");
   Store(kGreen, 3, "malformed @5/12/96 @25-12-96 @25/12/9");
-  Store(kBlue, 4, "@24/12/126 dentist");
+  Store(kBlue, 4, "@22/12/126 dentist");
   Store(kRed, 9, "@01/01/100 comes after blue");
   ExpectAlarm(kBlue, 4);
-  EXPECT_EQ("#24/12/126 dentist", Stored(kBlue, 4));
+  EXPECT_EQ("#22/12/126 dentist", Stored(kBlue, 4));
 }
 
 TEST_F(ReminderScan, WriteBackChangesExactlyTheAtSign) {
