@@ -1,9 +1,16 @@
 // The memory monitor, About and Help.
 //   MemoryDlgProc, RefreshMemoryDialog, ShowKilobytes, OpenMemoryMonitor  (memory_dialog_win.cpp)
 //   AboutDlgProc, HelpDlgProc, OpenAboutDialog, OpenHelpDialog            (about_help_win.cpp)
-//   the portable formatting: dialogs/kilobytes.h
+//   the portable arithmetic and number form: dialogs/kilobytes.h
 #pragma once
 #include <windows.h>
+#include <stdint.h>
+
+// The memory monitor's baseline (bytes free in memory and page file; 0 = none yet) and the
+// largest use seen since (bytes). Application-wide: they outlive the dialog, so a reopened
+// monitor goes on measuring from the same baseline.
+extern uint32_t gMemBaseline;
+extern int32_t gMemPeak;
 
 INT_PTR CALLBACK MemoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void RefreshMemoryDialog(HWND dialog);

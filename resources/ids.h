@@ -67,3 +67,4 @@
 #define RES_ICON_BLUE_EMPTY   "VideB"
 #define RES_ICON_RED_FULL     "MyIconR"
 #define RES_ICON_RED_EMPTY    "VideR"
+#define RES_ICON_ABOUT        "AboutIcon"   // named by the ABOUT template

@@ -1,0 +1,72 @@
+// The About and Help dialogs, both centred on the screen and closed by OK, Enter, Esc or the
+// close box.
+//   AboutDlgProc, HelpDlgProc, OpenAboutDialog, OpenHelpDialog
+#include "dialogs/dialogs.h"
+
+#include "app/slots.h"
+#include "resources/ids.h"
+
+// The edit control's default tab stops line up the columns.
+static const char kHelpText[] =
+    "Function keys :\r\n"
+    "\r\n"
+    "   Ctrl+A \t\t: Select All\r\n"
+    "   ESC\t\t: Close the Window\r\n"
+    "            \t\t  and save changes\r\n"
+    "   Alt+F4 or Alt+X\t: Exit Noterra\r\n"
+    "   F1\t\t: Help\r\n"
+    "   F2\t\t: Save on the fly\r\n";
+
+static void CentreOnScreen(HWND dialog) {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  RECT rect;
+  GetWindowRect(dialog, &rect);
+  const int x = screenWidth / 2 - (rect.right - rect.left) / 2;
+  const int y = screenHeight / 2 - (rect.bottom - rect.top) / 2;
+  SetWindowPos(dialog, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+static bool IsCloseCommand(WPARAM wParam) {
+  const WORD command = LOWORD(wParam);
+  return command == IDOK || command == IDCANCEL;
+}
+
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      CentreOnScreen(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      if (IsCloseCommand(wParam)) {
+        EndDialog(dialog, 0);
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK HelpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      CentreOnScreen(dialog);
+      SetDlgItemTextA(dialog, IDE_HELP_TEXT, kHelpText);
+      return TRUE;
+    case WM_COMMAND:
+      if (IsCloseCommand(wParam)) {
+        EndDialog(dialog, 0);
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+void OpenAboutDialog(HWND owner) {
+  DialogBoxParamA(gInstance, RES_DLG_ABOUT, owner, AboutDlgProc, 0);
+}
+
+void OpenHelpDialog(HWND owner) {
+  DialogBoxParamA(gInstance, RES_DLG_HELP, owner, HelpDlgProc, 0);
+}
