@@ -291,7 +291,7 @@ TEST_F(PrintTextTest, GrowthWhileReadingTheEditorKeepsEveryPage) {
 
 #ifndef _WIN32
 // The native stand-in's Windows directory points at a scratch folder for the store's files.
-class ScratchWindowsDirectory : public PrintTextTest {
+class PrintStoredPageTest : public PrintTextTest {
  protected:
   void SetUp() override {
     PrintTextTest::SetUp();
@@ -312,7 +312,7 @@ class ScratchWindowsDirectory : public PrintTextTest {
   char savedName_[MAX_PATH];
 };
 
-TEST_F(ScratchWindowsDirectory, StoredPageReadsInEditFormOrEmpty) {
+TEST_F(PrintStoredPageTest, StoredPageReadsInEditFormOrEmpty) {
   ASSERT_TRUE(WriteSideText("Memora Blue", "Text3", "one\xA3two", gSettingsFileName));
   EXPECT_STREQ("one\r\ntwo", ReadStoredPageText("Memora Blue", 3));
   EXPECT_STREQ("", ReadStoredPageText("Memora Blue", 4));
