@@ -50,3 +50,10 @@ if(probe_sources)
   add_executable(probe ${probe_sources})
   target_link_libraries(probe ${NOTERRA_WIN_LIBS})
 endif()
+
+# The floor the start-up bench compares the program with: a bare window and its EDIT child.
+file(GLOB bare_window_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/bare_window/*.cpp)
+if(bare_window_sources)
+  add_executable(bare_window WIN32 ${bare_window_sources})
+  target_link_libraries(bare_window user32 gdi32)
+endif()
