@@ -1,0 +1,43 @@
+"""Fixtures of the end-to-end tests; the API they give is documented in harness.py."""
+
+import shutil
+
+import pytest
+
+import harness
+
+
+@pytest.fixture(scope="session")
+def xserver():
+    server = harness.XServer()
+    yield server
+    server.close()
+
+
+@pytest.fixture(scope="session")
+def wine_template(xserver):
+    return harness.build_template(xserver.display)
+
+
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item, call):
+    outcome = yield
+    report = outcome.get_result()
+    setattr(item, "report_" + report.when, report)
+
+
+@pytest.fixture
+def desktop(request, wine_template, xserver, tmp_path):
+    prefix = tmp_path / "prefix"
+    session = harness.Desktop.create(wine_template, prefix, xserver.display)
+    yield session
+    failed = getattr(request.node, "report_call", None) is not None and request.node.report_call.failed
+    if failed:
+        # What the desktop looked like when the test failed, kept beside the test's prefix.
+        try:
+            session.screenshot(tmp_path / "failure.png")
+        except Exception:
+            pass
+    session.close()
+    if not failed:
+        shutil.rmtree(prefix, ignore_errors=True)
