@@ -1,0 +1,200 @@
+// The two text buffers and the page text forms: encoding, decoding, blank tests, growth
+// of the buffers, and sizing them at start-up to what the store holds.
+#include "store_fixture.h"
+
+#include <algorithm>
+
+namespace store_test {
+namespace {
+
+class PageText : public StoreFixture {
+ protected:
+  std::string Encoded(const std::string& edit) {
+    strcpy(gDisplayBuffer, edit.c_str());
+    EncodePageText();
+    return gDisplayBuffer;
+  }
+  std::string Decoded(const std::string& stored) {
+    strcpy(gStoredBuffer, stored.c_str());
+    DecodePageText();
+    return gDisplayBuffer;
+  }
+};
+
+TEST_F(PageText, EncodeAndDecodeFollowTheStoredForm) {
+  struct Case {
+    const char* name;
+    std::string edit;       // what the editor returns
+    std::string stored;     // what the store keeps
+    std::string loaded;     // what the editor gets back
+  } cases[] = {
+      {"line ends", "one\r\ntwo\r\n", "one\xA3two\xA3", "one\r\ntwo\r\n"},
+      {"tab becomes a space", "a\tb", "a b", "a b"},
+      {"lone LF vanishes", "a\nb", "ab", "ab"},
+      {"lone CR becomes a line end", "a\rb", "a\xA3" "b", "a\r\nb"},
+      {"other control bytes", std::string("\x01\x1F\x7F", 3), " \x20\x7F", "  \x7F"},
+      {"pound sign reads back as a line break", "\xA3" "5", "\xA3" "5", "\r\n5"},
+      {"high bytes unchanged", "\xE9\xFF\x80", "\xE9\xFF\x80", "\xE9\xFF\x80"},
+      {"empty", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Encoded(c.edit), c.stored);
+    EXPECT_EQ(Decoded(c.stored), c.loaded);
+  }
+}
+
+TEST_F(PageText, BlankTests) {
+  struct Case {
+    const char* text;
+    bool blankEdit;
+    bool blankStored;
+  } cases[] = {
+      {"", true, true},
+      {"  \r\n \r\n", true, false},
+      {" \xA3\xA3 ", false, true},
+      {"\t", false, false},
+      {" x ", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IsBlankEditText(c.text), c.blankEdit);
+    EXPECT_EQ(IsBlankStoredText(c.text), c.blankStored);
+  }
+}
+
+TEST_F(PageText, CapacityKeepsTwentyBytesOfSlack) {
+  struct Case {
+    DWORD pageSize;
+    size_t length;
+    TextCapacity result;
+    DWORD pageSizeAfter;
+  } cases[] = {
+      {2048, 2027, kTextFits, 2048},
+      {2048, 2028, kTextGrown, 3072},
+      {3072, 3051, kTextFits, 3072},
+      // At 20 or less the unsigned test would pass every text; it must grow instead.
+      {20, 0, kTextGrown, 1044},
+      {1, 0, kTextGrown, 1025},
+      {0, 0, kTextGrown, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pageSize << " / " << c.length);
+    gPageSize = c.pageSize;
+    if (c.pageSize > 0) {
+      ASSERT_TRUE(ResizeTextBuffers());
+    }
+    std::string text(c.length, 'x');
+    EXPECT_EQ(EnsureTextCapacity(text.c_str()), c.result);
+    EXPECT_EQ(gPageSize, c.pageSizeAfter);
+    ASSERT_NE(gDisplayBuffer, nullptr);
+    gDisplayBuffer[gPageSize - 1] = '\0';   // the whole new block is usable
+  }
+}
+
+#ifndef _WIN32
+TEST_F(PageText, NoMemoryLeavesSizeAndBuffersAsTheyWere) {
+  strcpy(gDisplayBuffer, "typed text");
+  strcpy(gStoredBuffer, "stored");
+  char* display = gDisplayBuffer;
+  char* stored = gStoredBuffer;
+  std::string full(2028, 'x');
+  for (int allowed : {0, 1}) {   // the first or the second block fails
+    SCOPED_TRACE(allowed);
+    NativeFailGlobalAllocAfter(allowed);
+    EXPECT_EQ(EnsureTextCapacity(full.c_str()), kTextNoMemory);
+    EXPECT_EQ(gPageSize, kDefaultPageSize);
+    EXPECT_EQ(gDisplayBuffer, display);
+    EXPECT_EQ(gStoredBuffer, stored);
+    EXPECT_STREQ(gDisplayBuffer, "typed text");
+    EXPECT_STREQ(gStoredBuffer, "stored");
+  }
+  NativeFailGlobalAllocAfter(-1);
+  EXPECT_EQ(EnsureTextCapacity(full.c_str()), kTextGrown);
+}
+#endif
+
+TEST_F(PageText, DecodingNeverRunsPastTheDisplayBuffer) {
+  // Every byte a mark: the edit form is twice as long as the buffer.
+  memset(gStoredBuffer, 0xA3, gPageSize - 1);
+  gStoredBuffer[gPageSize - 1] = '\0';
+  gDisplayBuffer[gPageSize - 1] = 'G';
+  DecodePageText();
+  size_t length = strlen(gDisplayBuffer);
+  EXPECT_LT(length, static_cast<size_t>(gPageSize));
+  EXPECT_EQ(length % 2, 0u) << "a line end was cut in half";
+  EXPECT_EQ(std::string(gDisplayBuffer, 4), "\r\n\r\n");
+}
+
+TEST_F(PageText, EncodingStaysInsideAnUnterminatedBuffer) {
+  memset(gDisplayBuffer, 'a', gPageSize);
+  EncodePageText();
+  EXPECT_EQ(strlen(gDisplayBuffer), static_cast<size_t>(gPageSize - 1));
+}
+
+TEST_F(PageText, StartUpBoundsThePageSizeSetting) {
+  struct Case {
+    DWORD setting;
+    DWORD fitted;
+  } cases[] = {
+      {0, kMinimumPageSize},        {20, kMinimumPageSize}, {1000, kMinimumPageSize},
+      {3000, 3000},                 {kMaximumPageSize, kMaximumPageSize},
+      {0xFFFFFFFFu, kMaximumPageSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    gPageSize = c.setting;
+    ASSERT_TRUE(FitTextBuffersToStore(settingsName_.c_str()));
+    EXPECT_EQ(gPageSize, c.fitted);
+    ASSERT_NE(gStoredBuffer, nullptr);
+    gStoredBuffer[gPageSize - 1] = '\0';
+  }
+}
+
+TEST_F(PageText, StartUpGrowsTheBuffersToTheLongestStoredText) {
+  const std::string plain(5000, 'p');                 // needs 5021 -> 5120
+  const std::string marks(3000, '\xA3');              // edit form 6000, needs 6021 -> 6144
+  const std::string settingsText(6200, 's');          // needs 6221 -> 7168
+  struct Case {
+    const char* name;
+    Pairs side;
+    std::string settings;
+    DWORD fitted;
+  } cases[] = {
+      {"nothing stored", {}, "", 2048},
+      {"short texts", {{"Memora_Text0", "hello"}}, "[Memora Red]\r\nText9=hi\r\n", 2048},
+      {"long side text", {{"Memora Green_Text4", plain}}, "", 5120},
+      {"many marks", {{"Memora_Text1", marks}, {"Memora_Text2", "x"}}, "", 6144},
+      {"long settings text", {{"Memora_Text1", marks}},
+       "[Memora Red]\r\nText9=" + settingsText + "\r\n", 7168},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(sidePath_.c_str());
+    DeleteFileA(settingsPath_.c_str());
+    if (!c.side.empty()) {
+      WriteSide(c.side);
+    }
+    if (!c.settings.empty()) {
+      WriteSettings(c.settings);
+    }
+    gPageSize = kDefaultPageSize;
+    ASSERT_TRUE(FitTextBuffersToStore(settingsName_.c_str()));
+    EXPECT_EQ(gPageSize, c.fitted);
+    for (const Pair& pair : c.side) {
+      std::string section = pair.first.substr(0, pair.first.find('_'));
+      std::string key = pair.first.substr(pair.first.find('_') + 1);
+      ReadProfileText(section.c_str(), key.c_str(), gStoredBuffer, gPageSize,
+                      settingsName_.c_str());
+      EXPECT_EQ(std::string(gStoredBuffer), pair.second);
+      DecodePageText();
+      size_t expected = pair.second.size() +
+                        static_cast<size_t>(std::count(pair.second.begin(), pair.second.end(), '\xA3'));
+      EXPECT_EQ(strlen(gDisplayBuffer), expected);
+      EXPECT_EQ(EnsureTextCapacity(gDisplayBuffer), kTextFits);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace store_test

@@ -1,0 +1,277 @@
+// The text side file: its byte format, read precedence against the settings file, pair
+// order, section removal, damaged files, the safe save and start-up recovery.
+#include "store_fixture.h"
+
+namespace store_test {
+namespace {
+
+class SideFile : public StoreFixture {};
+
+TEST_F(SideFile, FirstWriteProducesTheThirtyFourByteFile) {
+  ASSERT_TRUE(Write("Memora", "Text0", "Hi"));
+  const char expected[] =
+      "\x0D\0\0\0Memora_Text0\0"
+      "\x03\0\0\0Hi\0"
+      "\x06\0\0\0[End]\0";
+  std::string bytes = ReadBytes(sidePath_);
+  ASSERT_EQ(bytes.size(), 34u);
+  EXPECT_EQ(bytes, std::string(expected, 34));
+  EXPECT_FALSE(Exists(tempPath_));
+  EXPECT_EQ(Read("Memora", "Text0"), "Hi");
+}
+
+TEST_F(SideFile, SettingsFileValueShadowsTheSideFileUntilTheFirstWrite) {
+  WriteSide({{"Memora_Text2", "from side"}, {"Memora_Text3", "side three"}});
+  WriteSettings("[Memora]\r\nText2=from settings\r\nText3=\r\nTitle2=Shopping\r\n");
+  EXPECT_EQ(Read("Memora", "Text2"), "from settings");
+  // An empty settings value counts as missing.
+  EXPECT_EQ(Read("Memora", "Text3"), "side three");
+  EXPECT_EQ(Read("Memora", "Text4"), "");
+
+  ASSERT_TRUE(Write("Memora", "Text2", "new text"));
+  EXPECT_EQ(Setting("Memora", "Text2"), "");
+  EXPECT_EQ(Setting("Memora", "Title2"), "Shopping");
+  EXPECT_EQ(Read("Memora", "Text2"), "new text");
+}
+
+TEST_F(SideFile, EmptyValueRemovesThePairAndTheSettingsLine) {
+  WriteSide({{"Memora_Text1", "one"}, {"Memora_Text2", "two"}});
+  WriteSettings("[Memora]\r\nText1=shadow\r\n");
+  for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
+    ASSERT_TRUE(Write("Memora", "Text1", empty));
+    EXPECT_EQ(SidePairs(), Pairs({{"Memora_Text2", "two"}}));
+    EXPECT_EQ(Read("Memora", "Text1"), "");
+  }
+}
+
+TEST_F(SideFile, RewritingAKeyMovesItsPairToTheEnd) {
+  WriteSide({{"Memora_Text1", "a"}, {"Memora_Text4", "b"}, {"Memora_Text7", "c"}});
+  ASSERT_TRUE(Write("Memora", "Text4", "b2"));
+  EXPECT_EQ(SidePairs(),
+            Pairs({{"Memora_Text1", "a"}, {"Memora_Text7", "c"}, {"Memora_Text4", "b2"}}));
+}
+
+TEST_F(SideFile, SectionRemovalDropsOnlyThatSectionsPairs) {
+  const Pairs all = {{"Memora_Text0", "main"},
+                     {"Memora Green_Text0", "green0"},
+                     {"Memora Blue_Text3", "blue"},
+                     {"Memora Green_Text9", "green9"},
+                     {"Memora Red_Text1", "red"}};
+  struct Case {
+    const char* section;
+    const char* otherSection;   // whose settings stay
+    const char* otherKey;
+    Pairs kept;
+  } cases[] = {
+      {"Memora", "Memora Green", "Title0",
+       {{"Memora Green_Text0", "green0"},
+        {"Memora Blue_Text3", "blue"},
+        {"Memora Green_Text9", "green9"},
+        {"Memora Red_Text1", "red"}}},
+      {"Memora Green", "Memora", "PageSize",
+       {{"Memora_Text0", "main"}, {"Memora Blue_Text3", "blue"}, {"Memora Red_Text1", "red"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    WriteSide(all);
+    WriteSettings("[Memora]\r\nPageSize=2048\r\n[Memora Green]\r\nTitle0=Green page\r\n");
+    ASSERT_TRUE(Write(c.section, nullptr, nullptr));
+    EXPECT_EQ(SidePairs(), c.kept);
+    char keys[64];
+    EXPECT_EQ(GetPrivateProfileStringA(c.section, nullptr, "", keys, sizeof keys,
+                                       settingsName_.c_str()),
+              0u);
+    EXPECT_NE(Setting(c.otherSection, c.otherKey), "");
+  }
+}
+
+TEST_F(SideFile, EndMarkerAsAValueIsAnOrdinaryText) {
+  ASSERT_TRUE(Write("Memora", "Text3", "[End]"));
+  ASSERT_TRUE(Write("Memora", "Text4", "after"));
+  EXPECT_EQ(Read("Memora", "Text3"), "[End]");
+  EXPECT_EQ(Read("Memora", "Text4"), "after");
+  EXPECT_EQ(SidePairs(), Pairs({{"Memora_Text3", "[End]"}, {"Memora_Text4", "after"}}));
+}
+
+TEST_F(SideFile, KeysDifferingInCaseAreDifferentKeys) {
+  ASSERT_TRUE(Write("Memora", "Text0", "upper"));
+  ASSERT_TRUE(Write("Memora", "TEXT0", "shout"));
+  ASSERT_TRUE(Write("memora", "Text0", "lower"));
+  EXPECT_EQ(SidePairs(), Pairs({{"Memora_Text0", "upper"},
+                                {"Memora_TEXT0", "shout"},
+                                {"memora_Text0", "lower"}}));
+  EXPECT_EQ(Read("Memora", "Text0"), "upper");
+  EXPECT_EQ(Read("memora", "Text0"), "lower");
+}
+
+TEST_F(SideFile, SuffixReplacesTheLastThreeCharactersWithoutLookingForADot) {
+  UseSettingsName("NOTES");
+  EXPECT_EQ(sidePath_, InWindows("NODAT"));
+  ASSERT_TRUE(Write("Memora", "Text0", "dotless"));
+  EXPECT_EQ(SidePairs(), Pairs({{"Memora_Text0", "dotless"}}));
+  EXPECT_FALSE(Exists(InWindows("NO$$$")));
+  EXPECT_EQ(Read("Memora", "Text0"), "dotless");
+}
+
+TEST_F(SideFile, SettingsNameWithAFolderKeepsTheSideFileBesideIt) {
+  std::string folder = InWindows(stem_ + "DIR");
+  MakeFolder(folder);
+  UseSettingsName(folder + "\\NOTES.INI");
+  ASSERT_TRUE(WritePrivateProfileStringA("Memora", "Text0", "in ini", settingsName_.c_str()));
+  EXPECT_TRUE(Exists(settingsPath_));
+  EXPECT_EQ(Read("Memora", "Text0"), "in ini");
+  ASSERT_TRUE(Write("Memora", "Text0", "beside"));
+  EXPECT_EQ(ReadBytes(folder + "\\NOTES.DAT"), SideBytes({{"Memora_Text0", "beside"}}));
+  EXPECT_EQ(Read("Memora", "Text0"), "beside");
+  EXPECT_FALSE(Exists(InWindows("NOTES.DAT")));
+}
+
+TEST_F(SideFile, PathsTooLongReadEmptyAndRefuseToWrite) {
+  std::string longName = std::string(MAX_PATH, 'N') + ".INI";
+  EXPECT_EQ(Read("Memora", "Text0"), "");
+  std::vector<char> buffer(64, 'x');
+  ReadProfileText("Memora", "Text0", buffer.data(), 64, longName.c_str());
+  EXPECT_STREQ(buffer.data(), "");
+  EXPECT_FALSE(WriteSideText("Memora", "Text0", "lost?", longName.c_str()));
+  // A name too short to take the suffix would reach back into the folder's name.
+  EXPECT_FALSE(WriteSideText("Memora", "Text0", "x", "AB"));
+}
+
+TEST_F(SideFile, ValueLongerThanTheBufferIsCutAndTerminated) {
+  WriteSide({{"Memora_Text0", "0123456789abcdef"}});
+  EXPECT_EQ(Read("Memora", "Text0", 8), "0123456");
+  EXPECT_EQ(Read("Memora", "Text0", 1), "");
+}
+
+// Damaged side files: the reader and the writer stop where the damage starts, as if the
+// terminator stood there, and the writer keeps every whole pair before it.
+TEST_F(SideFile, DamagedFilesKeepEveryWholePairBeforeTheDamage) {
+  const std::string good = Record("Memora_Text1") + Record("first");
+  const std::string second = Record("Memora_Text2") + Record("second");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Pairs kept;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"no terminator", good, {{"Memora_Text1", "first"}}},
+      {"cut inside a length", good + second.substr(0, 2), {{"Memora_Text1", "first"}}},
+      {"cut inside a key", good + second.substr(0, 9), {{"Memora_Text1", "first"}}},
+      {"cut before the value", good + Record("Memora_Text2"), {{"Memora_Text1", "first"}}},
+      {"cut inside the value", good + second.substr(0, second.size() - 3),
+       {{"Memora_Text1", "first"}}},
+      {"key length past the end", good + LengthBytes(0xFFFFFFFFu) + "Memora_Text2",
+       {{"Memora_Text1", "first"}}},
+      {"value length past the end",
+       good + Record("Memora_Text2") + LengthBytes(1000) + "second" + Record("[End]"),
+       {{"Memora_Text1", "first"}}},
+      {"garbage after the terminator", good + Record("[End]") + second,
+       {{"Memora_Text1", "first"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(sidePath_, c.bytes);
+    EXPECT_EQ(Read("Memora", "Text1"), c.kept.empty() ? "" : "first");
+    EXPECT_EQ(Read("Memora", "Text2"), "");
+    ASSERT_TRUE(Write("Memora", "Text5", "new"));
+    Pairs expected = c.kept;
+    expected.push_back(Pair("Memora_Text5", "new"));
+    EXPECT_EQ(SidePairs(), expected);
+  }
+}
+
+TEST_F(SideFile, RecordsOfAnyLengthAreCopiedWhole) {
+  gPageSize = kDefaultPageSize;
+  const std::string longValue(10000, 'v');
+  const std::string longKey = "Memora Blue_" + std::string(600, 'k');
+  WriteSide({{"Memora Blue_Text1", longValue}, {longKey, "short"}, {"Memora_Text0", "old"}});
+  ASSERT_TRUE(Write("Memora", "Text0", "new"));
+  EXPECT_EQ(SidePairs(), Pairs({{"Memora Blue_Text1", longValue},
+                                {longKey, "short"},
+                                {"Memora_Text0", "new"}}));
+  EXPECT_EQ(Read("Memora Blue", "Text1", 20000), longValue);
+}
+
+// A save that cannot complete leaves both files as they were and no temporary file.
+TEST_F(SideFile, FailedSaveKeepsTheOldTextReadable) {
+  const Pairs before = {{"Memora_Text0", "old side"}, {"Memora_Text1", "keep"}};
+  const std::string settings = "[Memora]\r\nText1=settings copy\r\n";
+
+  enum Failure { kTempIsAFolder, kNoScratchMemory };
+  struct Case {
+    const char* name;
+    Failure failure;
+  } failures[] = {
+      {"temporary file cannot be created", kTempIsAFolder},
+#ifndef _WIN32
+      {"scratch block cannot be allocated", kNoScratchMemory},
+#endif
+  };
+  for (const Case& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    WriteSide(before);
+    WriteSettings(settings);
+    if (failure.failure == kTempIsAFolder) {
+      MakeFolder(tempPath_);
+    } else {
+#ifndef _WIN32
+      NativeFailGlobalAllocAfter(0);
+#endif
+    }
+    EXPECT_FALSE(Write("Memora", "Text0", "new text"));
+    EXPECT_FALSE(Write("Memora", "Text1", "new text"));
+    EXPECT_FALSE(Write("Memora", nullptr, nullptr));
+#ifndef _WIN32
+    NativeFailGlobalAllocAfter(-1);
+#endif
+    EXPECT_EQ(ReadBytes(sidePath_), SideBytes(before));
+    EXPECT_EQ(Read("Memora", "Text0"), "old side");
+    EXPECT_EQ(Read("Memora", "Text1"), "settings copy");
+    if (Exists(tempPath_) && !(GetFileAttributesA(tempPath_.c_str()) & FILE_ATTRIBUTE_DIRECTORY)) {
+      ADD_FAILURE() << "temporary file left behind";
+    }
+    RemoveDirectoryA(tempPath_.c_str());
+  }
+}
+
+TEST_F(SideFile, UnreadableSideFileIsNotReplaced) {
+  MakeFolder(sidePath_);
+  WriteSettings("[Memora]\r\nText0=settings copy\r\n");
+  EXPECT_FALSE(Write("Memora", "Text0", "new"));
+  EXPECT_EQ(Setting("Memora", "Text0"), "settings copy");
+  EXPECT_TRUE(GetFileAttributesA(sidePath_.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_FALSE(Exists(tempPath_));
+}
+
+TEST_F(SideFile, RecoveryRestoresOnlyACompleteLoneTemporaryFile) {
+  const std::string complete = SideBytes({{"Memora_Text0", "saved"}});
+  const std::string current = SideBytes({{"Memora_Text0", "current"}});
+  struct Case {
+    const char* name;
+    bool hasSideFile;
+    std::string temp;
+    std::string sideAfter;   // "" means no side file
+  } cases[] = {
+      {"complete and alone", false, complete, complete},
+      {"incomplete and alone", false, complete.substr(0, complete.size() - 1), ""},
+      {"empty and alone", false, "", ""},
+      {"complete beside a side file", true, complete, current},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(sidePath_.c_str());
+    if (c.hasSideFile) {
+      WriteBytes(sidePath_, current);
+    }
+    WriteBytes(tempPath_, c.temp);
+    RecoverSideFile(settingsName_.c_str());
+    EXPECT_FALSE(Exists(tempPath_));
+    EXPECT_EQ(Exists(sidePath_), !c.sideAfter.empty());
+    EXPECT_EQ(ReadBytes(sidePath_), c.sideAfter);
+  }
+  RecoverSideFile(settingsName_.c_str());   // nothing to do
+  EXPECT_EQ(ReadBytes(sidePath_), current);
+}
+
+}  // namespace
+}  // namespace store_test
