@@ -1,0 +1,362 @@
+// The application shell and the note commands through the real start-up, window procedure,
+// menus and shutdown, on prepared settings and side files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/slots.h"
+#include "notes/notes.h"
+#include "resources/ids.h"
+#include "store/store.h"
+#include "tests/gui/gui_support.h"
+#include "tray/tray.h"
+
+namespace {
+
+std::string EditorText(HWND window) {
+  char text[4096] = "";
+  GetDlgItemTextA(window, IDE_NOTE_EDITOR, text, sizeof(text));
+  return text;
+}
+
+UINT MenuState(const NoteSlot& slot, UINT command) {
+  MENUITEMINFOA info;
+  ZeroMemory(&info, sizeof(info));
+  info.cbSize = kMenuItemInfoSize;
+  info.fMask = MIIM_STATE;
+  GetMenuItemInfoA(slot.popupMenu, command, FALSE, &info);
+  return info.fState & (MFS_GRAYED | MFS_CHECKED | MFS_DEFAULT);
+}
+
+std::string Setting(const std::string& ini, const char* section, const char* key) {
+  char value[256] = "";
+  GetPrivateProfileStringA(section, key, "", value, sizeof(value), ini.c_str());
+  return value;
+}
+
+void Command(HWND window, int id) { SendMessageA(window, WM_COMMAND, id, 0); }
+
+bool IsTopMost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+class AppTest : public testing::Test {
+ protected:
+  void SetUp() override { ini_ = UniqueSettingsName(); }
+  void TearDown() override {
+    DeleteWindowsFile(ini_);
+    DeleteWindowsFile(SideFileName(ini_));
+  }
+  void Prepare(const std::string& iniText, const std::string& side = "") {
+    WriteWindowsFile(ini_, iniText);
+    if (!side.empty()) {
+      WriteWindowsFile(SideFileName(ini_), side);
+    }
+  }
+  std::string ini_;
+};
+
+TEST_F(AppTest, MainNoteWithoutSectionComesUpWithDefaults) {
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  PumpPending();
+  const NoteSlot& main = gNoteSlots[kMainSlot];
+  ASSERT_TRUE(main.isCreated);
+  EXPECT_EQ(main.topMost, 1);
+  EXPECT_EQ(main.logFont.lfHeight, 16);
+  EXPECT_EQ(main.logFont.lfWeight, 400);
+  EXPECT_STREQ(main.pageTitles[0], "Page 1");
+  EXPECT_STREQ(main.pageTitles[9], "Page 10");
+  RECT rc;
+  GetWindowRect(main.window, &rc);
+  EXPECT_EQ(rc.right - rc.left, 200);
+  EXPECT_EQ(rc.bottom - rc.top, 200);
+  EXPECT_EQ(main.currentPage, 0);
+  EXPECT_EQ(EditorText(main.window), "");
+  // An empty main note does not show at start-up, and the coloured notes were not created.
+  EXPECT_FALSE(IsWindowVisible(main.window));
+  EXPECT_FALSE(gNoteSlots[1].isCreated);
+  char cls[32];
+  GetClassNameA(main.window, cls, sizeof(cls));
+  EXPECT_STREQ(cls, "MemoraClass");
+}
+
+TEST_F(AppTest, SavedSectionGivesFontTitlesGeometryAndText) {
+  Prepare(
+      "[Memora]\r\nTopMost=0\r\nlfHeight=-20\r\nlfWeight=700\r\nlfItalic=257\r\n"
+      "lfFaceName=A face name that is far longer than thirty-one characters\r\n"
+      "Title0=Groceries\r\nTitle3=\r\nSizeX=300\r\nSizeY=250\r\nPosX=40\r\nPosY=30\r\n",
+      SideFileBytes({{"Memora_Text0", "Hi\xA3there"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  const NoteSlot& main = gNoteSlots[kMainSlot];
+  EXPECT_EQ(main.topMost, 0);
+  EXPECT_EQ(main.logFont.lfHeight, -20);
+  EXPECT_EQ(main.logFont.lfWeight, 700);
+  EXPECT_EQ(main.logFont.lfItalic, 1);   // low byte of 257
+  EXPECT_EQ(std::string(main.logFont.lfFaceName), std::string("A face name that is far longer "));
+  EXPECT_STREQ(main.pageTitles[0], "Groceries");
+  EXPECT_STREQ(main.pageTitles[3], "Page 4");
+  RECT rc;
+  GetWindowRect(main.window, &rc);
+  EXPECT_EQ(rc.left, 40);
+  EXPECT_EQ(rc.top, 30);
+  EXPECT_EQ(rc.right - rc.left, 300);
+  EXPECT_EQ(rc.bottom - rc.top, 250);
+  EXPECT_EQ(EditorText(main.window), "Hi\r\nthere");
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(main.window) != 0; }));
+  EXPECT_FALSE(IsTopMost(main.window));
+  EXPECT_EQ(MenuState(main, IDM_TOPMOST), 0u);
+}
+
+struct GeometryCase {
+  const char* settings;
+  int width, height;
+  bool systemPlaced;
+};
+
+TEST_F(AppTest, OutOfScreenGeometryFallsBack) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN);
+  const int sh = GetSystemMetrics(SM_CYSCREEN);
+  char tooWide[128], screenWide[128], pastRight[128], tallNeg[128];
+  snprintf(tooWide, sizeof(tooWide), "SizeX=%d\r\nPosX=0\r\nPosY=0\r\n", sw + 1);
+  snprintf(screenWide, sizeof(screenWide), "SizeX=%d\r\nPosX=0\r\nPosY=0\r\n", sw);
+  snprintf(pastRight, sizeof(pastRight), "PosX=%d\r\nPosY=10\r\n", sw - 200 + 1);
+  snprintf(tallNeg, sizeof(tallNeg), "SizeX=250\r\nSizeY=-5\r\nPosX=0\r\nPosY=%d\r\n", sh - 200);
+  const GeometryCase cases[] = {
+      {tooWide, 200, 200, false},
+      {screenWide, sw, 200, false},
+      {"SizeX=-3\r\nPosX=0\r\nPosY=0\r\n", 200, 200, false},
+      {pastRight, 200, 200, true},
+      {tallNeg, 250, 200, false},
+  };
+  for (const GeometryCase& c : cases) {
+    SCOPED_TRACE(c.settings);
+    Prepare(std::string("[Memora]\r\n") + c.settings, SideFileBytes({{"Memora_Text0", "x"}}));
+    AppRun run(ini_);
+    ASSERT_TRUE(run.started());
+    RECT rc;
+    GetWindowRect(gNoteSlots[kMainSlot].window, &rc);
+    EXPECT_EQ(rc.right - rc.left, c.width);
+    EXPECT_EQ(rc.bottom - rc.top, c.height);
+    if (!c.systemPlaced) {
+      EXPECT_EQ(rc.left, 0);
+    } else {
+      EXPECT_NE(rc.left, sw - 200 + 1);
+    }
+  }
+}
+
+TEST_F(AppTest, ColouredNotesComeUpOnlyWhenPageZeroShowsText) {
+  Prepare("[Memora]\r\n[Memora Green]\r\nText0=  \xA3 \r\n",
+          SideFileBytes({{"Memora Green_Text4", "other page"},
+                         {"Memora Blue_Text0", "x"},
+                         {"Memora Red_Text0", "\xA3\xA3"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  EXPECT_FALSE(gNoteSlots[1].isCreated);
+  EXPECT_TRUE(gNoteSlots[2].isCreated);
+  EXPECT_FALSE(gNoteSlots[3].isCreated);
+  ASSERT_TRUE(PumpMessagesUntil([] { return IsWindowVisible(gNoteSlots[2].window) != 0; }));
+  char cls[32];
+  GetClassNameA(gNoteSlots[2].window, cls, sizeof(cls));
+  EXPECT_STREQ(cls, "MemoraClassB");
+}
+
+TEST_F(AppTest, ShowStartupOffShowsNothingButNewShows) {
+  Prepare("[Memora]\r\nShowStartup=0\r\n",
+          SideFileBytes({{"Memora_Text0", "main"}, {"Memora Red_Text0", "red"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  PumpMessagesUntil([] { return false; }, 200);
+  EXPECT_FALSE(IsWindowVisible(gNoteSlots[0].window));
+  EXPECT_FALSE(IsWindowVisible(gNoteSlots[3].window));
+  EXPECT_EQ(MenuState(gNoteSlots[0], IDM_SHOW_STARTUP), 0u);
+  Command(gNoteSlots[0].window, IDM_NEW);
+  ASSERT_TRUE(gNoteSlots[1].isCreated);
+  EXPECT_TRUE(PumpMessagesUntil([] { return IsWindowVisible(gNoteSlots[1].window) != 0; }));
+}
+
+TEST_F(AppTest, SecondInstanceAndOverlongCommandLineAreRefused) {
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  // The main note's window exists: any second start returns at once, whatever its file.
+  EXPECT_FALSE(RunStartup(GetModuleHandleA(NULL), "OTHER.INI"));
+  run.Stop();
+  const std::string overlong(MAX_PATH + 5, 'N');
+  AppRun refused(overlong);
+  EXPECT_FALSE(refused.started());
+}
+
+TEST_F(AppTest, CloseSavesHidesAndUpdatesMenu) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "old"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& main = gNoteSlots[kMainSlot];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(main.window) != 0; }));
+  EXPECT_EQ(MenuState(main, IDM_OPEN), static_cast<UINT>(MFS_GRAYED));
+  EXPECT_EQ(MenuState(main, IDM_CLOSE), 0u);
+
+  SetDlgItemTextA(main.window, IDE_NOTE_EDITOR, "  \r\n \r\n");
+  Command(main.window, IDM_CLOSE_KEY);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !IsWindowVisible(main.window); }));
+  EXPECT_TRUE(IsWindow(main.window));   // hidden, never destroyed
+  EXPECT_EQ(main.isEmpty, 1);
+  EXPECT_EQ(MenuState(main, IDM_OPEN), static_cast<UINT>(MFS_DEFAULT));
+  EXPECT_EQ(MenuState(main, IDM_CLOSE), static_cast<UINT>(MFS_GRAYED));
+  EXPECT_EQ(Setting(ini_, "Memora", "PosX").empty(), false);
+
+  Command(main.window, IDM_OPEN);
+  SetDlgItemTextA(main.window, IDE_NOTE_EDITOR, "  x");
+  SendMessageA(main.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(main.isEmpty, 0);
+  std::string side = ReadWindowsFile(SideFileName(ini_));
+  EXPECT_NE(side.find("  x"), std::string::npos);
+}
+
+TEST_F(AppTest, ClearDoesNotSaveUntilTheNextSave) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "keep me"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  HWND main = gNoteSlots[kMainSlot].window;
+  Command(main, IDM_CLEAR);
+  EXPECT_EQ(EditorText(main), "");
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("keep me"), std::string::npos);
+  Command(main, IDM_SAVE);
+  EXPECT_EQ(ReadWindowsFile(SideFileName(ini_)).find("keep me"), std::string::npos);
+}
+
+TEST_F(AppTest, ExitOnColouredNoteDestroysItAndItsDataButTheMainNoteEndsTheRun) {
+  Prepare("[Memora]\r\nTitle0=Main\r\n[Memora Green]\r\nTitle1=Green title\r\n",
+          SideFileBytes({{"Memora_Text0", "main text"},
+                         {"Memora Green_Text0", "green text"},
+                         {"Memora Green_Text5", "more green"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& green = gNoteSlots[1];
+  ASSERT_TRUE(green.isCreated);
+  HWND greenWindow = green.window;
+  Command(greenWindow, IDM_EXIT_ALT_X);
+  EXPECT_FALSE(green.isCreated);
+  EXPECT_TRUE(IsWindow(greenWindow));
+  EXPECT_FALSE(IsWindowVisible(greenWindow));
+  const std::string side = ReadWindowsFile(SideFileName(ini_));
+  EXPECT_EQ(side.find("Memora Green_"), std::string::npos);
+  EXPECT_NE(side.find("main text"), std::string::npos);
+  EXPECT_EQ(Setting(ini_, "Memora Green", "Title1"), "");
+  EXPECT_EQ(Setting(ini_, "Memora", "Title0"), "Main");
+
+  // New brings the green note back from defaults.
+  Command(gNoteSlots[0].window, IDM_NEW);
+  ASSERT_TRUE(green.isCreated);
+  EXPECT_NE(green.window, greenWindow);
+  EXPECT_STREQ(green.pageTitles[1], "Page 2");
+  EXPECT_EQ(EditorText(green.window), "");
+
+  // Exit on the main note posts the end of the run.
+  Command(gNoteSlots[0].window, IDM_EXIT);
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_TRUE(gNoteSlots[0].isCreated);
+}
+
+TEST_F(AppTest, NewTakesTheLowestFreeSlotAndStopsWhenAllAreInUse) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora Green_Text0", "g"}, {"Memora Blue_Text0", "b"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  ASSERT_FALSE(gNoteSlots[3].isCreated);
+  Command(gNoteSlots[0].window, IDM_NEW);
+  EXPECT_TRUE(gNoteSlots[3].isCreated);
+  HWND red = gNoteSlots[3].window;
+  Command(gNoteSlots[0].window, IDM_NEW);
+  EXPECT_EQ(gNoteSlots[3].window, red);
+}
+
+TEST_F(AppTest, ExitFromTheMainMenuInOneTrayModeActsOnTheActiveNote) {
+  Prepare("[Memora]\r\nOneTray=1\r\n",
+          SideFileBytes({{"Memora_Text0", "m"}, {"Memora Green_Text0", "g"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(gOneTray);
+  NoteSlot& green = gNoteSlots[1];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
+  SetActiveWindow(green.window);
+  ASSERT_EQ(GetActiveWindow(), green.window);
+  Command(gNoteSlots[0].window, IDM_EXIT);
+  EXPECT_FALSE(green.isCreated);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(ReadWindowsFile(SideFileName(ini_)).find("Memora Green_"), std::string::npos);
+}
+
+TEST_F(AppTest, OneTrayOpenShowsEveryNoteAndMarksEachShown) {
+  Prepare("[Memora]\r\nOneTray=1\r\nShowStartup=0\r\n",
+          SideFileBytes({{"Memora_Text0", "m"}, {"Memora Blue_Text0", "b"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  Command(gNoteSlots[0].window, IDM_OPEN);
+  EXPECT_TRUE(IsWindowVisible(gNoteSlots[0].window));
+  EXPECT_TRUE(IsWindowVisible(gNoteSlots[2].window));
+  EXPECT_EQ(gNoteSlots[2].wasShown, 1);
+  // The menu states stay as they were in One-tray mode.
+  EXPECT_EQ(MenuState(gNoteSlots[0], IDM_OPEN), static_cast<UINT>(MFS_DEFAULT));
+  EXPECT_EQ(MenuState(gNoteSlots[0], IDM_CLOSE), static_cast<UINT>(MFS_GRAYED));
+  EXPECT_EQ(MenuState(gNoteSlots[0], IDM_ONE_TRAY), static_cast<UINT>(MFS_CHECKED));
+}
+
+TEST_F(AppTest, TopMostTogglesTwiceBackAndSizeFollowsTheClientArea) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "m"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& main = gNoteSlots[kMainSlot];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(main.window) != 0; }));
+  EXPECT_TRUE(IsTopMost(main.window));
+  Command(main.window, IDM_TOPMOST);
+  EXPECT_FALSE(IsTopMost(main.window));
+  EXPECT_EQ(MenuState(main, IDM_TOPMOST), 0u);
+  Command(main.window, IDM_TOPMOST);
+  EXPECT_TRUE(IsTopMost(main.window));
+  EXPECT_EQ(MenuState(main, IDM_TOPMOST), static_cast<UINT>(MFS_CHECKED));
+
+  SendMessageA(main.window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
+  RECT rc;
+  GetWindowRect(GetDlgItem(main.window, IDE_NOTE_EDITOR), &rc);
+  EXPECT_EQ(rc.right - rc.left, 299);
+  EXPECT_EQ(rc.bottom - rc.top, 199);
+}
+
+TEST_F(AppTest, ShutdownSavesEveryNoteAndWritesPageSizeColoursOnlyWhenChosen) {
+  Prepare("[Memora]\r\nPageSize=4096\r\nBackColor=255\r\n", SideFileBytes({{"Memora_Text0", "m"}}));
+  {
+    AppRun run(ini_);
+    ASSERT_TRUE(run.started());
+    SetDlgItemTextA(gNoteSlots[0].window, IDE_NOTE_EDITOR, "typed before exit");
+  }
+  EXPECT_EQ(Setting(ini_, "Memora", "PageSize"), "4096");
+  EXPECT_EQ(Setting(ini_, "Memora", "BackColor"), "255");
+  EXPECT_EQ(Setting(ini_, "Memora", "TextColor"), "");
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("typed before exit"), std::string::npos);
+}
+
+TEST_F(AppTest, ShowAtStartupAndOneTrayTogglesAreSavedByTheMainNote) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "m"}}));
+  {
+    AppRun run(ini_);
+    ASSERT_TRUE(run.started());
+    HWND main = gNoteSlots[0].window;
+    Command(main, IDM_SHOW_STARTUP);
+    EXPECT_EQ(MenuState(gNoteSlots[0], IDM_SHOW_STARTUP), 0u);
+    for (int i = 0; i < 2; ++i) {
+      OnNextDialog([](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+      Command(main, IDM_ONE_TRAY);
+    }
+    EXPECT_EQ(gOneTrayNext, 0);
+    EXPECT_EQ(MenuState(gNoteSlots[0], IDM_ONE_TRAY), 0u);
+    OnNextDialog([](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+    Command(main, IDM_ONE_TRAY);
+    EXPECT_EQ(gOneTray, 0);   // the mode of this run does not change
+  }
+  EXPECT_EQ(Setting(ini_, "Memora", "ShowStartup"), "0");
+  EXPECT_EQ(Setting(ini_, "Memora", "OneTray"), "1");
+  EXPECT_EQ(Setting(ini_, "Memora Green", "ShowStartup"), "");
+}
+
+}  // namespace
