@@ -1,0 +1,90 @@
+// Tray icons through the shell of the test desktop: the icons the program adds, and their
+// return after the taskbar restarts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/slots.h"
+#include "resources/ids.h"
+#include "tests/gui/gui_support.h"
+#include "tray/tray.h"
+
+namespace {
+
+// True when the shell holds an icon of this owner (a modify of a missing icon fails).
+bool ShellHasIcon(HWND owner) {
+  NOTIFYICONDATAA data;
+  ZeroMemory(&data, sizeof(data));
+  data.cbSize = 88;
+  data.hWnd = owner;
+  data.uID = TRAY_ICON_ID;
+  data.uFlags = 0;
+  return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+void RemoveIcon(HWND owner) {
+  NOTIFYICONDATAA data;
+  ZeroMemory(&data, sizeof(data));
+  data.cbSize = 88;
+  data.hWnd = owner;
+  data.uID = TRAY_ICON_ID;
+  Shell_NotifyIconA(NIM_DELETE, &data);
+}
+
+class TrayTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ini_ = UniqueSettingsName();
+    if (FindWindowA("Shell_TrayWnd", NULL) == NULL) {
+      GTEST_SKIP() << "no taskbar on this desktop";
+    }
+  }
+  void TearDown() override {
+    DeleteWindowsFile(ini_);
+    DeleteWindowsFile(SideFileName(ini_));
+  }
+  std::string ini_;
+};
+
+TEST_F(TrayTest, EachCreatedNoteHasAnIconUntilItIsDestroyed) {
+  WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Green_Text0", "g"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  HWND main = gNoteSlots[0].window;
+  HWND green = gNoteSlots[1].window;
+  EXPECT_TRUE(ShellHasIcon(main));
+  EXPECT_TRUE(ShellHasIcon(green));
+  SendMessageA(green, WM_COMMAND, IDM_DESTROY, 0);
+  EXPECT_FALSE(ShellHasIcon(green));
+  EXPECT_TRUE(ShellHasIcon(main));
+}
+
+TEST_F(TrayTest, OneTrayModeHasOnlyTheMainIcon) {
+  WriteWindowsFile(ini_, "[Memora]\r\nOneTray=1\r\n");
+  WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Green_Text0", "g"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  EXPECT_TRUE(ShellHasIcon(gNoteSlots[0].window));
+  EXPECT_FALSE(ShellHasIcon(gNoteSlots[1].window));
+  SendMessageA(gNoteSlots[1].window, WM_COMMAND, IDM_EXIT_ALT_X, 0);
+  EXPECT_TRUE(ShellHasIcon(gNoteSlots[0].window));
+}
+
+TEST_F(TrayTest, RestartedTaskbarGetsEveryIconBack) {
+  WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Red_Text0", "r"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  HWND main = gNoteSlots[0].window;
+  HWND red = gNoteSlots[3].window;
+  RemoveIcon(main);
+  RemoveIcon(red);
+  ASSERT_FALSE(ShellHasIcon(main));
+  const UINT restarted = RegisterWindowMessageA("TaskbarCreated");
+  // The shell broadcasts to every top-level window; the icons come back once, not per window.
+  SendMessageA(red, restarted, 0, 0);
+  SendMessageA(main, restarted, 0, 0);
+  EXPECT_TRUE(ShellHasIcon(main));
+  EXPECT_TRUE(ShellHasIcon(red));
+}
+
+}  // namespace
