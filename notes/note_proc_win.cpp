@@ -35,7 +35,11 @@ static void OnActivate(HWND window, WPARAM wParam) {
 
 static LRESULT OnClose(HWND window) {
   NoteSlot* slot = FindSlotByWindow(window);
-  SaveNote(window, slot);
+  if (!SaveNote(window, slot)) {
+    // The page could not be stored: the note stays on screen with the text in its editor,
+    // rather than hiding words the store does not hold.
+    return 0;
+  }
   ShowWindow(window, SW_HIDE);
   slot->isEmpty = IsBlankStoredText(gDisplayBuffer) ? 1 : 0;
   if (gOneTray) {

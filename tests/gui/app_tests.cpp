@@ -212,6 +212,26 @@ TEST_F(AppTest, CloseSavesHidesAndUpdatesMenu) {
   EXPECT_NE(side.find("  x"), std::string::npos);
 }
 
+TEST_F(AppTest, ANoteWhosePageCannotBeStoredStaysOnScreen) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "stored"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  HWND main = gNoteSlots[kMainSlot].window;
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(main) != 0; }));
+  // A directory where the save's temporary file must go makes every save fail.
+  const std::string blocker = WindowsFilePath(ini_.substr(0, ini_.size() - 3) + "$$$");
+  ASSERT_TRUE(CreateDirectoryA(blocker.c_str(), NULL));
+  SetDlgItemTextA(main, IDE_NOTE_EDITOR, "typed, not yet stored");
+  SendMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindowVisible(main));
+  EXPECT_EQ(EditorText(main), "typed, not yet stored");
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("stored"), std::string::npos);
+  RemoveDirectoryA(blocker.c_str());
+  SendMessageA(main, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(main));
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("typed, not yet stored"), std::string::npos);
+}
+
 TEST_F(AppTest, ClearDoesNotSaveUntilTheNextSave) {
   Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "keep me"}}));
   AppRun run(ini_);
