@@ -33,11 +33,16 @@ static void OnActivate(HWND window, WPARAM wParam) {
   }
 }
 
+// Whether the last close could store its note; an exit does not end the run on a failed one.
+static bool gLastCloseSaved = true;
+
 static LRESULT OnClose(HWND window) {
   NoteSlot* slot = FindSlotByWindow(window);
-  if (!SaveNote(window, slot)) {
-    // The page could not be stored: the note stays on screen with the text in its editor,
-    // rather than hiding words the store does not hold.
+  gLastCloseSaved = SaveNote(window, slot);
+  if (!gLastCloseSaved) {
+    // The page could not be stored: the note stays (or comes) on screen with the text in its
+    // editor, rather than hiding words the store does not hold.
+    ShowWindow(window, SW_SHOWNORMAL);
     return 0;
   }
   ShowWindow(window, SW_HIDE);
@@ -94,6 +99,9 @@ static void OnExit(HWND window) {
   NoteSlot* slot = CommandTargetSlot(window);
   HWND target = gOneTray ? ActiveNoteWindow(window) : window;
   SendMessageA(target, WM_CLOSE, 0, 0);
+  if (!gLastCloseSaved && SlotIndex(slot) == kMainSlot) {
+    return;   // ending now would lose what the store could not take; the note stays up
+  }
   SendMessageA(target, WM_DESTROY, 0, 0);
   DeleteStoredNote(slot);
 }
