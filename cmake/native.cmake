@@ -21,13 +21,17 @@ target_link_libraries(core_tests noterra_core GTest::gtest_main)
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 60)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # The fuzzers need coverage feedback from the code under test, not only from themselves.
+  add_library(noterra_core_fuzz STATIC ${NOTERRA_PORTABLE_SOURCES} ${NOTERRA_NATIVE_SOURCES})
+  target_include_directories(noterra_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(noterra_core_fuzz PRIVATE -fsanitize=fuzzer-no-link)
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
   foreach(f ${fuzzers})
     get_filename_component(name ${f} NAME_WE)
     add_executable(${name} ${f})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${name} noterra_core)
+    target_link_libraries(${name} noterra_core_fuzz)
   endforeach()
 endif()
 

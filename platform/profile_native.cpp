@@ -193,7 +193,7 @@ static DWORD CopyNameList(const std::vector<std::string>& names, LPSTR buffer, D
   DWORD used = 0;
   for (const std::string& name : names) {
     if (used + name.size() + 1 > size - 1) {
-      size_t room = size - 2 - used;
+      size_t room = used < size - 2 ? size - 2 - used : 0;
       memcpy(buffer + used, name.data(), room);
       buffer[size - 2] = '\0';
       buffer[size - 1] = '\0';

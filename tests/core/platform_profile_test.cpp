@@ -87,6 +87,15 @@ TEST_F(Profile, WritingCreatesReplacesAndKeepsKeyOrder) {
                                           settingsName_.c_str());
   std::string list(keys, length);
   EXPECT_EQ(list, std::string("PageSize\0TopMost\0Title0\0", 24));
+  // A list cut short ends its last name early and reports two less than the buffer size.
+  for (DWORD size : {10u, 12u}) {
+    SCOPED_TRACE(size);
+    memset(keys, '#', sizeof keys);
+    EXPECT_EQ(GetPrivateProfileStringA("Memora", nullptr, "", keys, size, settingsName_.c_str()),
+              size - 2);
+    EXPECT_EQ(keys[size - 2], '\0');
+    EXPECT_EQ(keys[size], '#');
+  }
 }
 
 TEST_F(Profile, NullValueRemovesTheKeyAndNullKeyTheSection) {

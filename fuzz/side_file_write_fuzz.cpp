@@ -1,0 +1,101 @@
+// Fuzzes the side-file writer: the first input byte picks the write (replace a key, empty
+// it, remove a section), the rest is the old side file. The result must be a well-formed
+// side file holding exactly the whole pairs of the old file that the write keeps, in order,
+// then the new pair and the terminator.
+#include "fuzz_store_files.h"
+#include "store/store.h"
+
+#include <vector>
+
+static const char kSettings[] = "FUZZWRIT.INI";
+static const char kTerminator[] = "[End]";
+
+struct RawPair {
+  std::string key;     // record bytes, NUL included
+  std::string value;
+};
+
+// The pairs a careful reader trusts: whole pairs up to the terminator, the end of the file
+// or the first length that runs past the end.
+static std::vector<RawPair> TrustedPairs(const std::string& bytes) {
+  std::vector<RawPair> pairs;
+  size_t at = 0;
+  auto take = [&](std::string* record) {
+    if (bytes.size() - at < 4) {
+      return false;
+    }
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) {
+      length |= (uint32_t)(uint8_t)bytes[at + i] << (8 * i);
+    }
+    at += 4;
+    if (length > bytes.size() - at) {
+      return false;
+    }
+    *record = bytes.substr(at, length);
+    at += length;
+    return true;
+  };
+  RawPair pair;
+  while (take(&pair.key)) {
+    if (pair.key == std::string(kTerminator, sizeof kTerminator)) {
+      break;
+    }
+    if (!take(&pair.value)) {
+      break;
+    }
+    pairs.push_back(pair);
+  }
+  return pairs;
+}
+
+static std::string Record(const std::string& bytes) {
+  std::string out;
+  uint32_t length = (uint32_t)bytes.size();
+  for (int i = 0; i < 4; ++i) {
+    out += (char)((length >> (8 * i)) & 0xFF);
+  }
+  return out + bytes;
+}
+
+static std::string Text(const char* text) {
+  return std::string(text, strlen(text) + 1);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  static const char* const kSections[] = {"Memora", "Memora Green"};
+  static const char* const kKeys[] = {"Text0", "Text1", nullptr};
+  static const char* const kValues[] = {"new text", "", "[End]"};
+  const char* section = kSections[data[0] & 1];
+  const char* key = kKeys[(data[0] >> 1) % 3];
+  const char* value = kValues[(data[0] >> 3) % 3];
+  gPageSize = (data[0] & 0x80) != 0 ? 16 : kDefaultPageSize;
+  std::string old(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string sidePath = fuzz_store::InScratch("FUZZWRIT.DAT");
+  fuzz_store::WriteFile(sidePath, data + 1, size - 1);
+
+  std::string match = std::string(section) + "_" + (key != nullptr ? key : "");
+  std::string expected;
+  for (const RawPair& pair : TrustedPairs(old)) {
+    bool dropped = key != nullptr ? pair.key == Text(match.c_str())
+                                  : pair.key.compare(0, match.size(), match) == 0;
+    if (!dropped) {
+      expected += Record(pair.key) + Record(pair.value);
+    }
+  }
+  if (key != nullptr && value[0] != '\0') {
+    expected += Record(Text(match.c_str())) + Record(Text(value));
+  }
+  expected += Record(Text(kTerminator));
+
+  if (!WriteSideText(section, key, value, kSettings)) {
+    abort();
+  }
+  if (fuzz_store::ReadFile(sidePath) != expected) {
+    abort();
+  }
+  return 0;
+}
