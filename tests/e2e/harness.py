@@ -17,6 +17,8 @@ Module functions:
     wait_until(fn, timeout=10, interval=0.05, message=None) -> the first truthy fn() result;
         raises WaitTimeout. Every wait in a test goes through it: never sleep a fixed time.
     side_file(pairs) -> bytes of a text side file (MEMORA.DAT) holding the (key, value) pairs.
+    parse_side_file(data) -> [(key, value)] as str (cp1252); raises ValueError when damaged.
+    parse_ini(data) -> {section: {key: value}}, names lower-cased as the platform matches them.
     MAIN_CLASS, MAIN_TITLE, EDITOR_ID: the main note's window class, title and editor id.
 
 Desktop -- files (names are relative to C:\\windows, the program's Windows directory):
@@ -64,6 +66,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import tempfile
 import time
 from dataclasses import dataclass, field
 
@@ -111,6 +114,38 @@ def side_file(pairs):
         return len(data).to_bytes(4, "little") + data
     out = b"".join(record(key) + record(value) for key, value in pairs)
     return out + record("[End]")
+
+
+def parse_side_file(data):
+    records = []
+    offset = 0
+    while True:
+        if offset + 4 > len(data):
+            raise ValueError("side file ends before its terminator")
+        length = int.from_bytes(data[offset:offset + 4], "little")
+        text = data[offset + 4:offset + 4 + length]
+        if length == 0 or len(text) != length or text[-1] != 0:
+            raise ValueError("bad record at offset %d" % offset)
+        offset += 4 + length
+        records.append(text[:-1].decode("cp1252"))
+        if len(records) % 2 == 1 and records[-1] == "[End]":
+            if offset != len(data):
+                raise ValueError("bytes after the terminator")
+            records.pop()
+            return list(zip(records[0::2], records[1::2]))
+
+
+def parse_ini(data):
+    sections = {}
+    current = None
+    for line in data.decode("cp1252").splitlines():
+        line = line.strip()
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1].lower(), {})
+        elif "=" in line and current is not None:
+            key, value = line.split("=", 1)
+            current[key.strip().lower()] = value.strip()
+    return sections
 
 
 def _path_from_env(name, default):
@@ -249,25 +284,28 @@ class Desktop:
         env = dict(os.environ, **WINE_ENV)
         env.update(WINEPREFIX=str(prefix), DISPLAY=display)
         desktop = cls(prefix=prefix, display=display, env=env)
-        desktop._start_holder()
+        try:
+            desktop._start_holder()
+        except BaseException:
+            desktop.close()
+            raise
         return desktop
 
     def _start_holder(self):
         # Wine closes the virtual desktop shortly after its last process leaves; the holder keeps
         # it (and the taskbar) up between the program's runs within a test.
         self.start_exe(exe_path("probe"), "hold")
-        if subprocess.run(self._probe_command("wait-window", "Shell_TrayWnd", "", "60000", "visible"),
-                          env=self.env, capture_output=True, timeout=90).returncode != 0:
+        if self._run_probe("wait-window", "Shell_TrayWnd", "", "60000", "visible")[0] != 0:
             raise RuntimeError("the Wine virtual desktop did not come up")
 
     def close(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=60)
+        subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         for process in self.processes:
             try:
                 process.popen.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 process.kill()
-        subprocess.run(["wineserver", "-w"], env=self.env, capture_output=True, timeout=60)
 
     # -- files -----------------------------------------------------------------------------
 
@@ -322,13 +360,27 @@ class Desktop:
     def _probe_command(self, *args):
         return ["wine", str(exe_path("probe")), *map(str, args)]
 
+    def _run_probe(self, *args):
+        # Output goes through files, not pipes: the first Wine process of a prefix starts the
+        # wineserver and services, which inherit its handles and would hold a pipe open.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            process = subprocess.Popen(self._probe_command(*args), env=self.env, stdin=subprocess.DEVNULL,
+                                       stdout=out, stderr=err)
+            try:
+                code = process.wait(timeout=PROBE_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                raise ProbeError("probe %s did not finish" % " ".join(map(str, args))) from None
+            out.seek(0)
+            err.seek(0)
+            return code, out.read().decode(errors="replace"), err.read().decode(errors="replace")
+
     def probe(self, *args, check=True):
-        result = subprocess.run(self._probe_command(*args), env=self.env, capture_output=True,
-                                timeout=PROBE_TIMEOUT, stdin=subprocess.DEVNULL)
-        if check and result.returncode != 0:
-            raise ProbeError("probe %s failed (%d): %s" % (" ".join(map(str, args)), result.returncode,
-                                                           result.stderr.decode(errors="replace").strip()))
-        return result.stdout.decode()
+        code, out, err = self._run_probe(*args)
+        if check and code != 0:
+            raise ProbeError("probe %s failed (%d): %s" % (" ".join(map(str, args)), code, err.strip()))
+        return out
 
     def windows(self):
         return [Window.from_json(line) for line in self.probe("windows").splitlines() if line.strip()]
@@ -422,7 +474,8 @@ class Desktop:
         self.probe("click", x, y, button)
 
     def _xdotool(self, *args):
-        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, capture_output=True, timeout=30)
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
     def xdo_key(self, *combos):
         self._xdotool("key", "--clearmodifiers", *combos)
@@ -442,7 +495,8 @@ class Desktop:
         from PIL import Image
         target = pathlib.Path(path) if path else self.prefix / "screenshot.png"
         subprocess.run(["import", "-display", self.display, "-window", "root", str(target)],
-                       check=True, capture_output=True, timeout=30)
+                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=30)
         with Image.open(target) as image:
             return image.convert("RGB")
 

@@ -1,0 +1,59 @@
+"""Start-up and exit of the real program: single instance, stored text shown, files rewritten."""
+
+import pytest
+
+from harness import EDITOR_ID, WM_COMMAND, parse_ini, parse_side_file, side_file
+
+IDM_EXIT = 205
+INI_SHOW_STARTUP = b"[Memora]\r\nShowStartup=1\r\n"
+
+
+def prepare_hi_note(desktop):
+    dat = side_file([("Memora_Text0", "Hi")])
+    assert len(dat) == 34
+    desktop.put_file("MEMORA.INI", INI_SHOW_STARTUP)
+    desktop.put_file("MEMORA.DAT", dat)
+
+
+def test_fresh_start_creates_hidden_main_window(desktop):
+    process, main = desktop.start_main()
+    assert not main.visible
+    assert main.owner == 0
+    editor = desktop.control(main.hwnd, EDITOR_ID)
+    assert editor.cls.upper() == "EDIT"
+    assert process.running
+
+
+def test_second_instance_returns_at_once_and_first_keeps_running(desktop):
+    first, main = desktop.start_main()
+    second = desktop.start_noterra("OTHER.INI")
+    assert second.wait_exit(timeout=15) == 0
+    assert first.running
+    assert [w.hwnd for w in desktop.find_windows(cls=main.cls, title=main.title)] == [main.hwnd]
+    assert desktop.read_file("OTHER.INI") is None
+
+
+def test_main_note_shows_its_stored_page(desktop):
+    prepare_hi_note(desktop)
+    desktop.start_noterra()
+    main = desktop.wait_main_window(visible=True)
+    desktop.wait_text(main.hwnd, "Hi", control_id=EDITOR_ID)
+
+
+@pytest.mark.parametrize("how", ["command", "alt+x"])
+def test_exit_ends_the_program_and_rewrites_the_files(desktop, how):
+    prepare_hi_note(desktop)
+    process = desktop.start_noterra()
+    main = desktop.wait_main_window(visible=True)
+    desktop.wait_text(main.hwnd, "Hi", control_id=EDITOR_ID)
+    if how == "command":
+        desktop.post(main.hwnd, WM_COMMAND, IDM_EXIT)
+    else:
+        desktop.set_foreground(main.hwnd)
+        desktop.keys("alt+x")
+    assert process.wait_exit(timeout=15) == 0
+    settings = parse_ini(desktop.read_file("MEMORA.INI"))
+    assert settings["memora"]["pagesize"] == "2048"
+    assert settings["memora"]["showstartup"] == "1"
+    assert dict(parse_side_file(desktop.read_file("MEMORA.DAT")))["Memora_Text0"] == "Hi"
+    assert desktop.read_file("MEMORA.$$$") is None
