@@ -19,17 +19,7 @@ IDM_EXIT = 205
 
 
 def pairs_of(data):
-    """The (key, value) pairs of a side file, in file order."""
-    def records():
-        at = 0
-        while at + 4 <= len(data):
-            length = int.from_bytes(data[at:at + 4], "little")
-            yield data[at + 4:at + 4 + length].rstrip(b"\0").decode("cp1252")
-            at += 4 + length
-    items = list(records())
-    assert items and items[-1] == "[End]", "side file without its terminator"
-    keys, values = items[:-1:2], items[1:-1:2]
-    return dict(zip(keys, values))
+    return dict(harness.parse_side_file(data))
 
 
 def alarm_box(desktop, timeout=15):
