@@ -41,9 +41,10 @@ static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, b
 static DWORD LargestSideFileNeed(const char* settingsFile) {
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
+  char cache[kChunkSize];
   SideReader reader;
   if (!BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
-      !OpenSideReader(sidePath, &reader)) {
+      !OpenSideReader(sidePath, &reader, cache, sizeof cache)) {
     return 0;
   }
   DWORD largest = 0;

@@ -9,7 +9,9 @@
 #include <string.h>
 
 static const DWORD kSideKeySize = MAX_PATH;
-static const DWORD kMinimumScratchSize = 512;
+// Read cache of a lookup, on the stack; a save takes its two halves of a global block.
+static const DWORD kReadCacheSize = 4096;
+static const DWORD kCopyHalfSize = 8192;
 
 // "%s_%s" with a key, the section prefix "%s_" without one.
 static bool FormSideKey(const char* section, const char* key, char* sideKey) {
@@ -38,8 +40,9 @@ void ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
       !FormSideKey(section, key, sideKey)) {
     return;
   }
+  char cache[kReadCacheSize];
   SideReader reader;
-  if (!OpenSideReader(sidePath, &reader)) {
+  if (!OpenSideReader(sidePath, &reader, cache, sizeof cache)) {
     return;
   }
   SidePair pair;
@@ -64,120 +67,143 @@ void ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
 
 // ---- writing --------------------------------------------------------------------------
 
-struct CopyState {
-  SideReader* reader;
-  HFILE target;
-  char* scratch;
-  DWORD scratchSize;
+// Output gathers in a buffer so that small records do not cost a system call each.
+struct SideWriter {
+  HFILE file;
+  char* buffer;
+  DWORD size;
+  DWORD used;
 };
 
-static bool WriteAll(HFILE target, const void* bytes, DWORD count) {
-  // A zero-byte _lwrite would cut the file, so empty pieces are not written at all.
-  if (count == 0) {
+static bool FlushWriter(SideWriter* writer) {
+  // A zero-byte _lwrite would cut the file, so an empty buffer is not written at all.
+  if (writer->used == 0) {
     return true;
   }
-  return _lwrite(target, static_cast<const char*>(bytes), count) == count;
+  bool written = _lwrite(writer->file, writer->buffer, writer->used) == writer->used;
+  writer->used = 0;
+  return written;
 }
 
-static bool WriteLength(HFILE target, DWORD length) {
-  unsigned char bytes[kSideLengthSize] = {
-      (unsigned char)(length & 0xFF), (unsigned char)((length >> 8) & 0xFF),
-      (unsigned char)((length >> 16) & 0xFF), (unsigned char)((length >> 24) & 0xFF)};
-  return WriteAll(target, bytes, sizeof bytes);
-}
-
-static bool WriteRecord(HFILE target, const char* text) {
-  DWORD length = (DWORD)strlen(text) + 1;
-  return WriteLength(target, length) && WriteAll(target, text, length);
-}
-
-// Records of any length pass through the scratch block piece by piece.
-static bool CopyBytes(CopyState* state, DWORD count) {
+static bool Put(SideWriter* writer, const void* bytes, DWORD count) {
+  const char* source = static_cast<const char*>(bytes);
   while (count > 0) {
-    DWORD piece = count < state->scratchSize ? count : state->scratchSize;
-    if (!ReadSideBytes(state->reader, state->scratch, piece) ||
-        !WriteAll(state->target, state->scratch, piece)) {
+    if (writer->used == writer->size && !FlushWriter(writer)) {
       return false;
     }
+    DWORD room = writer->size - writer->used;
+    DWORD piece = count < room ? count : room;
+    memcpy(writer->buffer + writer->used, source, piece);
+    writer->used += piece;
+    source += piece;
     count -= piece;
   }
   return true;
 }
 
-static bool CopyPair(CopyState* state, const SidePair& pair) {
-  if (!WriteLength(state->target, pair.keyLength)) {
+static bool PutLength(SideWriter* writer, DWORD length) {
+  unsigned char bytes[kSideLengthSize] = {
+      (unsigned char)(length & 0xFF), (unsigned char)((length >> 8) & 0xFF),
+      (unsigned char)((length >> 16) & 0xFF), (unsigned char)((length >> 24) & 0xFF)};
+  return Put(writer, bytes, sizeof bytes);
+}
+
+static bool PutRecord(SideWriter* writer, const char* text) {
+  DWORD length = (DWORD)strlen(text) + 1;
+  return PutLength(writer, length) && Put(writer, text, length);
+}
+
+// Records of any length pass through the output buffer piece by piece.
+static bool CopyBytes(SideReader* reader, SideWriter* writer, DWORD count) {
+  while (count > 0) {
+    if (writer->used == writer->size && !FlushWriter(writer)) {
+      return false;
+    }
+    DWORD room = writer->size - writer->used;
+    DWORD piece = count < room ? count : room;
+    if (!ReadSideBytes(reader, writer->buffer + writer->used, piece)) {
+      return false;
+    }
+    writer->used += piece;
+    count -= piece;
+  }
+  return true;
+}
+
+static bool CopyPair(SideReader* reader, SideWriter* writer, const SidePair& pair) {
+  if (!PutLength(writer, pair.keyLength)) {
     return false;
   }
   if (pair.keyLength <= pair.keyHeadLength) {
-    if (!WriteAll(state->target, pair.keyHead, pair.keyLength)) {
+    if (!Put(writer, pair.keyHead, pair.keyLength)) {
       return false;
     }
   } else {
-    DWORD valueStart = state->reader->position;
-    if (!SeekSide(state->reader, pair.keyOffset) || !CopyBytes(state, pair.keyLength) ||
-        !SeekSide(state->reader, valueStart)) {
+    DWORD valueStart = reader->position;
+    if (!SeekSide(reader, pair.keyOffset) || !CopyBytes(reader, writer, pair.keyLength) ||
+        !SeekSide(reader, valueStart)) {
       return false;
     }
   }
-  return WriteLength(state->target, pair.valueLength) && CopyBytes(state, pair.valueLength);
+  return PutLength(writer, pair.valueLength) && CopyBytes(reader, writer, pair.valueLength);
 }
 
 // Copies every complete pair that the write does not replace. A damaged tail ends the copy
 // as a terminator would; the pairs before it are kept.
-static bool CopyKeptPairs(CopyState* state, const char* match, bool wholeKey) {
+static bool CopyKeptPairs(SideReader* reader, SideWriter* writer, const char* match,
+                          bool wholeKey) {
   SidePair pair;
-  while (NextSidePair(state->reader, &pair) == kSidePair) {
+  while (NextSidePair(reader, &pair) == kSidePair) {
     bool dropped = wholeKey ? IsSideKey(pair, match) : HasSidePrefix(pair, match);
     if (dropped) {
-      if (!SkipSideBytes(state->reader, pair.valueLength)) {
+      if (!SkipSideBytes(reader, pair.valueLength)) {
         return false;
       }
-    } else if (!CopyPair(state, pair)) {
+    } else if (!CopyPair(reader, writer, pair)) {
       return false;
     }
   }
   return true;
 }
 
-// Writes the whole new side file into the temporary file and flushes it. The temporary
-// file is closed on every path; false means it must not replace anything.
+// Writes the whole new side file into the temporary file and flushes it. Every file and
+// the block are released on every path; false means the temporary file must not replace
+// anything.
 static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const char* match,
                                bool wholeKey, const char* value) {
-  // A side file that exists but cannot be read must not be replaced by one without it.
-  SideReader reader;
-  bool hasSideFile = OpenSideReader(sidePath, &reader);
-  if (!hasSideFile && GetFileAttributesA(sidePath) != INVALID_FILE_ATTRIBUTES) {
-    return false;
-  }
-  HFILE target = _lcreat(tempPath, 0);
-  if (target == HFILE_ERROR) {
-    CloseSideReader(&reader);
-    return false;
-  }
-  bool written = true;
-  if (hasSideFile) {
-    DWORD scratchSize = gPageSize > kMinimumScratchSize ? gPageSize : kMinimumScratchSize;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, scratchSize);
-    char* scratch = block != nullptr ? static_cast<char*>(GlobalLock(block)) : nullptr;
-    if (scratch == nullptr) {
-      written = false;
-    } else {
-      CopyState state = {&reader, target, scratch, scratchSize};
-      written = CopyKeptPairs(&state, match, wholeKey);
-      GlobalUnlock(block);
-    }
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 2 * kCopyHalfSize);
+  char* scratch = block != nullptr ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (scratch == nullptr) {
     if (block != nullptr) {
       GlobalFree(block);
     }
-    CloseSideReader(&reader);
+    return false;
   }
+  SideReader reader;
+  bool hasSideFile = OpenSideReader(sidePath, &reader, scratch, kCopyHalfSize);
+  // A side file that exists but cannot be read must not be replaced by one without it.
+  bool written = hasSideFile || GetFileAttributesA(sidePath) == INVALID_FILE_ATTRIBUTES;
+  SideWriter writer = {HFILE_ERROR, scratch + kCopyHalfSize, kCopyHalfSize, 0};
+  if (written) {
+    writer.file = _lcreat(tempPath, 0);
+    written = writer.file != HFILE_ERROR;
+  }
+  if (written && hasSideFile) {
+    written = CopyKeptPairs(&reader, &writer, match, wholeKey);
+  }
+  CloseSideReader(&reader);
   if (written && value != nullptr && value[0] != '\0') {
-    written = WriteRecord(target, match) && WriteRecord(target, value);
+    written = PutRecord(&writer, match) && PutRecord(&writer, value);
   }
-  written = written && WriteRecord(target, kSideTerminator) && FlushFileHandle(target);
-  if (_lclose(target) == HFILE_ERROR) {
-    written = false;
+  written = written && PutRecord(&writer, kSideTerminator) && FlushWriter(&writer);
+  if (writer.file != HFILE_ERROR) {
+    written = written && FlushFileHandle(writer.file);
+    if (_lclose(writer.file) == HFILE_ERROR) {
+      written = false;
+    }
   }
+  GlobalUnlock(block);
+  GlobalFree(block);
   return written;
 }
 
@@ -204,8 +230,9 @@ bool WriteSideText(const char* section, const char* key, const char* value,
 // ---- start-up recovery ----------------------------------------------------------------
 
 static bool IsCompleteSideFile(const char* path) {
+  char cache[kReadCacheSize];
   SideReader reader;
-  if (!OpenSideReader(path, &reader)) {
+  if (!OpenSideReader(path, &reader, cache, sizeof cache)) {
     return false;
   }
   SidePair pair;

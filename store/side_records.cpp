@@ -56,19 +56,25 @@ bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath
   return true;
 }
 
-bool OpenSideReader(const char* path, SideReader* reader) {
+bool OpenSideReader(const char* path, SideReader* reader, char* cache, DWORD cacheSize) {
   reader->file = _lopen(path, OF_READ);
   reader->size = 0;
   reader->position = 0;
+  reader->filePointer = 0;
+  reader->cache = cache;
+  reader->cacheSize = cache != nullptr ? cacheSize : 0;
+  reader->cacheStart = 0;
+  reader->cacheLength = 0;
   if (reader->file == HFILE_ERROR) {
     return false;
   }
   LONG end = _llseek(reader->file, 0, FILE_END);
-  if (end < 0 || _llseek(reader->file, 0, FILE_BEGIN) != 0) {
+  if (end < 0) {
     CloseSideReader(reader);
     return false;
   }
   reader->size = (DWORD)end;
+  reader->filePointer = (DWORD)end;
   return true;
 }
 
@@ -83,22 +89,56 @@ static DWORD Remaining(const SideReader* reader) {
   return reader->size - reader->position;
 }
 
-bool ReadSideBytes(SideReader* reader, void* buffer, DWORD count) {
-  if (count > Remaining(reader)) {
-    return false;
-  }
-  if (count == 0) {
-    return true;
+static bool ReadFileAt(SideReader* reader, DWORD offset, void* buffer, DWORD count) {
+  if (reader->filePointer != offset) {
+    if (_llseek(reader->file, (LONG)offset, FILE_BEGIN) != (LONG)offset) {
+      return false;
+    }
+    reader->filePointer = offset;
   }
   if (_lread(reader->file, buffer, count) != count) {
     return false;
   }
-  reader->position += count;
+  reader->filePointer += count;
+  return true;
+}
+
+bool ReadSideBytes(SideReader* reader, void* buffer, DWORD count) {
+  if (count > Remaining(reader)) {
+    return false;
+  }
+  char* target = static_cast<char*>(buffer);
+  while (count > 0) {
+    DWORD cacheEnd = reader->cacheStart + reader->cacheLength;
+    if (reader->position >= reader->cacheStart && reader->position < cacheEnd) {
+      DWORD offset = reader->position - reader->cacheStart;
+      DWORD piece = count < cacheEnd - reader->position ? count : cacheEnd - reader->position;
+      memcpy(target, reader->cache + offset, piece);
+      target += piece;
+      reader->position += piece;
+      count -= piece;
+    } else if (count >= reader->cacheSize) {
+      // Large pieces skip the cache; a copy loop sizes them to its own buffer.
+      if (!ReadFileAt(reader, reader->position, target, count)) {
+        return false;
+      }
+      reader->position += count;
+      count = 0;
+    } else {
+      DWORD fill = Remaining(reader) < reader->cacheSize ? Remaining(reader) : reader->cacheSize;
+      if (!ReadFileAt(reader, reader->position, reader->cache, fill)) {
+        reader->cacheLength = 0;
+        return false;
+      }
+      reader->cacheStart = reader->position;
+      reader->cacheLength = fill;
+    }
+  }
   return true;
 }
 
 bool SeekSide(SideReader* reader, DWORD position) {
-  if (position > reader->size || _llseek(reader->file, (LONG)position, FILE_BEGIN) < 0) {
+  if (position > reader->size) {
     return false;
   }
   reader->position = position;

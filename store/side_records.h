@@ -14,14 +14,22 @@ const DWORD kSideKeyHeadSize = MAX_PATH + 1;
 // False when a path would not fit or the name is too short to take the positional suffix.
 bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath);
 
+// Reads go through the caller's cache block, so a file of small records costs a few system
+// calls rather than several per record; seeking within the file is free until the next read.
 struct SideReader {
   HFILE file;
-  DWORD size;       // length of the file
-  DWORD position;   // offset of the next byte to read
+  DWORD size;          // length of the file
+  DWORD position;      // offset of the next byte to read
+  DWORD filePointer;   // where the file's own position stands
+  char* cache;
+  DWORD cacheSize;
+  DWORD cacheStart;    // file offset of cache[0]
+  DWORD cacheLength;   // bytes of the file held in the cache
 };
 
 // False when the file does not exist or cannot be opened; reader->file is then HFILE_ERROR.
-bool OpenSideReader(const char* path, SideReader* reader);
+// The cache may be null (cacheSize 0): every read then goes to the file.
+bool OpenSideReader(const char* path, SideReader* reader, char* cache, DWORD cacheSize);
 void CloseSideReader(SideReader* reader);
 
 enum SidePairStatus {

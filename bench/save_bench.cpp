@@ -1,0 +1,57 @@
+// One page save into a full store against its floor (the same bytes written to a temporary
+// file, flushed and renamed), measured in the same run so their ratio is what counts.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include "save_workload.h"
+
+static void SetUpScratchWindowsDirectory() {
+  static char folder[] = "/tmp/noterra-bench-XXXXXX";
+  static bool ready = mkdtemp(folder) != nullptr;
+  if (!ready) {
+    abort();
+  }
+  NativeSetWindowsDirectory(folder);
+}
+
+static void BM_SavePageFullStore(benchmark::State& state) {
+  SetUpScratchWindowsDirectory();
+  save_bench::RemoveFiles();
+  if (!save_bench::PrepareFullStore()) {
+    state.SkipWithError("could not fill the store");
+    return;
+  }
+  int round = 0;
+  for (auto _ : state) {
+    if (!save_bench::SaveOnePage(round++)) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * (int64_t)save_bench::SideFileBytes().size());
+  save_bench::RemoveFiles();
+}
+
+static void BM_SaveFloorSameBytes(benchmark::State& state) {
+  SetUpScratchWindowsDirectory();
+  save_bench::RemoveFiles();
+  if (!save_bench::PrepareFullStore()) {
+    state.SkipWithError("could not fill the store");
+    return;
+  }
+  std::string bytes = save_bench::SideFileBytes();
+  for (auto _ : state) {
+    if (!save_bench::SaveFloor(bytes)) {
+      state.SkipWithError("floor save failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * (int64_t)bytes.size());
+  save_bench::RemoveFiles();
+}
+
+BENCHMARK(BM_SavePageFullStore)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_SaveFloorSameBytes)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();
