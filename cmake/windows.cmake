@@ -57,3 +57,8 @@ if(bare_window_sources)
   add_executable(bare_window WIN32 ${bare_window_sources})
   target_link_libraries(bare_window user32 gdi32)
 endif()
+
+# Page-save timing under Wine (no Google Benchmark for mingw): the store's save against its
+# floor, printed as medians and their ratio.
+add_executable(save_timing ${CMAKE_SOURCE_DIR}/bench/save_timing.cpp)
+target_link_libraries(save_timing noterra_core)
