@@ -112,7 +112,11 @@ noterra_copy_prefix() {
     done
     for entry in "$template"/drive_c/windows/*; do
         case "$(basename "$entry")" in
-        system32|winsxs) cp -al "$entry" "$dest/drive_c/windows/" ;;
+        system32|winsxs)
+            # Hard links need one file system; elsewhere (a tmpfs /tmp) copy after all.
+            cp -al "$entry" "$dest/drive_c/windows/" 2>/dev/null ||
+                { rm -rf "$dest/drive_c/windows/$(basename "$entry")"; cp -a "$entry" "$dest/drive_c/windows/"; }
+            ;;
         *) cp -a "$entry" "$dest/drive_c/windows/" ;;
         esac
     done

@@ -22,6 +22,7 @@
 //                                    or TITLE matches any), prints its handle
 //   launch-wait MS CLASS TITLE EXE [ARGS...]  starts EXE, prints the ms until the window of
 //                                    CLASS/TITLE exists and until it is visible, as JSON
+//   wait-exit PID MS                 waits up to MS ms for the process PID to end
 
 #include <windows.h>
 #include <commctrl.h>
@@ -632,6 +633,20 @@ static int LaunchAndWait(int argc, char** argv)
     return existsMs >= 0.0 ? 0 : 1;
 }
 
+static int WaitExit(int argc, char** argv)
+{
+    if (argc < 2) {
+        return Usage();
+    }
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(ParseNumber(argv[0])));
+    if (process == nullptr) {
+        return 0;
+    }
+    DWORD result = WaitForSingleObject(process, static_cast<DWORD>(ParseNumber(argv[1])));
+    CloseHandle(process);
+    return result == WAIT_OBJECT_0 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -673,6 +688,8 @@ int main(int argc, char** argv)
         result = Hold();
     } else if (command == "wait-window") {
         result = WaitWindow(restCount, rest);
+    } else if (command == "wait-exit") {
+        result = WaitExit(restCount, rest);
     } else if (command == "launch-wait") {
         result = LaunchAndWait(restCount, rest);
     } else {

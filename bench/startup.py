@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Start-up time of NOTERRA.EXE beside a bare Win32 window with an EDIT child (bench/bare_window),
+both launched by the probe inside one warm Wine prefix on a headless desktop, alternately, N
+times each. Prints the median milliseconds from launch until the main window exists and until
+it is visible, for both programs, and their ratio.
+
+    bench/startup.sh [--runs N]        (builds first; or run this file with the exe paths in
+                                        NOTERRA_EXE, NOTERRA_PROBE, NOTERRA_BARE_WINDOW)
+"""
+
+import argparse
+import json
+import pathlib
+import shutil
+import statistics
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "e2e"))
+import harness  # noqa: E402
+
+LAUNCH_LIMIT_MS = 20000
+EXIT_LIMIT_MS = 20000
+IDM_EXIT = 205
+BARE_CLASS = "BareWindowClass"
+BARE_TITLE = "Bare window"
+
+
+def launch(desktop, exe, cls, title):
+    out = desktop.probe("launch-wait", LAUNCH_LIMIT_MS, cls, title, harness.exe_path(exe))
+    return json.loads(out)
+
+
+def stop(desktop, result, msg, wparam):
+    desktop.post(result["hwnd"], msg, wparam)
+    desktop.probe("wait-exit", result["pid"], EXIT_LIMIT_MS)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=15)
+    args = parser.parse_args()
+
+    server = harness.XServer()
+    run_dir = harness.REPO / "build" / "bench-run"
+    shutil.rmtree(run_dir, ignore_errors=True)
+    desktop = None
+    try:
+        template = harness.build_template(server.display)
+        desktop = harness.Desktop.create(template, run_dir / "prefix", server.display)
+        # The main note shows at start-up only when it holds text.
+        desktop.put_file("MEMORA.INI", b"[Memora]\r\nShowStartup=1\r\n")
+        desktop.put_file("MEMORA.DAT", harness.side_file([("Memora_Text0", "Hi")]))
+        programs = {
+            "noterra": (harness.MAIN_CLASS, harness.MAIN_TITLE, harness.WM_COMMAND, IDM_EXIT),
+            "bare_window": (BARE_CLASS, BARE_TITLE, harness.WM_CLOSE, 0),
+        }
+        times = {name: {"exists_ms": [], "visible_ms": []} for name in programs}
+        # One unmeasured round first: the first start of each exe loads its DLLs into the cache.
+        for run in range(args.runs + 1):
+            for name, (cls, title, msg, wparam) in programs.items():
+                result = launch(desktop, name, cls, title)
+                stop(desktop, result, msg, wparam)
+                if run > 0:
+                    for key in times[name]:
+                        if result[key] < 0:
+                            raise RuntimeError("%s: no %s within %d ms" % (name, key, LAUNCH_LIMIT_MS))
+                        times[name][key].append(result[key])
+    finally:
+        if desktop is not None:
+            desktop.close()
+        server.close()
+        shutil.rmtree(run_dir, ignore_errors=True)
+
+    print("start-up, median of %d runs (ms)     window exists   window visible" % args.runs)
+    medians = {name: {key: statistics.median(values) for key, values in by_key.items()}
+               for name, by_key in times.items()}
+    for name in programs:
+        print("  %-32s %12.1f %16.1f" % (name, medians[name]["exists_ms"], medians[name]["visible_ms"]))
+    print("  %-32s %12.2f %16.2f" % ("ratio noterra / bare_window",
+                                      medians["noterra"]["exists_ms"] / medians["bare_window"]["exists_ms"],
+                                      medians["noterra"]["visible_ms"] / medians["bare_window"]["visible_ms"]))
+
+
+if __name__ == "__main__":
+    main()

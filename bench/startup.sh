@@ -1,0 +1,12 @@
+#!/bin/bash
+# Builds the Win32 targets and runs the start-up bench (bench/startup.py); arguments go to it.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${NOTERRA_BUILD_DIR:-$ROOT/build}
+"$ROOT/scripts/deps.sh"
+cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD/win" --target noterra probe bare_window -j"$(nproc)"
+export NOTERRA_EXE="$BUILD/win/NOTERRA.EXE" NOTERRA_PROBE="$BUILD/win/probe.exe" \
+    NOTERRA_BARE_WINDOW="$BUILD/win/bare_window.exe" NOTERRA_WINE_TEMPLATE="$BUILD/wine-template"
+exec /usr/bin/python3 "$ROOT/bench/startup.py" "$@"
