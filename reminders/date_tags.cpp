@@ -102,6 +102,21 @@ long FindDueTag(const char* text, const LocalDate& today) {
   return -1;
 }
 
+// Reads a page into the stored buffer whole. A text that fills the buffer may have been cut
+// to fit, and writing a cut text back would lose its end, so the buffers grow first.
+static bool ReadWholePage(const char* section, const char* key) {
+  for (;;) {
+    ReadProfileText(section, key, gStoredBuffer, gPageSize, gSettingsFileName);
+    TextCapacity capacity = EnsureTextCapacity(gStoredBuffer);
+    if (capacity == kTextFits) {
+      return true;
+    }
+    if (capacity == kTextNoMemory) {
+      return false;
+    }
+  }
+}
+
 bool ScanReminders() {
   LocalDate today = TodayLocalDate();
   gLastScanDate = TodayLocalDate();
@@ -112,7 +127,10 @@ bool ScanReminders() {
     for (int page = 0; page < kReminderPageCount; ++page) {
       char key[kTextKeyLength];
       snprintf(key, sizeof key, "Text%d", page);
-      ReadProfileText(kReminderSections[slot], key, gStoredBuffer, gPageSize, gSettingsFileName);
+      // A page that cannot be read whole is left for a later scan, tag and all.
+      if (!ReadWholePage(kReminderSections[slot], key)) {
+        continue;
+      }
       long at = FindDueTag(gStoredBuffer, today);
       if (at < 0) {
         continue;

@@ -201,6 +201,22 @@ TEST_F(ReminderScan, TagFallsDueWhenTheDayComes) {
   EXPECT_EQ(25, gLastScanDate.day);
 }
 
+TEST_F(ReminderScan, TextLongerThanTheBuffersIsMarkedWhole) {
+  const std::string tail(300, 'x');
+  const std::string text = "@01/01/100 " + tail + " end";
+  Store(kGreen, 2, text.c_str());
+  ASSERT_TRUE(WritePrivateProfileStringA("Memora Red", "Text5", text.c_str(), gSettingsFileName));
+  gPageSize = 64;
+  ASSERT_TRUE(ResizeTextBuffers());
+
+  ExpectAlarm(kGreen, 2);
+  ExpectAlarm(kRed, 5);
+  const std::string marked = "#01/01/100 " + tail + " end";
+  EXPECT_EQ(marked, Stored(kGreen, 2));
+  EXPECT_EQ(marked, Stored(kRed, 5));
+  EXPECT_GT(gPageSize, text.size());
+}
+
 TEST_F(ReminderScan, EmptyStoreFindsNothing) {
   EXPECT_FALSE(ScanReminders());
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(sidePath_.c_str()));
