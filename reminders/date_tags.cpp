@@ -1,5 +1,5 @@
 // The date-tag grammar, the due test and the reminder scan over the note store.
-//   IsDigit, ParseDateTag, IsTagDue, FindDueTag, ScanReminders
+//   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindMarkInEditText, ScanReminders
 #include "reminders/date_tags.h"
 
 #include <stdio.h>
@@ -100,6 +100,37 @@ long FindDueTag(const char* text, const LocalDate& today) {
     }
   }
   return -1;
+}
+
+// The stored form of one edit-form byte (see EncodePageText); LF has none.
+static const unsigned char kLineEndMark = 0xA3;
+static const unsigned char kFirstPrintable = 0x20;
+static unsigned char StoredFormOf(unsigned char byte) {
+  if (byte == '\r') {
+    return kLineEndMark;
+  }
+  return byte < kFirstPrintable ? ' ' : byte;
+}
+
+long FindMarkInEditText(const char* editText, const char* markedText) {
+  const unsigned char* edit = reinterpret_cast<const unsigned char*>(editText);
+  const unsigned char* stored = reinterpret_cast<const unsigned char*>(markedText);
+  long mark = -1;
+  long s = 0;
+  for (long e = 0; edit[e] != '\0'; ++e) {
+    if (edit[e] == '\n') {
+      continue;
+    }
+    // A NUL in the stored text never equals a stored-form byte, so the walk stops there.
+    if (stored[s] != StoredFormOf(edit[e])) {
+      if (mark >= 0 || edit[e] != kTagMark || stored[s] != kDoneMark) {
+        return -1;
+      }
+      mark = e;
+    }
+    ++s;
+  }
+  return stored[s] == '\0' ? mark : -1;
 }
 
 // Reads a page into the stored buffer whole. A text that fills the buffer may have been cut

@@ -1,6 +1,7 @@
 // Date tags in page texts (an at-sign and a date, such as @25/12/126) and the reminder scan
 // over the note store. Portable: the scan reaches the store only through store/store.h.
 //   IsDigit, ParseDateTag, IsTagDue, FindDueTag    the tag grammar and the due test
+//   FindMarkInEditText                             where a fired tag stands in an editor
 //   ScanReminders                                  marks the first due tag of the store
 //   gAlarmFound, gAlarmSlot, gAlarmPage, gLastScanDate, kReminderSections
 #pragma once
@@ -31,6 +32,11 @@ bool ParseDateTag(const char* text, DateTag* tag);
 bool IsTagDue(const DateTag& tag, const LocalDate& today);
 // Offset of the at-sign of the first due tag in a NUL-terminated text, or -1.
 long FindDueTag(const char* text, const LocalDate& today);
+
+// The offset in editText (edit form) of the at-sign whose place in markedText (the stored
+// form of that same text, as the scan left it) holds the done mark; -1 unless the two texts
+// match everywhere else and differ in exactly that one place.
+long FindMarkInEditText(const char* editText, const char* markedText);
 
 // Reads every page of every note section into the stored buffer, in slot, page and byte
 // order; the first due tag gets the done mark and its page is written back. True on a hit:

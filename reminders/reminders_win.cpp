@@ -20,29 +20,39 @@ void ShowStartupAlarm() {
   MessageBoxA(slot.isCreated ? slot.window : NULL, kAlarmText, kAlarmCaption, MB_ICONWARNING);
 }
 
-// The scan must read what the editors hold. saved[i] tells whether slot i's editor text
-// reached the store.
-static void SaveCreatedPages(bool saved[kSlotCount]) {
+// The scan must read what the editors hold.
+static void SaveCreatedPages() {
   for (int i = 0; i < kSlotCount; ++i) {
     NoteSlot* slot = &gNoteSlots[i];
-    saved[i] = slot->isCreated && SavePageText(slot->window, slot);
+    if (slot->isCreated) {
+      SavePageText(slot->window, slot);
+    }
   }
 }
 
 // The closes that follow the scan save every note's page from its editor. When the fired tag
 // stands on the page the alarm note shows, its editor still holds the at-sign, and that save
-// would re-arm the tag; so the editor gets the marked text first. It is exactly what the
-// editor held a moment before, apart from the mark, since the scan read it back from the
-// store right after this note's page was saved. When that save failed, or the editor shows
-// a preview of another page, the editor is left alone: nothing typed may be lost.
-static void KeepFiredTagMarked(const bool saved[kSlotCount]) {
+// would re-arm the tag; so the mark is made in the editor too, in place. Only when the
+// editor holds exactly the text the scan marked (its save went through and nothing was typed
+// since): otherwise it is left alone, since nothing typed may be lost.
+static void KeepFiredTagMarked() {
   NoteSlot* slot = &gNoteSlots[gAlarmSlot];
-  if (!slot->isCreated || !saved[gAlarmSlot] || slot->isPreviewing ||
-      slot->currentPage != gAlarmPage) {
+  if (!slot->isCreated || slot->isPreviewing || slot->currentPage != gAlarmPage) {
     return;
   }
-  DecodePageText();
-  SetDlgItemTextA(slot->window, IDE_NOTE_EDITOR, gDisplayBuffer);
+  HWND editor = GetDlgItem(slot->window, IDE_NOTE_EDITOR);
+  int length = GetWindowTextLengthA(editor);
+  if (editor == NULL || length < 0 || static_cast<DWORD>(length) >= gPageSize) {
+    return;
+  }
+  GetWindowTextA(editor, gDisplayBuffer, static_cast<int>(gPageSize));
+  long at = FindMarkInEditText(gDisplayBuffer, gStoredBuffer);
+  if (at < 0) {
+    return;
+  }
+  static const char kDoneMarkText[] = {kDoneMark, '\0'};
+  SendMessageA(editor, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at + 1));
+  SendMessageA(editor, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(kDoneMarkText));
 }
 
 static void CloseCreatedNotes() {
@@ -73,12 +83,11 @@ void OnReminderTimer(HWND window) {
   if (TodayLocalDate().day == gLastScanDate.day) {
     return;
   }
-  bool saved[kSlotCount];
-  SaveCreatedPages(saved);
+  SaveCreatedPages();
   if (!ScanReminders()) {
     return;
   }
-  KeepFiredTagMarked(saved);
+  KeepFiredTagMarked();
   CloseCreatedNotes();
   NoteSlot* slot = AlarmNote();
   if (slot == NULL) {

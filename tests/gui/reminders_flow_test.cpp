@@ -138,7 +138,7 @@ TEST_F(ReminderFlow, DayChangeFiresAndTheTagStaysMarkedThroughTheCloses) {
   // The tag is typed on the page the main note shows and not saved yet; the green note has
   // unsaved text of its own.
   TurnTo(kMainSlot, 3);
-  TypeInto(kMainSlot, "pay @22/12/126 rent");
+  TypeInto(kMainSlot, "bills\r\npay @22/12/126 rent");
   TypeInto(kGreen, "green, edited");
 
   PinDay(2026, 12, 22);
@@ -148,19 +148,19 @@ TEST_F(ReminderFlow, DayChangeFiresAndTheTagStaysMarkedThroughTheCloses) {
   EXPECT_EQ(22, gLastScanDate.day);
   const NoteSlot& main = gNoteSlots[kMainSlot];
   EXPECT_EQ(3, main.currentPage);
-  EXPECT_EQ("pay #22/12/126 rent", EditorText(main.window));
-  EXPECT_EQ("pay #22/12/126 rent", Stored("Memora", 3));
+  EXPECT_EQ("bills\r\npay #22/12/126 rent", EditorText(main.window));
+  EXPECT_EQ("bills\xa3pay #22/12/126 rent", Stored("Memora", 3));
   EXPECT_EQ("green, edited", Stored("Memora Green", 0));
   EXPECT_TRUE(Shows(kMainSlot));
   EXPECT_FALSE(Shows(kGreen));   // every note was closed before the alarm note opened
 
   // Closing the note again, and the next day's scan, leave the mark in place.
   SendMessageA(main.window, WM_CLOSE, 0, 0);
-  EXPECT_EQ("pay #22/12/126 rent", Stored("Memora", 3));
+  EXPECT_EQ("bills\xa3pay #22/12/126 rent", Stored("Memora", 3));
   PinDay(2026, 12, 23);
   Tick();
   EXPECT_FALSE(Shows(kMainSlot));
-  EXPECT_EQ("pay #22/12/126 rent", Stored("Memora", 3));
+  EXPECT_EQ("bills\xa3pay #22/12/126 rent", Stored("Memora", 3));
   EXPECT_EQ(23, gLastScanDate.day);
 }
 
