@@ -23,6 +23,7 @@ static const size_t kHostPathSize = 4096;
 static const UINT kLongIoError = (UINT)-1;
 static const mode_t kNewFileMode = 0666;
 static const mode_t kNewDirectoryMode = 0777;
+static const int kAccessModeMask = OF_READ | OF_WRITE | OF_READWRITE;
 
 bool ToHostPath(const char* path, char* out, size_t size) {
   if (path == nullptr || size == 0) {
@@ -51,9 +52,9 @@ HFILE _lopen(LPCSTR path, int mode) {
     return HFILE_ERROR;
   }
   int access = O_RDONLY;
-  if ((mode & 3) == OF_WRITE) {
+  if ((mode & kAccessModeMask) == OF_WRITE) {
     access = O_WRONLY;
-  } else if ((mode & 3) == OF_READWRITE) {
+  } else if ((mode & kAccessModeMask) == OF_READWRITE) {
     access = O_RDWR;
   }
   int descriptor = open(hostPath, access | O_CLOEXEC);

@@ -10,6 +10,8 @@
 
 static const unsigned char kLineEndMark = 0xA3;
 static const DWORD kChunkSize = 4096;
+// A settings line longer than this could not fit any buffer the page size allows.
+static const DWORD kLongestSettingsRead = 2 * kMaximumPageSize;
 static const int kPageKeys = 10;
 static const char* const kNoteSections[] = {"Memora", "Memora Green", "Memora Blue",
                                             "Memora Red"};
@@ -78,7 +80,7 @@ static DWORD SettingsValueNeed(const char* section, const char* key, const char*
       return 0;
     }
     DWORD length = GetPrivateProfileStringA(section, key, "", text, size, settingsFile);
-    if (length + 1 < size || size > kMaximumPageSize * 2) {
+    if (length + 1 < size || size > kLongestSettingsRead) {
       TextNeed need = {0, 0};
       bool ended = false;
       CountText(reinterpret_cast<unsigned char*>(text), length, &need, &ended);

@@ -102,9 +102,10 @@ static bool Put(SideWriter* writer, const void* bytes, DWORD count) {
 }
 
 static bool PutLength(SideWriter* writer, DWORD length) {
-  unsigned char bytes[kSideLengthSize] = {
-      (unsigned char)(length & 0xFF), (unsigned char)((length >> 8) & 0xFF),
-      (unsigned char)((length >> 16) & 0xFF), (unsigned char)((length >> 24) & 0xFF)};
+  unsigned char bytes[kSideLengthSize];
+  for (DWORD i = 0; i < kSideLengthSize; ++i) {
+    bytes[i] = (unsigned char)(length >> (i * kBitsPerByte) & kByteMask);
+  }
   return Put(writer, bytes, sizeof bytes);
 }
 

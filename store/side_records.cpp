@@ -157,8 +157,10 @@ static bool ReadLength(SideReader* reader, DWORD* length) {
   if (!ReadSideBytes(reader, bytes, sizeof bytes)) {
     return false;
   }
-  *length = (DWORD)bytes[0] | (DWORD)bytes[1] << 8 | (DWORD)bytes[2] << 16 |
-            (DWORD)bytes[3] << 24;
+  *length = 0;
+  for (DWORD i = kSideLengthSize; i-- > 0;) {
+    *length = *length << kBitsPerByte | bytes[i];
+  }
   return true;
 }
 

@@ -6,7 +6,9 @@
 #include "platform/kernel32.h"
 
 extern const char kSideTerminator[];   // "[End]"
-const DWORD kSideLengthSize = 4;
+const DWORD kSideLengthSize = 4;   // little-endian, unsigned
+const DWORD kBitsPerByte = 8;
+const DWORD kByteMask = 0xFF;
 // A key longer than this cannot equal any key the store builds, so only its head is kept.
 const DWORD kSideKeyHeadSize = MAX_PATH + 1;
 
