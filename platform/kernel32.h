@@ -78,6 +78,9 @@ void NativeSetWindowsDirectory(const char* path);
 // Native builds only: lets tests exhaust memory on demand. The next `allowed` GlobalAlloc
 // calls succeed and every later one fails; a negative count turns the failure off.
 void NativeFailGlobalAllocAfter(int allowed);
+// Native builds only: the next `allowed` _lwrite calls succeed and every later one fails
+// (a full disk); a negative count turns the failure off.
+void NativeFailFileWritesAfter(int allowed);
 #endif
 
 // _lcreat/_lopen give an HFILE; flushing it to disk needs the handle behind it.

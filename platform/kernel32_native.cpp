@@ -1,7 +1,7 @@
 // Native stand-in for the KERNEL32 calls of the portable core: the _l* file family, movable
 // global memory, the Windows directory, full path names, deleting, renaming and probing
 // files, directories and the local time. Private-profile functions: profile_native.cpp.
-//   _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose
+//   _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose, NativeFailFileWritesAfter
 //   GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFree, NativeFailGlobalAllocAfter
 //   GetWindowsDirectoryA, NativeSetWindowsDirectory, GetFullPathNameA
 //   DeleteFileA, MoveFileExA, GetFileAttributesA, CreateDirectoryA, RemoveDirectoryA
@@ -97,7 +97,19 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
   return done;
 }
 
+static int sWritesAllowed = -1;
+
+void NativeFailFileWritesAfter(int allowed) {
+  sWritesAllowed = allowed;
+}
+
 UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
+  if (sWritesAllowed == 0) {
+    return kLongIoError;
+  }
+  if (sWritesAllowed > 0) {
+    --sWritesAllowed;
+  }
   // As on Windows, a write of zero bytes cuts the file at the current position.
   if (count == 0) {
     off_t here = lseek(file, 0, SEEK_CUR);

@@ -116,6 +116,7 @@ class StoreFixture : public ::testing::Test {
   void TearDown() override {
 #ifndef _WIN32
     NativeFailGlobalAllocAfter(-1);
+    NativeFailFileWritesAfter(-1);
 #endif
     FreeTextBuffers();
     gPageSize = kDefaultPageSize;

@@ -197,7 +197,7 @@ TEST_F(SideFile, FailedSaveKeepsTheOldTextReadable) {
   const Pairs before = {{"Memora_Text0", "old side"}, {"Memora_Text1", "keep"}};
   const std::string settings = "[Memora]\r\nText1=settings copy\r\n";
 
-  enum Failure { kTempIsAFolder, kNoScratchMemory };
+  enum Failure { kTempIsAFolder, kNoScratchMemory, kDiskFull };
   struct Case {
     const char* name;
     Failure failure;
@@ -205,6 +205,7 @@ TEST_F(SideFile, FailedSaveKeepsTheOldTextReadable) {
       {"temporary file cannot be created", kTempIsAFolder},
 #ifndef _WIN32
       {"scratch block cannot be allocated", kNoScratchMemory},
+      {"temporary file cannot be written", kDiskFull},
 #endif
   };
   for (const Case& failure : failures) {
@@ -215,7 +216,11 @@ TEST_F(SideFile, FailedSaveKeepsTheOldTextReadable) {
       MakeFolder(tempPath_);
     } else {
 #ifndef _WIN32
-      NativeFailGlobalAllocAfter(0);
+      if (failure.failure == kNoScratchMemory) {
+        NativeFailGlobalAllocAfter(0);
+      } else {
+        NativeFailFileWritesAfter(0);
+      }
 #endif
     }
     EXPECT_FALSE(Write("Memora", "Text0", "new text"));
@@ -223,6 +228,7 @@ TEST_F(SideFile, FailedSaveKeepsTheOldTextReadable) {
     EXPECT_FALSE(Write("Memora", nullptr, nullptr));
 #ifndef _WIN32
     NativeFailGlobalAllocAfter(-1);
+    NativeFailFileWritesAfter(-1);
 #endif
     EXPECT_EQ(ReadBytes(sidePath_), SideBytes(before));
     EXPECT_EQ(Read("Memora", "Text0"), "old side");
