@@ -8,6 +8,7 @@ Dates are relative to the real clock: @01/01/100 (1 January 2000) is always due,
 import harness
 from harness import side_file, wait_until
 
+SETTINGS = "MEMORA.INI"
 SIDE = "MEMORA.DAT"
 DIALOG_CLASS = "#32770"
 ALARM_CAPTION = "Alarm"
@@ -72,6 +73,8 @@ def test_blue_note_comes_up_at_its_tag_under_the_notice(desktop):
     exit_program(desktop, process, desktop.wait_main_window())
     saved = desktop.read_file(SIDE)
     assert pairs_of(saved)["Memora Blue_Text4"] == "#01/01/100 see the dentist"
+    blue_section = harness.parse_ini(desktop.read_file(SETTINGS))["memora blue"]
+    assert (blue_section["page"], blue_section["title4"]) == ("4", "Page 5")
 
     # A restart finds the tag done: the blue note, whose first page is blank, stays away.
     process, main = started_quietly(desktop)
