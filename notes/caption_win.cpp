@@ -25,17 +25,10 @@ static NoteSlot* CreatedSlotOf(HWND window) {
   return NULL;
 }
 
+// The marker keeps the slot's own colour whatever the note colour is.
 static HBRUSH MarkerBrush(const NoteSlot* slot) {
-  switch (SlotIndex(slot)) {
-    case 1:
-      return gGreenBrush;
-    case 2:
-      return gBlueBrush;
-    case 3:
-      return gRedBrush;
-    default:
-      return gYellowBrush;
-  }
+  HBRUSH* const brushes[kSlotCount] = {&gYellowBrush, &gGreenBrush, &gBlueBrush, &gRedBrush};
+  return *brushes[SlotIndex(slot)];
 }
 
 static void FillShape(HDC dc, const ArrowShape& shape, HBRUSH brush) {

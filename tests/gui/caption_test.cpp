@@ -555,6 +555,30 @@ TEST_F(CaptionGui, NoCustomPaintDuringShutdown) {
   EXPECT_EQ(Pixel(150, 12), captionColour);
 }
 
+TEST_F(CaptionGui, WindowOfNoSlotKeepsTheSystemCaption) {
+  Start();
+  // Same class and procedure as the main note, but no slot knows the window.
+  HWND stranger = CreateWindowExA(0, kSlotIdentities[kMainSlot].className, "stranger",
+                                  WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, 400, 80,
+                                  200, 200, NULL, NULL, GetModuleHandleA(NULL), NULL);
+  ASSERT_NE(stranger, (HWND)NULL);
+  RedrawWindow(stranger, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  PumpPending();
+  HDC dc = GetWindowDC(stranger);
+  const COLORREF band = GetPixel(dc, 150, 12);
+  ReleaseDC(stranger, dc);
+  EXPECT_NE(band, captionColour);
+  RECT rect;
+  GetWindowRect(stranger, &rect);
+  SendMessageA(stranger, WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(rect.left + 115, rect.top + 12));
+  EXPECT_EQ(slot_->currentPage, 0);
+  EXPECT_EQ(EditorText(window_), PageText(0));
+  // Its destruction must not be taken for the main note's (which would end the run).
+  gShuttingDown = 1;
+  DestroyWindow(stranger);
+  gShuttingDown = 0;
+}
+
 TEST_F(CaptionGui, ClickIntoEditorSendsButtonAtWindowCornerPoint) {
   Start();
   SetWindowPos(window_, NULL, 100, 50, 200, 200, SWP_NOZORDER);
