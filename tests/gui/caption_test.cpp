@@ -495,6 +495,31 @@ TEST_F(CaptionGui, ToolWindowHitTestsPostTheButtonRepaint) {
   }
 }
 
+TEST_F(CaptionGui, ButtonRepaintCommandPaintsOnlyTheStripsRoundTheCloseButton) {
+  Start("ToolWindow=1\r\n");
+  ASSERT_EQ(gCaptionButtonWidth, 15) << "the points assume Wine's small caption buttons";
+  ASSERT_EQ(gCaptionHeight, 16);
+  HDC dc = GetWindowDC(window_);
+  const RECT dirty = {150, 2, 198, 19};
+  FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(window_, dc);
+  SendMessageA(window_, WM_COMMAND, IDM_CAPTION_REPAINT, 0);
+  const COLORREF black = RGB(0, 0, 0);
+  struct Probe {
+    int x, y;
+    COLORREF colour;
+  } probes[] = {
+      {179, 10, captionColour}, {180, 10, captionColour},   // left of the button
+      {195, 10, captionColour}, {197, 18, captionColour},   // right of it
+      {185, 3, captionColour},  {185, 18, captionColour},   // above and below
+      {178, 10, black},         {160, 10, black},           // the band is not repainted
+      {185, 10, black},                                     // nor the button itself
+  };
+  for (const Probe& p : probes) {
+    EXPECT_EQ(Pixel(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
+  }
+}
+
 TEST_F(CaptionGui, NormalStyleHitTestsPostNothing) {
   Start();
   gLastHitTest = 0;
