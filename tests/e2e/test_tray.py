@@ -1,0 +1,169 @@
+"""The notification-area icons of the real program: one per note with its own tip, menu and
+picture, the menus' item states as they follow the note, and One-tray mode.
+
+Screenshots of the two menus in both states go to build/cmds-screens/.
+"""
+
+from PIL import ImageChops
+
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
+from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, cell_marked, exit_program,
+                     icon_cell, live_icons, open_note_by_icon, open_tray_menu, save_screen, settings,
+                     stored_texts, unmarked, wait_icon_picture, wait_icons, wait_no_menu,
+                     write_notes)
+
+DIALOG_CLASS = "#32770"
+ONE_TRAY_NOTICE = "Change will take place\nat next launch of NOTERRA.EXE"
+ONE_TRAY_CAPTION = "Warning !"
+MESSAGE_TEXT_ID = 0xFFFF
+IDOK = 1
+# A point of the bare desktop: clear of both notes, the menus and the taskbar.
+DESKTOP_POINT = (700, 450)
+
+NOTES = {
+    "main": dict(tip=MAIN_TITLE, cls=MAIN_CLASS, menu=MAIN_MENU, text="main text"),
+    "green": dict(tip=GREEN_TITLE, cls=GREEN_CLASS, menu=NOTE_MENU, text="green text"),
+}
+
+
+def write_main_and_green(desktop, one_tray=None):
+    main = {"ShowStartup": 0, "PosX": 100, "PosY": 100}
+    if one_tray is not None:
+        main["OneTray"] = one_tray
+    write_notes(desktop, {"Memora": main, "Memora Green": {"PosX": 400, "PosY": 100}},
+                [("Memora_Text0", NOTES["main"]["text"]), ("Memora Green_Text0", NOTES["green"]["text"])])
+
+
+def same_image(a, b):
+    return ImageChops.difference(a, b).getbbox() is None
+
+
+def test_each_icon_opens_its_own_note_and_menu_whose_states_follow_it(desktop):
+    write_main_and_green(desktop)
+    process = desktop.start_noterra()
+    wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
+    opened = []
+    for name, note in NOTES.items():
+        menu = open_tray_menu(desktop, note["tip"], note["menu"])
+        save_screen(menu.image, "tray-menu-%s-hidden.png" % name)
+        assert menu.window.owner == desktop.find_windows(cls=note["cls"])[0].hwnd
+        assert menu.item("Open").bold and not menu.item("Open").greyed
+        assert menu.item("Close").greyed
+        assert menu.item("New").greyed is False and menu.item("New").bold is False
+        assert menu.item("Always on top").checked and not menu.item("Choose Font...").checked
+        if name == "main":
+            assert not menu.item("Show at startup").checked
+            assert not menu.item("Only one tray-icon").checked
+        desktop.keys("escape")
+        wait_no_menu(desktop)
+
+        shown = open_note_by_icon(desktop, note["tip"], note["cls"])
+        desktop.wait_text(shown.hwnd, note["text"], control_id=EDITOR_ID)
+        opened.append(note["cls"])
+        assert {w.cls for w in desktop.windows() if w.visible and w.cls.startswith(MAIN_CLASS)} == set(opened)
+
+        menu = open_tray_menu(desktop, note["tip"], note["menu"])
+        save_screen(menu.image, "tray-menu-%s-shown.png" % name)
+        assert menu.item("Open").greyed and not menu.item("Open").bold
+        assert not menu.item("Close").greyed
+        assert menu.item("Always on top").checked
+        desktop.click(*DESKTOP_POINT)
+        wait_no_menu(desktop)
+        assert desktop.window(shown.hwnd).visible
+    exit_program(desktop, process, desktop.wait_main_window())
+
+
+def test_icon_picture_and_files_follow_the_page_at_each_close(desktop):
+    write_notes(desktop, {"Memora": {"ShowStartup": 1, "PosX": 100, "PosY": 100}})
+    process = desktop.start_noterra()
+    plain = wait_icon_picture(desktop, MAIN_TITLE, marked=False)
+
+    main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
+    desktop.type_text("Buy milk")
+    desktop.wait_text(main.hwnd, "Buy milk", control_id=EDITOR_ID)
+    # A shown note keeps its picture while the user types; the close refreshes it.
+    assert not cell_marked(icon_cell(desktop.screenshot(), wait_icons(desktop, [MAIN_TITLE])[MAIN_TITLE]))
+    desktop.keys("escape")
+    desktop.wait_gone(main.hwnd)
+    marked = wait_icon_picture(desktop, MAIN_TITLE, marked=True)
+    assert same_image(unmarked(marked), plain)
+    assert stored_texts(desktop)["Memora_Text0"] == "Buy milk"
+    assert settings(desktop)["memora"]["title0"] == "Page 1"
+
+    main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
+    desktop.keys("ctrl+a")
+    desktop.type_text("   ")
+    desktop.keys("enter", "enter")
+    desktop.type_text("  ")
+    desktop.wait_text(main.hwnd, "   \r\n\r\n  ", control_id=EDITOR_ID)
+    desktop.keys("escape")
+    desktop.wait_gone(main.hwnd)
+    assert same_image(wait_icon_picture(desktop, MAIN_TITLE, marked=False), plain)
+    assert stored_texts(desktop)["Memora_Text0"] == "   \xa3\xa3  "
+
+    main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
+    desktop.keys("ctrl+a")
+    desktop.type_text("Buy milk")
+    desktop.keys("enter")
+    desktop.type_text("and bread")
+    desktop.wait_text(main.hwnd, "Buy milk\r\nand bread", control_id=EDITOR_ID)
+    desktop.keys("alt+x")
+    assert process.wait_exit() == 0
+    assert stored_texts(desktop)["Memora_Text0"] == "Buy milk\xa3and bread"
+
+    process = desktop.start_noterra()
+    main = desktop.wait_main_window(visible=True)
+    desktop.wait_text(main.hwnd, "Buy milk\r\nand bread", control_id=EDITOR_ID)
+    assert same_image(unmarked(wait_icon_picture(desktop, MAIN_TITLE, marked=True)), plain)
+    exit_program(desktop, process, main)
+
+
+def answer_one_tray_notice(desktop):
+    notice = desktop.wait_window(cls=DIALOG_CLASS, title=ONE_TRAY_CAPTION, visible=True)
+    texts = [desktop.text(child.hwnd) for child in desktop.children(notice.hwnd)
+             if child.id == MESSAGE_TEXT_ID]
+    assert texts == [ONE_TRAY_NOTICE]
+    desktop.click(*desktop.control(notice.hwnd, IDOK).center)
+    desktop.wait_gone(notice.hwnd)
+
+
+def test_one_tray_choice_made_twice_asks_twice_and_keeps_the_setting(desktop):
+    write_main_and_green(desktop)
+    process = desktop.start_noterra()
+    wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
+    for expect_checked in (True, False):
+        menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
+        assert menu.item("Only one tray-icon").checked is not expect_checked
+        menu.choose(desktop, "Only one tray-icon")
+        answer_one_tray_notice(desktop)
+        menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
+        save_screen(menu.crop(), "one-tray-%s.png" % ("checked" if expect_checked else "clear"))
+        assert menu.item("Only one tray-icon").checked is expect_checked
+        desktop.keys("escape")
+        wait_no_menu(desktop)
+        # The mode of the running program does not change.
+        wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
+    exit_program(desktop, process, desktop.wait_main_window())
+    assert settings(desktop)["memora"]["onetray"] == "0"
+
+
+def test_one_tray_run_shows_one_icon_that_opens_every_note(desktop):
+    write_main_and_green(desktop, one_tray=1)
+    process = desktop.start_noterra()
+    desktop.wait_window(cls=GREEN_CLASS, title=GREEN_TITLE)
+    # The green note exists, yet only the main note's icon is there.
+    icons = wait_icons(desktop, [MAIN_TITLE])
+    assert cell_marked(icon_cell(desktop.screenshot(), icons[MAIN_TITLE]))
+    desktop.click(*icons[MAIN_TITLE].center)
+    main = desktop.wait_main_window(visible=True)
+    green = desktop.wait_window(cls=GREEN_CLASS, title=GREEN_TITLE, visible=True)
+    desktop.wait_text(main.hwnd, NOTES["main"]["text"], control_id=EDITOR_ID)
+    desktop.wait_text(green.hwnd, NOTES["green"]["text"], control_id=EDITOR_ID)
+
+    menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
+    assert menu.item("Only one tray-icon").checked
+    desktop.keys("escape")
+    wait_no_menu(desktop)
+    assert [icon.text for icon in live_icons(desktop)] == [MAIN_TITLE]
+    exit_program(desktop, process, main)
+    assert settings(desktop)["memora"]["onetray"] == "1"
