@@ -10,6 +10,7 @@ it is visible, for both programs, and their ratio.
 
 import argparse
 import json
+import os
 import pathlib
 import shutil
 import statistics
@@ -41,7 +42,7 @@ def main():
     args = parser.parse_args()
 
     server = harness.XServer()
-    run_dir = harness.REPO / "build" / "bench-run"
+    run_dir = pathlib.Path(os.environ.get("NOTERRA_BENCH_DIR") or harness.REPO / "build" / "bench-run")
     shutil.rmtree(run_dir, ignore_errors=True)
     desktop = None
     try:

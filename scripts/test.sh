@@ -28,7 +28,7 @@ result_files=()
 
 banner() {
     echo
-    echo "==== $* ===="
+    echo "==== $* (at ${SECONDS} s) ===="
 }
 
 # A step whose failure leaves no failing test case behind (a build, a set-up) counts as one
@@ -110,7 +110,9 @@ if [ -n "$wine_ready" ] && [ -f "$BUILD/win/CTestTestfile.cmake" ]; then
     if [ -f "$BUILD/win/probe.exe" ] && noterra_start_desktop "$BUILD/win/probe.exe"; then
         mkdir -p "$RESULTS/gtest-wine"
         # GoogleTest writes one XML file per executable, so every test case counts.
-        (cd "$BUILD/win" && GTEST_OUTPUT="xml:$RESULTS/gtest-wine/" \
+        # The folder is given as a Windows path (Z: is the Unix root) so the programs find it.
+        gtest_dir="Z:$(printf '%s' "$RESULTS/gtest-wine/" | tr / '\\')"
+        (cd "$BUILD/win" && GTEST_OUTPUT="xml:$gtest_dir" \
             ctest --output-on-failure --timeout 600 --output-junit "$RESULTS/win-ctest.xml") ||
             tests_failed "tests under Wine"
         shopt -s nullglob
@@ -144,6 +146,12 @@ if [ -n "$wine_ready" ] && [ -f "$BUILD/win/NOTERRA.EXE" ] && [ -f "$BUILD/win/p
         tests_failed "end-to-end tests"
     fi
     [ -f "$RESULTS/e2e.xml" ] && result_files+=("$RESULTS/e2e.xml")
+
+    banner "start-up bench, one round (a smoke run; bench/startup.sh measures)"
+    NOTERRA_EXE="$BUILD/win/NOTERRA.EXE" NOTERRA_PROBE="$BUILD/win/probe.exe" \
+        NOTERRA_BARE_WINDOW="$BUILD/win/bare_window.exe" NOTERRA_WINE_TEMPLATE="$TEMPLATE" \
+        NOTERRA_BENCH_DIR="$RUN_DIR/bench" "$PYTHON" "$ROOT/bench/startup.py" --runs 1 ||
+        step_failed "start-up bench smoke run"
 fi
 noterra_stop_xvfb
 
