@@ -1,5 +1,6 @@
 // Fuzzes the side-file reader: any file content, read through buffers of several sizes,
-// must yield a terminated string inside the buffer.
+// must yield a terminated string inside the buffer; and once the start-up sizing has seen
+// the file, no stored text is cut when read or decoded.
 #include "fuzz_store_files.h"
 #include "store/store.h"
 
@@ -23,5 +24,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     free(buffer);
   }
+  gPageSize = kDefaultPageSize;
+  if (!FitTextBuffersToStore(kSettings)) {
+    abort();
+  }
+  for (const char* section : kSections) {
+    for (const char* key : kKeys) {
+      ReadProfileText(section, key, gStoredBuffer, gPageSize, kSettings);
+      size_t stored = strlen(gStoredBuffer);
+      size_t marks = 0;
+      for (size_t i = 0; i < stored; ++i) {
+        marks += (unsigned char)gStoredBuffer[i] == 0xA3 ? 1 : 0;
+      }
+      DecodePageText();
+      if (strlen(gDisplayBuffer) != stored + marks ||
+          EnsureTextCapacity(gDisplayBuffer) != kTextFits) {
+        abort();
+      }
+    }
+  }
+  FreeTextBuffers();
   return 0;
 }
