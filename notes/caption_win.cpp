@@ -199,6 +199,20 @@ static LRESULT OnLeftButton(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
+// The second click of a quick pair on an arrow arrives as a double click (the note classes
+// ask for them); it steps again, as the user meant. Anywhere else it is the system's.
+static LRESULT OnLeftDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  NoteSlot* slot = CreatedSlotOf(window);
+  int width = 0, x = 0, y = 0;
+  ClickInWindow(window, lParam, &width, &x, &y);
+  const CaptionClick click = slot != NULL ? ClassifyLeftClick(width, x, y) : kClickNone;
+  if (click == kClickLeftArrow || click == kClickRightArrow) {
+    StepToPage(window, slot, click);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
 static bool InRightButtonArea(HWND window, LPARAM lParam) {
   if (CreatedSlotOf(window) == NULL) {
     return false;
@@ -251,6 +265,9 @@ bool CaptionFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
       return true;
     case WM_NCLBUTTONDOWN:
       *result = OnLeftButton(window, message, wParam, lParam);
+      return true;
+    case WM_NCLBUTTONDBLCLK:
+      *result = OnLeftDoubleClick(window, message, wParam, lParam);
       return true;
     case WM_NCRBUTTONDOWN:
       *result = OnRightButtonDown(window, message, wParam, lParam);

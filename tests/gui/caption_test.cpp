@@ -229,6 +229,18 @@ TEST_F(CaptionGui, ArrowsStepBothWaysWrappingAndSaveThePageLeft) {
   EXPECT_EQ(slot_->pageDialog, (HWND)NULL);
 }
 
+TEST_F(CaptionGui, QuickSecondClickOnAnArrowStepsAgainButNotOnTheTitle) {
+  Start();
+  Click(WM_NCLBUTTONDOWN, 115, 12);
+  EXPECT_EQ(Click(WM_NCLBUTTONDBLCLK, 115, 12), 0);
+  EXPECT_EQ(slot_->currentPage, 2);
+  Click(WM_NCLBUTTONDBLCLK, 35, 12);
+  EXPECT_EQ(slot_->currentPage, 1);
+  EXPECT_FALSE(ClickWithDialog(WM_NCLBUTTONDBLCLK, 74, 10,
+                               [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }));
+  EXPECT_EQ(slot_->currentPage, 1);
+}
+
 TEST_F(CaptionGui, LeftClickAreasOnTwentyPixelCaption) {
   Start();
   ASSERT_EQ(gCaptionHeight, 20) << "the click table assumes Wine's 19-pixel caption";
