@@ -104,8 +104,8 @@ class StoreFixture : public ::testing::Test {
     windowsDirectory_ = directory;
     static int counter;
     char name[32];
-    snprintf(name, sizeof name, "ST%05u%c", static_cast<unsigned>(STORE_TEST_PROCESS_ID()) % 100000u,
-             'A' + counter++ % 26);
+    unsigned process = static_cast<unsigned>(STORE_TEST_PROCESS_ID()) % 100000u;
+    snprintf(name, sizeof name, "ST%05u%c", process, 'A' + counter++ % 26);
     stem_ = name;
     settingsName_ = stem_ + ".INI";
     UseSettingsName(settingsName_);

@@ -188,8 +188,9 @@ TEST_F(PageText, StartUpGrowsTheBuffersToTheLongestStoredText) {
                       settingsName_.c_str());
       EXPECT_EQ(std::string(gStoredBuffer), pair.second);
       DecodePageText();
-      size_t expected = pair.second.size() +
-                        static_cast<size_t>(std::count(pair.second.begin(), pair.second.end(), '\xA3'));
+      size_t marks = static_cast<size_t>(
+          std::count(pair.second.begin(), pair.second.end(), '\xA3'));
+      size_t expected = pair.second.size() + marks;
       EXPECT_EQ(strlen(gDisplayBuffer), expected);
       EXPECT_EQ(EnsureTextCapacity(gDisplayBuffer), kTextFits);
     }
