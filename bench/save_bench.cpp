@@ -3,16 +3,23 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "save_workload.h"
 
+static char sFolder[] = "/tmp/noterra-bench-XXXXXX";
+
+static void RemoveScratchFolder() {
+  rmdir(sFolder);
+}
+
+// Each benchmark removes its files; the folder goes when the run ends.
 static void SetUpScratchWindowsDirectory() {
-  static char folder[] = "/tmp/noterra-bench-XXXXXX";
-  static bool ready = mkdtemp(folder) != nullptr;
+  static bool ready = mkdtemp(sFolder) != nullptr && atexit(RemoveScratchFolder) == 0;
   if (!ready) {
     abort();
   }
-  NativeSetWindowsDirectory(folder);
+  NativeSetWindowsDirectory(sFolder);
 }
 
 static void BM_SavePageFullStore(benchmark::State& state) {

@@ -4,23 +4,47 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/kernel32.h"
 
 namespace fuzz_store {
 
+inline std::string& ScratchPath() {
+  static std::string path;
+  return path;
+}
+
+// The fuzzer ends through exit(), so the scratch folder goes with it.
+inline void RemoveScratchDirectory() {
+  const std::string& path = ScratchPath();
+  DIR* folder = opendir(path.c_str());
+  if (folder != nullptr) {
+    while (struct dirent* entry = readdir(folder)) {
+      if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+        unlink((path + "/" + entry->d_name).c_str());
+      }
+    }
+    closedir(folder);
+  }
+  rmdir(path.c_str());
+}
+
 // A private folder posing as the Windows directory, made once per fuzzing process.
 inline const std::string& ScratchDirectory() {
-  static std::string directory = [] {
+  if (ScratchPath().empty()) {
     char pattern[] = "/tmp/noterra-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
       abort();
     }
+    ScratchPath() = pattern;
     NativeSetWindowsDirectory(pattern);
-    return std::string(pattern);
-  }();
-  return directory;
+    atexit(RemoveScratchDirectory);
+  }
+  return ScratchPath();
 }
 
 inline std::string InScratch(const char* name) {
