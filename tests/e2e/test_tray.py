@@ -6,7 +6,7 @@ Screenshots of the two menus in both states go to build/cmds-screens/.
 
 from PIL import ImageChops
 
-from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE
 from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, cell_marked, exit_program,
                      icon_cell, live_icons, open_note_by_icon, open_tray_menu, save_screen, settings,
                      stored_texts, unmarked, wait_icon_picture, wait_icons, wait_no_menu,
