@@ -5,7 +5,7 @@ after a colour choice, nothing changed by a cancel, and what reaches the setting
 
 import re
 
-from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, WaitTimeout, wait_until
+from harness import MAIN_CLASS, MAIN_TITLE, WaitTimeout, wait_until
 from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, exit_program, open_note_by_icon,
                      open_tray_menu, save_screen, settings, write_notes)
 
@@ -119,7 +119,7 @@ def test_cancelled_colour_chooser_changes_nothing(desktop):
 
 
 def text_extent(desktop, note):
-    """Width and height of the editor's text ink on screen."""
+    """Width and height of the editor's text ink on screen, or None when there is none."""
     image = desktop.screenshot()
     area = image.crop((note.rect[0] + 5, note.rect[1] + CAPTION_ROWS, note.rect[2] - 5, note.rect[3] - 5))
     pixels = area.load()
@@ -128,6 +128,18 @@ def text_extent(desktop, note):
         return None
     xs, ys = [x for x, _ in ink], [y for _, y in ink]
     return (max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
+
+def steady_extent(desktop, note, unlike=None, message="the text never settled"):
+    """The text's extent once two readings in a row agree (and differ from unlike)."""
+    last = [None]
+
+    def settled():
+        extent = text_extent(desktop, note)
+        agreed = extent is not None and extent == last[0] and extent != unlike
+        last[0] = extent
+        return extent if agreed else None
+    return wait_until(settled, message=message)
 
 
 def icon_title_font(desktop):
@@ -161,16 +173,18 @@ def font_substitute(desktop, face):
 
 def test_chosen_font_changes_the_text_and_alt_f_brings_back_the_icon_title_font(desktop):
     process, main, green = start_with_both_shown(desktop)
-    before = wait_until(lambda: text_extent(desktop, main))
+    before = steady_extent(desktop, main)
+    green_before = steady_extent(desktop, green)
     dialog = open_chooser(desktop, ("Choose Font...",), FONT_DIALOG)
     fields = [child for child in desktop.children(dialog.hwnd) if child.cls == "Edit"]
     face, _style, size = fields
     fill_field(desktop, face, CHOSEN_FACE)
     fill_field(desktop, size, str(CHOSEN_POINTS))
     press(desktop, dialog, IDOK)
-    chosen = wait_until(lambda: (lambda e: e if e and e != before else None)(text_extent(desktop, main)),
-                        message="the text never changed its font")
+    chosen = steady_extent(desktop, main, unlike=before, message="the text never changed its font")
     assert chosen[0] > before[0] and chosen[1] > before[1]
+    # Only the note whose menu was used takes the font.
+    assert steady_extent(desktop, green) == green_before
     save_screen(desktop.screenshot().crop(main.rect), "note-chosen-font.png")
 
     desktop.set_foreground(main.hwnd)
@@ -178,14 +192,11 @@ def test_chosen_font_changes_the_text_and_alt_f_brings_back_the_icon_title_font(
     desktop.wait_gone(main.hwnd)
     stored = settings(desktop)
     assert (stored["memora"]["lffacename"], stored["memora"]["lfheight"]) == (CHOSEN_FACE, str(CHOSEN_HEIGHT))
-    # Only the note whose menu was used takes the font.
-    assert desktop.text(green.hwnd, EDITOR_ID) == "green text"
 
     main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
-    wait_until(lambda: text_extent(desktop, main) == chosen)
+    wait_until(lambda: text_extent(desktop, main) == chosen, message="the chosen font did not come back")
     desktop.keys("alt+f")
-    wait_until(lambda: (lambda e: e and e != chosen)(text_extent(desktop, main)),
-               message="Alt+F never changed the font")
+    steady_extent(desktop, main, unlike=chosen, message="Alt+F never changed the font")
     desktop.keys("f2")
     system = icon_title_font(desktop)
     saved = []
