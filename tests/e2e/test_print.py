@@ -274,3 +274,22 @@ def test_without_a_printer_the_command_ends_silently(desktop):
     assert process.running
     assert desktop.read_file("MEMORA.INI") == ini_before
     exit_program(desktop, process, main)
+
+
+def test_text_longer_than_the_sheet_is_cut_at_its_bottom(desktop, spooler, tmp_path):
+    marker = new_marker()
+    lines = ["%s line %d" % (marker, n) for n in range(1, 401)]
+    process, main = start_with(desktop, "[Memora]\r\nShowStartup=1\r\nPageSize=16384\r\n",
+                               [("Memora_Text0", "\xa3".join(lines))])
+    desktop.wait_text(main.hwnd, "\r\n".join(lines), control_id=EDITOR_ID)
+    before = set(spooler.job_files())
+
+    confirm(desktop, open_print_dialog(desktop, main))
+
+    _, pdf = printed_job(spooler, tmp_path, before, marker)
+    printed = pdf_lines(pdf)
+    assert pdf_pages(pdf) == 1
+    assert printed[:5] == ["Memora", "======", "Page 1 :", "--------", lines[0]]
+    assert lines[-1] not in printed
+    assert printed[4:] == lines[:len(printed) - 4]
+    exit_program(desktop, process, main)
