@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "print/print_text.h"
@@ -304,8 +306,8 @@ class PrintStoredPageTest : public PrintTextTest {
   }
   void TearDown() override {
     snprintf(gSettingsFileName, sizeof(gSettingsFileName), "%s", savedName_);
-    std::string command = "rm -rf '" + directory_ + "'";
-    EXPECT_EQ(0, system(command.c_str()));
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
     PrintTextTest::TearDown();
   }
   std::string directory_;
