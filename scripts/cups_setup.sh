@@ -32,7 +32,7 @@ for arg in "$@"; do
     case "$arg" in
         --force) mode=force ;;
         --check) mode=check ;;
-        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
         *) echo "cups_setup: unknown argument $arg" >&2; exit 64 ;;
     esac
 done
