@@ -466,6 +466,24 @@ TEST_F(PrintCommandTest, AnEditorTextLongerThanThePageSizePrintsWhole) {
   ExpectAllReleased(seen);
 }
 
+TEST_F(PrintCommandTest, WhileThePageChooserPreviewsTheStoredCurrentPageIsPrinted) {
+  PrepareNote();
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& main = gNoteSlots[kMainSlot];
+  // The editor shows another page's preview, not the current page.
+  SetDlgItemTextA(main.window, IDE_NOTE_EDITOR, "preview of another page");
+  main.isPreviewing = 1;
+  Seen seen;
+  {
+    Watch watch(&seen);
+    SendMessageA(main.window, WM_COMMAND, IDM_PRINT, 0);
+  }
+  main.isPreviewing = 0;
+  EXPECT_EQ(Header("Memora") + Page("Page 1", "saved"), seen.drawn);
+  ExpectAllReleased(seen);
+}
+
 TEST_F(PrintCommandTest, InOneTrayModeTheActiveNoteIsPrinted) {
   WriteWindowsFile(ini_, "[Memora]\r\nOneTray=1\r\n");
   WriteWindowsFile(SideFileName(ini_),
