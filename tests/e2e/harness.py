@@ -7,7 +7,8 @@ Fixtures (tests/e2e/conftest.py):
     xserver        per session: the `XServer` (a private Xvfb, 1024x768x24, on a free display).
     wine_template  per session: path of the prefix template (built once, cached under build/).
 
-Environment (scripts/test.sh sets these; the defaults fit a tree built by it):
+Run them all with scripts/test.sh, or only these with scripts/e2e.sh [pytest arguments].
+Environment (both scripts set these; the defaults fit a tree built by them):
     NOTERRA_EXE            the program             default build/win/NOTERRA.EXE
     NOTERRA_PROBE          tests/e2e/probe         default build/win/probe.exe
     NOTERRA_BARE_WINDOW    bench/bare_window       default build/win/bare_window.exe
