@@ -34,10 +34,12 @@ def desktop(request, wine_template, xserver, tmp_path):
     failed = getattr(request.node, "report_call", None) is not None and request.node.report_call.failed
     if failed:
         # What the desktop looked like when the test failed, kept beside the test's prefix.
+        shot = tmp_path / "failure.png"
         try:
-            session.screenshot(tmp_path / "failure.png")
-        except Exception:
-            pass
+            session.screenshot(shot)
+            print("screen at the failure: %s (prefix kept in %s)" % (shot, prefix))
+        except Exception as error:
+            print("no screenshot of the failure: %s" % error)
     session.close()
     if not failed:
         shutil.rmtree(prefix, ignore_errors=True)
