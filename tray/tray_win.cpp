@@ -66,22 +66,15 @@ static void OnTrayMenu(HWND window) {
   NoteSlot* slot = FindSlotByWindow(window);
   POINT cursor;
   GetCursorPos(&cursor);
-  // The taskbar never activates the program, so the active window is still the note the user
-  // was working in; in One-tray mode the menu's commands are meant for that note, so it is
-  // made active again before the chosen command arrives.
+  // The menu closes when the user clicks elsewhere only if this thread is in the foreground,
+  // and the posted null message lets the menu loop notice that it has ended. The taskbar
+  // never activates the program, so in One-tray mode the note the user was working in is
+  // still the active one: it is the one brought forward, so that the menu's commands, which
+  // act on the active note in that mode, reach it and not the main note.
   HWND previous = GetActiveWindow();
-  // The menu closes when the user clicks elsewhere only if its owner is in the foreground,
-  // and the posted null message lets the menu loop notice that it has ended.
-  SetForegroundWindow(window);
-  UINT command = TrackPopupMenu(slot->popupMenu, TPM_RIGHTALIGN | TPM_RETURNCMD, cursor.x,
-                                cursor.y, 0, window, NULL);
+  SetForegroundWindow(gOneTray && IsNoteWindow(previous) ? previous : window);
+  TrackPopupMenu(slot->popupMenu, TPM_RIGHTALIGN, cursor.x, cursor.y, 0, window, NULL);
   PostMessageA(window, WM_NULL, 0, 0);
-  if (gOneTray && previous != window && IsNoteWindow(previous)) {
-    SetForegroundWindow(previous);
-  }
-  if (command != 0) {
-    PostMessageA(window, WM_COMMAND, command, 0);
-  }
 }
 
 LRESULT OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam) {
