@@ -119,8 +119,8 @@ bool RunStartup(HINSTANCE instance, const char* commandLine) {
   }
   RecoverSideFile(gSettingsFileName);
   ReadPageSize();
-  FitTextBuffersToStore(gSettingsFileName);
-  if (!ResizeTextBuffers()) {
+  // Sizes and allocates the text buffers so that every stored page fits them whole.
+  if (!FitTextBuffersToStore(gSettingsFileName)) {
     return false;   // without the text buffers no page could be shown or saved
   }
   ReadToolWindow();

@@ -120,10 +120,11 @@ TEST_F(Profile, NullValueRemovesTheKeyAndNullKeyTheSection) {
 TEST_F(Profile, NameWithAFolderIsUsedAsAPath) {
   std::string folder = InWindows(stem_ + "PRF");
   MakeFolder(folder);
-  UseSettingsName(folder + "\\OTHER.INI");
+  const std::string name = stem_ + "O.INI";
+  UseSettingsName(folder + "\\" + name);
   ASSERT_TRUE(Put("Memora", "TopMost", "0"));
-  EXPECT_TRUE(Exists(folder + "\\OTHER.INI"));
-  EXPECT_FALSE(Exists(InWindows("OTHER.INI")));
+  EXPECT_TRUE(Exists(folder + "\\" + name));
+  EXPECT_FALSE(Exists(InWindows(name)));
   EXPECT_EQ(Get("Memora", "TopMost"), "0");
 }
 

@@ -308,6 +308,7 @@ class PrintStoredPageTest : public PrintTextTest {
     snprintf(gSettingsFileName, sizeof(gSettingsFileName), "%s", savedName_);
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
+    NativeSetWindowsDirectory(nullptr);   // later tests must not land in the removed folder
     PrintTextTest::TearDown();
   }
   std::string directory_;

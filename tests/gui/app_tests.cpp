@@ -179,7 +179,10 @@ TEST_F(AppTest, SecondInstanceAndOverlongCommandLineAreRefused) {
   AppRun run(ini_);
   ASSERT_TRUE(run.started());
   // The main note's window exists: any second start returns at once, whatever its file.
+  const std::string ownFile = gSettingsFileName;
   EXPECT_FALSE(RunStartup(GetModuleHandleA(NULL), "OTHER.INI"));
+  // In one process the refused start has taken over the name; the first run ends on its own.
+  strcpy(gSettingsFileName, ownFile.c_str());
   run.Stop();
   const std::string overlong(MAX_PATH + 5, 'N');
   AppRun refused(overlong);
