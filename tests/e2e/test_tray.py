@@ -1,7 +1,7 @@
 """The notification-area icons of the real program: one per note with its own tip, menu and
 picture, the menus' item states as they follow the note, and One-tray mode.
 
-Screenshots of the two menus in both states go to build/cmds-screens/.
+Screenshots of both menus beside their notes, hidden and shown, go to build/cmds-screens/.
 """
 
 from PIL import ImageChops
@@ -17,8 +17,11 @@ ONE_TRAY_NOTICE = "Change will take place\nat next launch of NOTERRA.EXE"
 ONE_TRAY_CAPTION = "Warning !"
 MESSAGE_TEXT_ID = 0xFFFF
 IDOK = 1
+# The notes stand beside the spot where the tray menus open, so one crop shows note and menu.
+MAIN_AT, GREEN_AT = (400, 450), (650, 450)
+SCREEN_REGION = (380, 430, 1024, 768)
 # A point of the bare desktop: clear of both notes, the menus and the taskbar.
-DESKTOP_POINT = (700, 450)
+DESKTOP_POINT = (200, 200)
 
 NOTES = {
     "main": dict(tip=MAIN_TITLE, cls=MAIN_CLASS, menu=MAIN_MENU, text="main text"),
@@ -27,10 +30,10 @@ NOTES = {
 
 
 def write_main_and_green(desktop, one_tray=None):
-    main = {"ShowStartup": 0, "PosX": 100, "PosY": 100}
+    main = {"ShowStartup": 0, "PosX": MAIN_AT[0], "PosY": MAIN_AT[1]}
     if one_tray is not None:
         main["OneTray"] = one_tray
-    write_notes(desktop, {"Memora": main, "Memora Green": {"PosX": 400, "PosY": 100}},
+    write_notes(desktop, {"Memora": main, "Memora Green": {"PosX": GREEN_AT[0], "PosY": GREEN_AT[1]}},
                 [("Memora_Text0", NOTES["main"]["text"]), ("Memora Green_Text0", NOTES["green"]["text"])])
 
 
@@ -45,7 +48,7 @@ def test_each_icon_opens_its_own_note_and_menu_whose_states_follow_it(desktop):
     opened = []
     for name, note in NOTES.items():
         menu = open_tray_menu(desktop, note["tip"], note["menu"])
-        save_screen(menu.image, "tray-menu-%s-hidden.png" % name)
+        save_screen(menu.image.crop(SCREEN_REGION), "tray-menu-%s-hidden.png" % name)
         assert menu.window.owner == desktop.find_windows(cls=note["cls"])[0].hwnd
         assert menu.item("Open").bold and not menu.item("Open").greyed
         assert menu.item("Close").greyed
@@ -63,7 +66,7 @@ def test_each_icon_opens_its_own_note_and_menu_whose_states_follow_it(desktop):
         assert {w.cls for w in desktop.windows() if w.visible and w.cls.startswith(MAIN_CLASS)} == set(opened)
 
         menu = open_tray_menu(desktop, note["tip"], note["menu"])
-        save_screen(menu.image, "tray-menu-%s-shown.png" % name)
+        save_screen(menu.image.crop(SCREEN_REGION), "tray-menu-%s-shown.png" % name)
         assert menu.item("Open").greyed and not menu.item("Open").bold
         assert not menu.item("Close").greyed
         assert menu.item("Always on top").checked
