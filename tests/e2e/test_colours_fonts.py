@@ -5,9 +5,11 @@ after a colour choice, nothing changed by a cancel, and what reaches the setting
 
 import re
 
+import pytest
+
 from harness import MAIN_CLASS, MAIN_TITLE, WaitTimeout, wait_until
 from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, exit_program, open_note_by_icon,
-                     open_tray_menu, save_screen, settings, write_notes)
+                     open_tray_menu, save_screen, settings, wait_icons, write_notes)
 
 DIALOG_CLASS = "#32770"
 COLOUR_DIALOG = "Color"
@@ -17,10 +19,12 @@ IDOK, IDCANCEL = 1, 2
 RGB_FIELDS = (706, 707, 708)
 DEFAULT_NOTE = (255, 255, 70)
 CHOSEN = (0, 128, 255)
-CHOSEN_VALUE = CHOSEN[0] | CHOSEN[1] << 8 | CHOSEN[2] << 16
 # Caption colour derived from the chosen note colour: each channel * 200 / 255.
 CHOSEN_CAPTION = tuple(c * 200 // 255 for c in CHOSEN)
+DEFAULT_CAPTION = (200, 200, 50)
+DERIVED_DEFAULT_CAPTION = tuple(c * 200 // 255 for c in DEFAULT_NOTE)
 TEXT = (0, 0, 0)
+CHOSEN_TEXT = (200, 0, 0)
 CHOSEN_FACE, CHOSEN_POINTS = "Tahoma", 20
 # The chooser turns points into a character height at the screen's 96 dots per inch, rounded.
 CHOSEN_HEIGHT = -((CHOSEN_POINTS * 96 + 36) // 72)
@@ -73,32 +77,59 @@ def press(desktop, dialog, button):
     desktop.wait_gone(dialog.hwnd)
 
 
-def test_chosen_background_hides_every_note_repaints_and_is_saved_at_exit(desktop):
+def colour_value(rgb):
+    return rgb[0] | rgb[1] << 8 | rgb[2] << 16
+
+
+def note_colours(desktop, note):
+    """(editor background at a bare point, colours of the caption band, colours of the editor)."""
+    image = desktop.screenshot()
+    left, top, right, bottom = note.rect
+    caption = set(image.crop((left, top, right, top + CAPTION_ROWS)).getdata())
+    editor = set(image.crop((left + 5, top + CAPTION_ROWS, right - 5, bottom - 5)).getdata())
+    return image.getpixel(editor_point(note)), caption, editor
+
+
+COLOUR_CASES = [
+    # (menu item, chosen colour, editor background, caption colour in this run and the next,
+    #  text colour on screen, BackColor and TextColor written)
+    pytest.param("Background", CHOSEN, CHOSEN, (CHOSEN_CAPTION, CHOSEN_CAPTION), TEXT,
+                 (colour_value(CHOSEN), 0), id="background"),
+    # The default note colour is written too, and next time the caption colour is derived
+    # from it rather than the fixed default.
+    pytest.param("Text", CHOSEN_TEXT, DEFAULT_NOTE, (DEFAULT_CAPTION, DERIVED_DEFAULT_CAPTION), CHOSEN_TEXT,
+                 (colour_value(DEFAULT_NOTE), colour_value(CHOSEN_TEXT)), id="text"),
+]
+
+
+@pytest.mark.parametrize("item, chosen, back, caption, text, written", COLOUR_CASES)
+def test_chosen_colour_hides_every_note_repaints_and_is_saved_at_exit(
+        desktop, item, chosen, back, caption, text, written):
     process, main, green = start_with_both_shown(desktop)
     wait_pixel(desktop, editor_point(main), DEFAULT_NOTE)
-    dialog = open_chooser(desktop, ("Colors", "Background"), COLOUR_DIALOG)
-    for field_id, value in zip(RGB_FIELDS, CHOSEN):
+    dialog = open_chooser(desktop, ("Colors", item), COLOUR_DIALOG)
+    for field_id, value in zip(RGB_FIELDS, chosen):
         fill_field(desktop, desktop.control(dialog.hwnd, field_id), str(value))
     press(desktop, dialog, IDOK)
     desktop.wait_gone(main.hwnd)
     desktop.wait_gone(green.hwnd)
-
-    main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
-    wait_pixel(desktop, editor_point(main), CHOSEN)
-    image = desktop.screenshot()
-    save_screen(image.crop(main.rect), "note-chosen-background.png")
-    caption = image.crop((main.rect[0], main.rect[1], main.rect[2], main.rect[1] + CAPTION_ROWS))
-    assert CHOSEN_CAPTION in set(caption.getdata())
     assert "backcolor" not in settings(desktop)["memora"]
-    exit_program(desktop, process, main)
-    stored = settings(desktop)["memora"]
-    assert (stored["backcolor"], stored["textcolor"]) == (str(CHOSEN_VALUE), "0")
 
-    # The next run starts in the stored colour.
-    process = desktop.start_noterra()
-    main = desktop.wait_main_window(visible=True)
-    wait_pixel(desktop, editor_point(main), CHOSEN)
-    exit_program(desktop, process, main)
+    def shows_the_scheme(note, caption):
+        point, caption_band, editor = note_colours(desktop, note)
+        return point == back and caption in caption_band and text in editor
+    # Reopened in this run, and again in the next run, which starts in the stored colours
+    # and, choosing none, leaves them as they are.
+    for run, run_caption in zip(("this", "next"), caption):
+        if run == "next":
+            process = desktop.start_noterra()
+            wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
+        main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
+        wait_until(lambda: shows_the_scheme(main, run_caption), message="the note never showed the chosen colours")
+        save_screen(desktop.screenshot().crop(main.rect), "note-chosen-%s.png" % item.lower())
+        exit_program(desktop, process, main)
+        stored = settings(desktop)["memora"]
+        assert (stored["backcolor"], stored["textcolor"]) == tuple(map(str, written))
 
 
 def test_cancelled_colour_chooser_changes_nothing(desktop):

@@ -6,7 +6,7 @@ Screenshots of both menus beside their notes, hidden and shown, go to build/cmds
 
 from PIL import ImageChops
 
-from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
 from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, cell_marked, exit_program,
                      icon_cell, live_icons, open_note_by_icon, open_tray_menu, save_screen, settings,
                      stored_texts, unmarked, wait_icon_picture, wait_icons, wait_no_menu,
@@ -17,6 +17,8 @@ ONE_TRAY_NOTICE = "Change will take place\nat next launch of NOTERRA.EXE"
 ONE_TRAY_CAPTION = "Warning !"
 MESSAGE_TEXT_ID = 0xFFFF
 IDOK = 1
+# Sheet colours of the yellow and green pads.
+YELLOW, GREEN = (255, 255, 0), (0, 255, 0)
 # The notes stand beside the spot where the tray menus open, so one crop shows note and menu.
 MAIN_AT, GREEN_AT = (400, 450), (650, 450)
 SCREEN_REGION = (380, 430, 1024, 768)
@@ -29,12 +31,12 @@ NOTES = {
 }
 
 
-def write_main_and_green(desktop, one_tray=None):
+def write_main_and_green(desktop, one_tray=None, main_text=NOTES["main"]["text"]):
     main = {"ShowStartup": 0, "PosX": MAIN_AT[0], "PosY": MAIN_AT[1]}
     if one_tray is not None:
         main["OneTray"] = one_tray
     write_notes(desktop, {"Memora": main, "Memora Green": {"PosX": GREEN_AT[0], "PosY": GREEN_AT[1]}},
-                [("Memora_Text0", NOTES["main"]["text"]), ("Memora Green_Text0", NOTES["green"]["text"])])
+                ([("Memora_Text0", main_text)] if main_text else []) + [("Memora Green_Text0", NOTES["green"]["text"])])
 
 
 def same_image(a, b):
@@ -150,23 +152,56 @@ def test_one_tray_choice_made_twice_asks_twice_and_keeps_the_setting(desktop):
     assert settings(desktop)["memora"]["onetray"] == "0"
 
 
-def test_one_tray_run_shows_one_icon_that_opens_every_note(desktop):
-    write_main_and_green(desktop, one_tray=1)
-    process = desktop.start_noterra()
-    desktop.wait_window(cls=GREEN_CLASS, title=GREEN_TITLE)
-    # The green note exists, yet only the main note's icon is there.
-    icons = wait_icons(desktop, [MAIN_TITLE])
-    assert cell_marked(icon_cell(desktop.screenshot(), icons[MAIN_TITLE]))
-    desktop.click(*icons[MAIN_TITLE].center)
+def click_into(desktop, note):
+    """A click into the note's editor, as a user picks the note to type into."""
+    desktop.click(note.center[0], note.rect[3] - 30)
+    desktop.wait_foreground(note.hwnd)
+
+
+def open_all_by_the_one_icon(desktop):
+    desktop.click(*wait_icons(desktop, [MAIN_TITLE])[MAIN_TITLE].center)
     main = desktop.wait_main_window(visible=True)
     green = desktop.wait_window(cls=GREEN_CLASS, title=GREEN_TITLE, visible=True)
-    desktop.wait_text(main.hwnd, NOTES["main"]["text"], control_id=EDITOR_ID)
+    return main, green
+
+
+def test_one_tray_run_shows_one_icon_that_opens_every_note(desktop):
+    write_main_and_green(desktop, one_tray=1, main_text=None)
+    process = desktop.start_noterra()
+    desktop.wait_window(cls=GREEN_CLASS, title=GREEN_TITLE)
+    # The green note exists, yet only the main note's icon is there, added while the blank
+    # main note was the only note: the plain yellow pad.
+    wait_icons(desktop, [MAIN_TITLE])
+    assert YELLOW in set(wait_icon_picture(desktop, MAIN_TITLE, marked=False).getdata())
+    main, green = open_all_by_the_one_icon(desktop)
+    desktop.wait_text(main.hwnd, "", control_id=EDITOR_ID)
     desktop.wait_text(green.hwnd, NOTES["green"]["text"], control_id=EDITOR_ID)
+
+    # The single icon takes the pictures of the note hidden last.
+    click_into(desktop, green)
+    desktop.keys("escape")
+    desktop.wait_gone(green.hwnd)
+    assert GREEN in set(wait_icon_picture(desktop, MAIN_TITLE, marked=True).getdata())
+    main, green = open_all_by_the_one_icon(desktop)
+    click_into(desktop, green)
+    desktop.keys("alt+d")
+    desktop.wait_text(green.hwnd, "", control_id=EDITOR_ID)
+    desktop.keys("escape")
+    desktop.wait_gone(green.hwnd)
+    assert GREEN in set(wait_icon_picture(desktop, MAIN_TITLE, marked=False).getdata())
 
     menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
     assert menu.item("Only one tray-icon").checked
     desktop.keys("escape")
     wait_no_menu(desktop)
+
+    # Destroying the green note leaves the one icon alone.
+    main, green = open_all_by_the_one_icon(desktop)
+    click_into(desktop, green)
+    desktop.keys("alt+x")
+    desktop.wait_gone(green.hwnd)
+    wait_until(lambda: "memora green" not in settings(desktop), message="the green section is still stored")
     assert [icon.text for icon in live_icons(desktop)] == [MAIN_TITLE]
+    assert process.running
     exit_program(desktop, process, main)
     assert settings(desktop)["memora"]["onetray"] == "1"
