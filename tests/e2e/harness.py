@@ -40,7 +40,8 @@ Desktop -- windows (a `Window` has hwnd, cls, title, rect (l, t, r, b), visible,
     wait_window(cls=None, title=None, visible=None, timeout=10) -> Window
     wait_gone(hwnd, timeout=10)      until the window is gone or hidden
     children(hwnd) -> [Window]; control(parent, control_id) -> Window
-    text(hwnd, control_id=None) -> str   WM_GETTEXT (marshalled, so edit controls work)
+    text(hwnd, control_id=None) -> str   WM_GETTEXT (marshalled, so edit controls work; a
+                                     Window's title is only the name Wine stores for it)
     wait_text(hwnd, expected, control_id=None, timeout=10)
     post(hwnd, msg, wparam=0, lparam=0); send(...) -> int; command(hwnd, command_id)
     state() -> dict with foreground, active, focus, capture, menuowner, inmenu, caret
