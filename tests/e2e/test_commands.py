@@ -7,7 +7,7 @@ import pytest
 
 from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
 from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, exit_program, open_note_by_icon,
-                     open_tray_menu, settings, stored_texts, wait_icons, write_notes)
+                     open_tray_menu, settings, stored_texts, wait_icons, wait_no_menu, write_notes)
 
 EXIT_KEYS = ["alt+x", "alt+f4"]
 DEFAULT_SIZE = 200
@@ -135,4 +135,41 @@ def test_start_up_creates_a_green_note_only_for_a_visible_character_on_page_0(
     else:
         assert greens == []
         wait_icons(desktop, [MAIN_TITLE])
+    exit_program(desktop, process, main)
+
+
+def test_open_close_and_the_two_toggles_of_the_tray_menu_last_into_the_next_run(desktop):
+    write_notes(desktop, {"Memora": {"ShowStartup": 1, "PosX": 100, "PosY": 100}}, [("Memora_Text0", "main text")])
+    process = desktop.start_noterra()
+    main = desktop.wait_main_window(visible=True)
+    assert desktop.window(main.hwnd).topmost
+    open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU).choose(desktop, "Close")
+    desktop.wait_gone(main.hwnd)
+    open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU).choose(desktop, "Open")
+    main = desktop.wait_main_window(visible=True)
+
+    open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU).choose(desktop, "Always on top")
+    wait_until(lambda: not desktop.window(main.hwnd).topmost, message="the note stayed on top")
+    menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
+    assert not menu.item("Always on top").checked and menu.item("Show at startup").checked
+    menu.choose(desktop, "Show at startup")
+    menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
+    assert not menu.item("Always on top").checked and not menu.item("Show at startup").checked
+    desktop.keys("escape")
+    wait_no_menu(desktop)
+    exit_program(desktop, process, main)
+    stored = settings(desktop)["memora"]
+    assert (stored["topmost"], stored["showstartup"]) == ("0", "0")
+
+    # The next run shows no note by itself; its menu starts from the stored choices.
+    process = desktop.start_noterra()
+    main = desktop.wait_main_window()
+    menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
+    assert menu.item("Open").bold and menu.item("Close").greyed
+    assert not menu.item("Always on top").checked and not menu.item("Show at startup").checked
+    desktop.keys("escape")
+    wait_no_menu(desktop)
+    assert not desktop.window(main.hwnd).visible
+    main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
+    assert not main.topmost
     exit_program(desktop, process, main)
