@@ -288,6 +288,20 @@ static bool KeyFromName(const std::string& name, WORD* key)
     return false;
 }
 
+// The navigation keys sit on the extended part of the keyboard; without the flag a program
+// that looks at it sees the numeric keypad's keys instead.
+static bool IsExtendedKey(WORD key)
+{
+    static const WORD kExtended[] = {VK_LEFT, VK_RIGHT, VK_UP,     VK_DOWN, VK_HOME, VK_END,
+                                     VK_PRIOR, VK_NEXT, VK_INSERT, VK_DELETE, VK_LWIN, VK_APPS};
+    for (WORD extended : kExtended) {
+        if (extended == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
 static INPUT KeyInput(WORD key, bool up)
 {
     INPUT input;
@@ -295,7 +309,7 @@ static INPUT KeyInput(WORD key, bool up)
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
     input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(key) ? KEYEVENTF_EXTENDEDKEY : 0);
     return input;
 }
 
