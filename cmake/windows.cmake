@@ -24,25 +24,33 @@ add_executable(noterra WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJEC
 target_link_libraries(noterra noterra_app)
 set_target_properties(noterra PROPERTIES OUTPUT_NAME NOTERRA SUFFIX ".EXE")
 
-set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest is built from its sources (Debian's googletest package by default); without them,
+# as on a plain Windows machine, the program still builds, only the tests do not.
+set(NOTERRA_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest source folder")
+if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${NOTERRA_GTEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# Tests are registered one executable each: discovering test names through Wine would cost a
-# Wine start per executable at build time for nothing.
-file(GLOB core_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
-add_executable(core_tests ${core_tests})
-target_link_libraries(core_tests noterra_core GTest::gtest_main)
-add_test(NAME core_tests_wine COMMAND core_tests)
+  # Tests are registered one executable each: discovering test names through Wine would cost a
+  # Wine start per executable at build time for nothing.
+  file(GLOB core_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
+  add_executable(core_tests ${core_tests})
+  target_link_libraries(core_tests noterra_core GTest::gtest_main)
+  add_test(NAME core_tests_wine COMMAND core_tests)
 
-file(GLOB gui_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
-if(gui_tests)
-  add_executable(gui_tests WIN32 ${gui_tests} $<TARGET_OBJECTS:noterra_resources>)
-  target_link_libraries(gui_tests noterra_app GTest::gtest)
-  if(NOT MSVC)
-    target_link_options(gui_tests PRIVATE -mconsole)
+  file(GLOB gui_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
+  if(gui_tests)
+    add_executable(gui_tests WIN32 ${gui_tests} $<TARGET_OBJECTS:noterra_resources>)
+    target_link_libraries(gui_tests noterra_app GTest::gtest)
+    if(NOT MSVC)
+      target_link_options(gui_tests PRIVATE -mconsole)
+    endif()
+    add_test(NAME gui_tests_wine COMMAND gui_tests)
   endif()
-  add_test(NAME gui_tests_wine COMMAND gui_tests)
+else()
+  message(STATUS "No GoogleTest sources in ${NOTERRA_GTEST_DIR}: the tests are not built")
 endif()
 
 file(GLOB probe_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/probe/*.cpp)
