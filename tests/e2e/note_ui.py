@@ -1,6 +1,6 @@
 """What a user of the real program sees and does around the tray: prepared note files, the
-notification-area icons and their pictures, the tray menus read from their pixels and
-clicked by item name, and the system choosers.
+notification-area icons and their pictures, and the tray menus, read from their pixels and
+clicked by item name.
 
     write_notes(desktop, sections, texts, name="MEMORA")   the settings file and side file
     settings(desktop, name="MEMORA.INI") / stored_texts(desktop, name="MEMORA.DAT")
@@ -29,6 +29,7 @@ MAIN_MENU = ("Open", "New", "Print", "Close", "Always on top", "Choose Font...",
 NOTE_MENU = ("Open", "New", "Print", "Close", "Always on top", "Choose Font...", "About", "Help",
              "Destroy")
 COLORS_MENU = ("Background", "Text")
+SUB_MENUS = {"Colors": COLORS_MENU}
 
 GREEN_CLASS = "MemoraClassV"
 GREEN_TITLE = "Noterra Green"
@@ -90,13 +91,9 @@ def icon_cell(image, icon):
     return image.crop(icon.rect)
 
 
-def _colours(cell):
-    return set(cell.getdata())
-
-
 def cell_marked(cell):
     """The exclamation mark of the marked pictures is the only black in a note icon."""
-    return BLACK in _colours(cell)
+    return BLACK in set(cell.getdata())
 
 
 def unmarked(cell):
@@ -161,7 +158,7 @@ class TrayMenu:
         for index, name in enumerate(path):
             menu.click_item(desktop, name)
             if index + 1 < len(path):
-                menu = wait_menu(desktop, COLORS_MENU, exclude=(menu.window.hwnd,))
+                menu = wait_menu(desktop, SUB_MENUS[name], exclude=(menu.window.hwnd,))
         return menu
 
 

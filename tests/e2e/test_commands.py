@@ -1,12 +1,13 @@
 """Note commands and start-up as a user meets them in the real program: the exit keys on the
-main and the green note, New bringing a destroyed note back, the settings file named on the
-command line, the single instance, and which coloured notes start-up creates.
+main and the green note, Destroy, New bringing a destroyed note back, the tray menu's Open,
+Close and toggles, the settings file named on the command line, the single instance, and which
+coloured notes start-up creates.
 """
 
 import pytest
 
 from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
-from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, exit_program, open_note_by_icon,
+from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_program, open_note_by_icon,
                      open_tray_menu, settings, stored_texts, wait_icons, wait_no_menu, write_notes)
 
 EXIT_KEYS = ["alt+x", "alt+f4"]
@@ -46,15 +47,18 @@ def test_exit_key_on_the_main_note_saves_every_note_and_ends(desktop, key):
     assert stored["memora green"]["posx"] == "400"
 
 
-@pytest.mark.parametrize("key", EXIT_KEYS)
-def test_exit_key_on_the_green_note_destroys_it_and_new_brings_it_back_fresh(desktop, key):
+@pytest.mark.parametrize("how", EXIT_KEYS + ["Destroy"])
+def test_exit_key_or_destroy_on_the_green_note_removes_it_and_new_brings_it_back_fresh(desktop, how):
     write_main_and_green(desktop, green_section={"TopMost": 0, "SizeX": 300, "Title3": "Shopping"},
                          green_texts=[("Memora Green_Text0", "green text"), ("Memora Green_Text3", "eggs")])
     process = desktop.start_noterra()
     wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
     green = open_note_by_icon(desktop, GREEN_TITLE, GREEN_CLASS)
     assert green.width == 300 and not green.topmost
-    desktop.keys(key)
+    if how == "Destroy":
+        open_tray_menu(desktop, GREEN_TITLE, NOTE_MENU).choose(desktop, "Destroy")
+    else:
+        desktop.keys(how)
     desktop.wait_gone(green.hwnd)
     wait_icons(desktop, [MAIN_TITLE])
     wait_until(lambda: "memora green" not in settings(desktop), message="the green section is still stored")
