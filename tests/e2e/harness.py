@@ -46,7 +46,8 @@ Desktop -- windows (a `Window` has hwnd, cls, title, rect (l, t, r, b), visible,
     post(hwnd, msg, wparam=0, lparam=0); send(...) -> int; command(hwnd, command_id)
     state() -> dict with foreground, active, focus, capture, menuowner, inmenu, caret
     set_foreground(hwnd); wait_foreground(hwnd, timeout=10)
-    tray_icons() -> [TrayIcon(text, rect)]  notification-area icons, tooltip text and cell
+    tray_icons() -> [TrayIcon(text, rect)]  notification-area icons (tooltip text, screen
+                                     cell), rightmost (the first added) first
 Desktop -- input (asynchronous: wait for the effect afterwards):
     keys(*combos)                    SendInput, e.g. keys("ctrl+a", "alt+x", "escape", "f2")
     type_text(text)                  SendInput KEYEVENTF_UNICODE (any text; ANSI program gets cp1252)
