@@ -59,8 +59,10 @@ def wait_pixel(desktop, point, colour):
 
 
 def open_chooser(desktop, path, title):
+    """The chooser opened from the main note's tray menu, owned by the main note."""
     open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU).choose(desktop, *path)
     dialog = desktop.wait_window(cls=DIALOG_CLASS, title=title, visible=True)
+    assert dialog.owner == desktop.wait_main_window().hwnd
     desktop.wait_foreground(dialog.hwnd)
     return dialog
 

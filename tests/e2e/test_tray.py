@@ -125,6 +125,7 @@ def test_icon_picture_and_files_follow_the_page_at_each_close(desktop):
 
 def answer_one_tray_notice(desktop):
     notice = desktop.wait_window(cls=DIALOG_CLASS, title=ONE_TRAY_CAPTION, visible=True)
+    assert notice.owner == desktop.wait_main_window().hwnd
     texts = [desktop.text(child.hwnd) for child in desktop.children(notice.hwnd)
              if child.id == MESSAGE_TEXT_ID]
     assert texts == [ONE_TRAY_NOTICE]
