@@ -8,7 +8,7 @@
 #   scripts/test.sh                  everything
 #   NOTERRA_BUILD_DIR=DIR            build folder (default: build/ in the checkout)
 #   NOTERRA_FUZZ_SECONDS=N           time per fuzzer (default 20; 0 skips fuzzing)
-#   NOTERRA_E2E_ARGS="-k startup"    extra pytest arguments for the end-to-end tests
+#   NOTERRA_E2E_ARGS="-x tests/e2e/test_startup.py"   pytest arguments in place of tests/e2e
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -138,7 +138,7 @@ if [ -n "$wine_ready" ] && [ -f "$BUILD/win/NOTERRA.EXE" ] && [ -f "$BUILD/win/p
         DISPLAY= NOTERRA_EXE="$BUILD/win/NOTERRA.EXE" NOTERRA_PROBE="$BUILD/win/probe.exe" \
         NOTERRA_BARE_WINDOW="$BUILD/win/bare_window.exe" NOTERRA_WINE_TEMPLATE="$TEMPLATE" \
         "$PYTHON" -m pytest -q -p no:cacheprovider --basetemp="$RUN_DIR/pytest" \
-            --junitxml="$RESULTS/e2e.xml" tests/e2e ${NOTERRA_E2E_ARGS:-}
+            --junitxml="$RESULTS/e2e.xml" ${NOTERRA_E2E_ARGS:-tests/e2e}
     )
     status=$?
     # 5 is pytest's "no tests collected", which is not a failure of any test.
