@@ -228,8 +228,15 @@ def test_several_copies_asked_print_one(desktop, spooler, tmp_path):
     assert job.get("copies", "1") == "1"
     assert pdf_pages(pdf) == 1
     assert pdf_lines(pdf) == ["Memora", "======", "Page 1 :", "--------", marker]
-    # No second job follows.
-    assert sorted(set(spooler.job_files()) - before) == [int(JOB_FILE.search(pdf.name).group(1))]
+    # No second job follows: once the queue is idle, this print's text is in one job alone.
+    # (A PDF of an earlier test may still land meanwhile; it carries another marker.)
+    wait_until(lambda: not subprocess.run(["lpstat", "-o", spooler.queue], capture_output=True,
+                                          text=True, timeout=30).stdout.strip(),
+               timeout=30, interval=0.2, message="print queue never became idle")
+    holding = [job_id for job_id, path in spooler.job_files().items()
+               if job_id not in before and path.stat().st_size
+               and any(marker in line for line in pdf_lines(path))]
+    assert holding == [int(JOB_FILE.search(pdf.name).group(1))]
     exit_program(desktop, process, main)
 
 
