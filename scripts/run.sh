@@ -26,4 +26,15 @@ if [ ! -d "$WINEPREFIX" ]; then
     echo "Creating the Wine prefix $WINEPREFIX" >&2
     WINEARCH=${WINEARCH:-win32} WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
 fi
+# This Wine does not pick up its own font folder by itself; without Marlett in the prefix the
+# close box draws as a letter. Only fonts the prefix lacks are added.
+if [ -d /usr/share/wine/fonts ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
+# A note paints its own caption (page arrows and title) in the frame Windows draws. Under a
+# window manager Wine lets the manager draw the frame instead, which hides that caption, so
+# for this program alone Wine is told to draw the frames itself.
+wine reg add 'HKCU\Software\Wine\AppDefaults\NOTERRA.EXE\X11 Driver' /v Decorated /d N /f \
+    >/dev/null 2>&1 || echo "run.sh: could not ask Wine to draw the note frames" >&2
 exec wine "$BUILD/win/NOTERRA.EXE" "$@"
