@@ -1,7 +1,8 @@
 // Fuzzes the side-file writer: the first input byte picks the write (replace a key, empty
 // it, remove a section), the rest is the old side file. The result must be a well-formed
 // side file holding exactly the whole pairs of the old file that the write keeps, in order,
-// then the new pair and the terminator.
+// then the new pair and the terminator; an old file with bytes the reader could not trust
+// must be set aside unchanged, and a whole one must not.
 #include "fuzz_store_files.h"
 #include "store/store.h"
 
@@ -16,9 +17,10 @@ struct RawPair {
 };
 
 // The pairs a careful reader trusts: whole pairs up to the terminator, the end of the file
-// or the first length that runs past the end.
-static std::vector<RawPair> TrustedPairs(const std::string& bytes) {
+// or the first length that runs past the end. *whole tells that nothing else was there.
+static std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) {
   std::vector<RawPair> pairs;
+  *whole = false;
   size_t at = 0;
   auto take = [&](std::string* record) {
     if (bytes.size() - at < 4) {
@@ -37,8 +39,14 @@ static std::vector<RawPair> TrustedPairs(const std::string& bytes) {
     return true;
   };
   RawPair pair;
-  while (take(&pair.key)) {
+  for (;;) {
+    size_t start = at;
+    if (!take(&pair.key)) {
+      *whole = start == bytes.size();
+      break;
+    }
     if (pair.key == std::string(kTerminator, sizeof kTerminator)) {
+      *whole = at == bytes.size();
       break;
     }
     if (!take(&pair.value)) {
@@ -75,11 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gPageSize = (data[0] & 0x80) != 0 ? 16 : kDefaultPageSize;
   std::string old(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string sidePath = fuzz_store::InScratch("FUZZWRIT.DAT");
+  std::string damagedPath = fuzz_store::InScratch("FUZZWRIT.BAD");
   fuzz_store::WriteFile(sidePath, data + 1, size - 1);
+  DeleteFileA(damagedPath.c_str());
 
   std::string match = std::string(section) + "_" + (key != nullptr ? key : "");
   std::string expected;
-  for (const RawPair& pair : TrustedPairs(old)) {
+  bool whole = false;
+  for (const RawPair& pair : TrustedPairs(old, &whole)) {
     bool dropped = key != nullptr ? pair.key == Text(match.c_str())
                                   : pair.key.compare(0, match.size(), match) == 0;
     if (!dropped) {
@@ -95,6 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
   }
   if (fuzz_store::ReadFile(sidePath) != expected) {
+    abort();
+  }
+  bool setAside = GetFileAttributesA(damagedPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (setAside == whole || (setAside && fuzz_store::ReadFile(damagedPath) != old)) {
     abort();
   }
   return 0;

@@ -1,6 +1,7 @@
 // Page texts through the settings file and the text side file: reading with the settings
 // file first, writing by a complete copy that replaces the side file atomically, and
-// bringing back a side file an interrupted save left only as its temporary file.
+// bringing back a side file an interrupted save left only as its temporary file. A damaged
+// side file is set aside whole before the first save that would leave part of it out.
 //   ReadProfileText, WriteSideText, RecoverSideFile
 #include "store/store.h"
 #include "store/side_records.h"
@@ -12,6 +13,8 @@ static const DWORD kSideKeySize = MAX_PATH;
 // Read cache of a lookup, on the stack; a save takes its two halves of a global block.
 static const DWORD kReadCacheSize = 4096;
 static const DWORD kCopyHalfSize = 8192;
+static const size_t kSuffixSize = 3;
+static const char kDamagedSuffix[] = "BAD";
 
 // "%s_%s" with a key, the section prefix "%s_" without one.
 static bool FormSideKey(const char* section, const char* key, char* sideKey) {
@@ -150,11 +153,13 @@ static bool CopyPair(SideReader* reader, SideWriter* writer, const SidePair& pai
 }
 
 // Copies every complete pair that the write does not replace. A damaged tail ends the copy
-// as a terminator would; the pairs before it are kept.
+// as a terminator would; the pairs before it are kept, and *dropsUnread tells that bytes of
+// the old file (a damaged record, anything after the terminator) did not come across.
 static bool CopyKeptPairs(SideReader* reader, SideWriter* writer, const char* match,
-                          bool wholeKey) {
+                          bool wholeKey, bool* dropsUnread) {
   SidePair pair;
-  while (NextSidePair(reader, &pair) == kSidePair) {
+  SidePairStatus status;
+  while ((status = NextSidePair(reader, &pair)) == kSidePair) {
     bool dropped = wholeKey ? IsSideKey(pair, match) : HasSidePrefix(pair, match);
     if (dropped) {
       if (!SkipSideBytes(reader, pair.valueLength)) {
@@ -164,6 +169,7 @@ static bool CopyKeptPairs(SideReader* reader, SideWriter* writer, const char* ma
       return false;
     }
   }
+  *dropsUnread = status == kSideDamaged || (status == kSideEnd && reader->position < reader->size);
   return true;
 }
 
@@ -171,7 +177,7 @@ static bool CopyKeptPairs(SideReader* reader, SideWriter* writer, const char* ma
 // the block are released on every path; false means the temporary file must not replace
 // anything.
 static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const char* match,
-                               bool wholeKey, const char* value) {
+                               bool wholeKey, const char* value, bool* dropsUnread) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 2 * kCopyHalfSize);
   char* scratch = block != nullptr ? static_cast<char*>(GlobalLock(block)) : nullptr;
   if (scratch == nullptr) {
@@ -189,8 +195,9 @@ static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const
     writer.file = _lcreat(tempPath, 0);
     written = writer.file != HFILE_ERROR;
   }
+  *dropsUnread = false;
   if (written && hasSideFile) {
-    written = CopyKeptPairs(&reader, &writer, match, wholeKey);
+    written = CopyKeptPairs(&reader, &writer, match, wholeKey, dropsUnread);
   }
   CloseSideReader(&reader);
   if (written && value != nullptr && value[0] != '\0') {
@@ -208,6 +215,39 @@ static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const
   return written;
 }
 
+// The damaged copy takes the side file's name with "BAD" in place of "DAT".
+static bool BuildDamagedCopyPath(const char* sidePath, char* damagedPath) {
+  size_t length = strlen(sidePath);
+  if (length < kSuffixSize || length >= MAX_PATH) {
+    return false;
+  }
+  memcpy(damagedPath, sidePath, length + 1);
+  memcpy(damagedPath + length - kSuffixSize, kDamagedSuffix, kSuffixSize);
+  return true;
+}
+
+// Puts the new side file in place. When the rewrite leaves out bytes it could not read, the
+// old file is first set aside whole as the damaged copy, so that no stored byte is ever
+// discarded by a save; its text can still be pieced back by hand.
+static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dropsUnread) {
+  char damagedPath[MAX_PATH] = "";
+  if (dropsUnread && (!BuildDamagedCopyPath(sidePath, damagedPath) ||
+                      !MoveFileExA(sidePath, damagedPath,
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
+    DeleteFileA(tempPath);
+    return false;
+  }
+  if (MoveFileExA(tempPath, sidePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  // The old file goes back; should even that fail, the complete temporary file is left for
+  // the start-up recovery to bring back.
+  if (!dropsUnread || MoveFileExA(damagedPath, sidePath, MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileA(tempPath);
+  }
+  return false;
+}
+
 bool WriteSideText(const char* section, const char* key, const char* value,
                    const char* settingsFile) {
   char sidePath[MAX_PATH];
@@ -218,9 +258,13 @@ bool WriteSideText(const char* section, const char* key, const char* value,
     return false;
   }
   bool wholeKey = key != nullptr;
-  if (!WriteTemporaryFile(sidePath, tempPath, match, wholeKey, wholeKey ? value : nullptr) ||
-      !MoveFileExA(tempPath, sidePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  bool dropsUnread = false;
+  if (!WriteTemporaryFile(sidePath, tempPath, match, wholeKey, wholeKey ? value : nullptr,
+                          &dropsUnread)) {
     DeleteFileA(tempPath);
+    return false;
+  }
+  if (!ReplaceSideFile(sidePath, tempPath, dropsUnread)) {
     return false;
   }
   // Only now that the side file holds the new state may the settings file's copy go: a

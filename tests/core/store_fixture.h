@@ -133,7 +133,7 @@ class StoreFixture : public ::testing::Test {
   }
 
   // Makes `name` (bare or with a folder) the settings file of the test and registers its
-  // three store files for deletion.
+  // store files for deletion.
   void UseSettingsName(const std::string& name) {
     settingsName_ = name;
     bool hasFolder = name.find_first_of("\\/:") != std::string::npos;
@@ -141,9 +141,11 @@ class StoreFixture : public ::testing::Test {
     std::string stem = settingsPath_.substr(0, settingsPath_.size() - 3);
     sidePath_ = stem + "DAT";
     tempPath_ = stem + "$$$";
+    damagedPath_ = stem + "BAD";
     Track(settingsPath_);
     Track(sidePath_);
     Track(tempPath_);
+    Track(damagedPath_);
   }
 
   std::string InWindows(const std::string& name) const {
@@ -222,6 +224,7 @@ class StoreFixture : public ::testing::Test {
   std::string settingsPath_;
   std::string sidePath_;
   std::string tempPath_;
+  std::string damagedPath_;   // where a damaged side file is set aside
 
  private:
   std::vector<std::string> files_;

@@ -144,7 +144,9 @@ TEST_F(SideFile, ValueLongerThanTheBufferIsCutAndTerminated) {
 }
 
 // Damaged side files: the reader and the writer stop where the damage starts, as if the
-// terminator stood there, and the writer keeps every whole pair before it.
+// terminator stood there, and the writer keeps every whole pair before it. A save that
+// leaves bytes of the old file out first sets that file aside whole, replacing an older
+// copy; one that loses nothing sets nothing aside.
 TEST_F(SideFile, DamagedFilesKeepEveryWholePairBeforeTheDamage) {
   const std::string good = Record("Memora_Text1") + Record("first");
   const std::string second = Record("Memora_Text2") + Record("second");
@@ -152,24 +154,27 @@ TEST_F(SideFile, DamagedFilesKeepEveryWholePairBeforeTheDamage) {
     const char* name;
     std::string bytes;
     Pairs kept;
+    bool setAside;
   } cases[] = {
-      {"empty file", "", {}},
-      {"no terminator", good, {{"Memora_Text1", "first"}}},
-      {"cut inside a length", good + second.substr(0, 2), {{"Memora_Text1", "first"}}},
-      {"cut inside a key", good + second.substr(0, 9), {{"Memora_Text1", "first"}}},
-      {"cut before the value", good + Record("Memora_Text2"), {{"Memora_Text1", "first"}}},
+      {"empty file", "", {}, false},
+      {"no terminator", good, {{"Memora_Text1", "first"}}, false},
+      {"cut inside a length", good + second.substr(0, 2), {{"Memora_Text1", "first"}}, true},
+      {"cut inside a key", good + second.substr(0, 9), {{"Memora_Text1", "first"}}, true},
+      {"cut before the value", good + Record("Memora_Text2"), {{"Memora_Text1", "first"}},
+       true},
       {"cut inside the value", good + second.substr(0, second.size() - 3),
-       {{"Memora_Text1", "first"}}},
+       {{"Memora_Text1", "first"}}, true},
       {"key length past the end", good + LengthBytes(0xFFFFFFFFu) + "Memora_Text2",
-       {{"Memora_Text1", "first"}}},
+       {{"Memora_Text1", "first"}}, true},
       {"value length past the end",
        good + Record("Memora_Text2") + LengthBytes(1000) + "second" + Record("[End]"),
-       {{"Memora_Text1", "first"}}},
+       {{"Memora_Text1", "first"}}, true},
       {"garbage after the terminator", good + Record("[End]") + second,
-       {{"Memora_Text1", "first"}}},
+       {{"Memora_Text1", "first"}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    WriteBytes(damagedPath_, "an older damaged copy");
     WriteBytes(sidePath_, c.bytes);
     EXPECT_EQ(Read("Memora", "Text1"), c.kept.empty() ? "" : "first");
     EXPECT_EQ(Read("Memora", "Text2"), "");
@@ -177,6 +182,12 @@ TEST_F(SideFile, DamagedFilesKeepEveryWholePairBeforeTheDamage) {
     Pairs expected = c.kept;
     expected.push_back(Pair("Memora_Text5", "new"));
     EXPECT_EQ(SidePairs(), expected);
+    EXPECT_EQ(ReadBytes(damagedPath_), c.setAside ? c.bytes : "an older damaged copy");
+    EXPECT_FALSE(Exists(tempPath_));
+    // The rewritten file is whole, so the next save sets nothing aside.
+    WriteBytes(damagedPath_, "kept");
+    ASSERT_TRUE(Write("Memora", "Text6", "next"));
+    EXPECT_EQ(ReadBytes(damagedPath_), "kept");
   }
 }
 
@@ -238,6 +249,16 @@ TEST_F(SideFile, FailedSaveKeepsTheOldTextReadable) {
     }
     RemoveDirectoryA(tempPath_.c_str());
   }
+}
+
+// Should the damaged file not go aside, the save fails and the damaged bytes stay put.
+TEST_F(SideFile, DamagedFileThatCannotBeSetAsideIsNotReplaced) {
+  const std::string damaged = Record("Memora_Text1") + Record("first") + LengthBytes(1000);
+  WriteBytes(sidePath_, damaged);
+  MakeFolder(damagedPath_);
+  EXPECT_FALSE(Write("Memora", "Text0", "new"));
+  EXPECT_EQ(ReadBytes(sidePath_), damaged);
+  EXPECT_FALSE(Exists(tempPath_));
 }
 
 TEST_F(SideFile, UnreadableSideFileIsNotReplaced) {
