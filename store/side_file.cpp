@@ -13,8 +13,6 @@ static const DWORD kSideKeySize = MAX_PATH;
 // Read cache of a lookup, on the stack; a save takes its two halves of a global block.
 static const DWORD kReadCacheSize = 4096;
 static const DWORD kCopyHalfSize = 8192;
-static const size_t kSuffixSize = 3;
-static const char kDamagedSuffix[] = "BAD";
 
 // "%s_%s" with a key, the section prefix "%s_" without one.
 static bool FormSideKey(const char* section, const char* key, char* sideKey) {
@@ -215,25 +213,14 @@ static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const
   return written;
 }
 
-// The damaged copy takes the side file's name with "BAD" in place of "DAT".
-static bool BuildDamagedCopyPath(const char* sidePath, char* damagedPath) {
-  size_t length = strlen(sidePath);
-  if (length < kSuffixSize || length >= MAX_PATH) {
-    return false;
-  }
-  memcpy(damagedPath, sidePath, length + 1);
-  memcpy(damagedPath + length - kSuffixSize, kDamagedSuffix, kSuffixSize);
-  return true;
-}
-
 // Puts the new side file in place. When the rewrite leaves out bytes it could not read, the
 // old file is first set aside whole as the damaged copy, so that no stored byte is ever
 // discarded by a save; its text can still be pieced back by hand.
 static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dropsUnread) {
-  char damagedPath[MAX_PATH] = "";
-  if (dropsUnread && (!BuildDamagedCopyPath(sidePath, damagedPath) ||
-                      !MoveFileExA(sidePath, damagedPath,
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
+  char damagedPath[MAX_PATH];
+  BuildDamagedCopyPath(sidePath, damagedPath);
+  if (dropsUnread &&
+      !MoveFileExA(sidePath, damagedPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileA(tempPath);
     return false;
   }

@@ -1,7 +1,7 @@
 // Reading the text side file's records, each length checked before it is trusted, and
-// forming the side file's and temporary file's paths from the settings file name.
-//   BuildSideFilePaths, OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes,
-//   SkipSideBytes, SeekSide, IsSideKey, HasSidePrefix
+// forming the side file's, temporary file's and damaged copy's paths.
+//   BuildSideFilePaths, BuildDamagedCopyPath, OpenSideReader, CloseSideReader, NextSidePair,
+//   ReadSideBytes, SkipSideBytes, SeekSide, IsSideKey, HasSidePrefix
 #include "store/side_records.h"
 
 #include <string.h>
@@ -54,6 +54,12 @@ bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath
   memcpy(sidePath + length - kSuffixLength, "DAT", kSuffixLength);
   memcpy(tempPath + length - kSuffixLength, "$$$", kSuffixLength);
   return true;
+}
+
+void BuildDamagedCopyPath(const char* sidePath, char* damagedPath) {
+  size_t length = strlen(sidePath);
+  memcpy(damagedPath, sidePath, length + 1);
+  memcpy(damagedPath + length - kSuffixLength, "BAD", kSuffixLength);
 }
 
 bool OpenSideReader(const char* path, SideReader* reader, char* cache, DWORD cacheSize) {

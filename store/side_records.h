@@ -1,7 +1,7 @@
 // The text side file's records as the store reads them: paths, and a reader that checks
 // every length against the bytes left in the file before trusting it.
-//   BuildSideFilePaths, OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes,
-//   SkipSideBytes, SeekSide, IsSideKey, HasSidePrefix, kSideTerminator
+//   BuildSideFilePaths, BuildDamagedCopyPath, OpenSideReader, CloseSideReader, NextSidePair,
+//   ReadSideBytes, SkipSideBytes, SeekSide, IsSideKey, HasSidePrefix, kSideTerminator
 #pragma once
 #include "platform/kernel32.h"
 
@@ -15,6 +15,10 @@ const DWORD kSideKeyHeadSize = MAX_PATH + 1;
 // Side file and temporary file paths for a settings file name (MAX_PATH buffers each).
 // False when a path would not fit or the name is too short to take the positional suffix.
 bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath);
+
+// Where a damaged side file is set aside: the side path with "BAD" in place of "DAT"; a
+// MAX_PATH buffer.
+void BuildDamagedCopyPath(const char* sidePath, char* damagedPath);
 
 // Reads go through the caller's cache block, so a file of small records costs a few system
 // calls rather than several per record; seeking within the file is free until the next read.
