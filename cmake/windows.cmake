@@ -24,9 +24,8 @@ add_executable(noterra WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJEC
 target_link_libraries(noterra noterra_app)
 set_target_properties(noterra PROPERTIES OUTPUT_NAME NOTERRA SUFFIX ".EXE")
 
-# GoogleTest is built from its sources (Debian's googletest package by default); without them,
-# as on a plain Windows machine, the program still builds, only the tests do not.
-set(NOTERRA_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest source folder")
+# Without the GoogleTest sources, as on a plain Windows machine, the program still builds,
+# only the tests do not.
 if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)

@@ -25,7 +25,6 @@ PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 QUEUE_CONF=/etc/cups/cups-pdf-${QUEUE}.conf
 ENV_FILE=${NOTERRA_CUPS_ENV:-/tmp/noterra-cups.env}
 CUPSD_LOG=/tmp/noterra-cupsd.log
-PACKAGES=(cups printer-driver-cups-pdf libcups2:i386 poppler-utils cups-ipp-utils)
 
 mode=auto
 for arg in "$@"; do
@@ -94,28 +93,9 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 2
 fi
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-    say "installing ${missing[*]}"
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        dpkg --add-architecture i386
-    fi
-    apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null \
-        || { say "package installation failed"; exit 2; }
-fi
-# 32-bit Wine loads the i386 libcups; a different version from the amd64 one fails to load.
-amd64_version=$(dpkg-query -W -f='${Version}' libcups2:amd64 2>/dev/null)
-i386_version=$(dpkg-query -W -f='${Version}' libcups2:i386 2>/dev/null)
-if [ -n "$amd64_version" ] && [ "$amd64_version" != "$i386_version" ]; then
-    say "libcups2:i386 $i386_version differs from libcups2:amd64 $amd64_version; aligning"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "libcups2:i386=$amd64_version" >/dev/null \
-        || { say "could not align libcups2:i386"; exit 2; }
-fi
+# The spooler, the PDF queue's driver and the i386 libcups that 32-bit Wine loads are among
+# the test packages.
+"$(dirname "$0")/deps.sh" || { say "package installation failed"; exit 2; }
 
 mkdir -p "$PDF_DIR"
 chmod 1777 "$PDF_DIR"

@@ -5,9 +5,11 @@
 #   deps.sh --run     only what building and running the program needs
 set -euo pipefail
 
-RUN_PACKAGES=(cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 wine64 fonts-wine)
+# python3 runs the icon generator of the build.
+RUN_PACKAGES=(cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 wine64 fonts-wine
+    python3)
 TEST_PACKAGES=(g++ clang libclang-rt-14-dev googletest libbenchmark-dev xvfb xdotool imagemagick x11-utils
-    python3 python3-pytest python3-pil
+    python3-pytest python3-pil
     cups printer-driver-cups-pdf libcups2:i386 poppler-utils cups-ipp-utils)
 
 packages=("${RUN_PACKAGES[@]}")

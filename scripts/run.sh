@@ -7,6 +7,8 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${NOTERRA_BUILD_DIR:-$ROOT/build}
+# shellcheck source=wine_env.sh
+. "$ROOT/scripts/wine_env.sh"
 
 "$ROOT/scripts/deps.sh" --run
 
@@ -26,11 +28,9 @@ if [ ! -d "$WINEPREFIX" ]; then
     echo "Creating the Wine prefix $WINEPREFIX" >&2
     WINEARCH=${WINEARCH:-win32} WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
 fi
-# This Wine does not pick up its own font folder by itself; without Marlett in the prefix the
-# close box draws as a letter. Only fonts the prefix lacks are added.
-if [ -d /usr/share/wine/fonts ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+# A prefix that already has Marlett is left as it is.
+if [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+    noterra_add_wine_fonts "$WINEPREFIX" 2>/dev/null || true
 fi
 # A note paints its own caption (page arrows and title) in the frame Windows draws. Under a
 # window manager Wine lets the manager draw the frame instead, which hides that caption, so

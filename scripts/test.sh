@@ -64,7 +64,7 @@ if ! "$ROOT/scripts/deps.sh"; then
 fi
 
 # Wine sees only the print queues that exist when its first process starts.
-if [ -x "$ROOT/scripts/cups_setup.sh" ] || [ -f "$ROOT/scripts/cups_setup.sh" ]; then
+if [ -f "$ROOT/scripts/cups_setup.sh" ]; then
     banner "print queue"
     bash "$ROOT/scripts/cups_setup.sh"
     status=$?

@@ -6,6 +6,7 @@
 #   noterra_copy_prefix TEMPLATE DEST fresh copy of the template; exports WINEPREFIX=DEST
 #   noterra_start_desktop PROBE       keeps the prefix's virtual desktop alive and waits for its taskbar
 #   noterra_stop_wine                 kills every Wine process of $WINEPREFIX and the holder
+#   noterra_add_wine_fonts PREFIX     copies in the Wine fonts the prefix lacks
 # The desktop name and size must match tests/e2e/harness.py.
 
 NOTERRA_DESKTOP_NAME="Noterra"
@@ -81,11 +82,7 @@ noterra_make_template() {
         wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v "$NOTERRA_DESKTOP_NAME" /d "$NOTERRA_DESKTOP_SIZE" /f >/dev/null 2>&1 &&
         wine reg add "HKCU\\Software\\Wine\\Explorer\\Desktops\\$NOTERRA_DESKTOP_NAME" /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1 ||
             { echo "cannot configure the virtual desktop" >&2; exit 1; }
-        # This Wine does not pick up its own font folder by itself; without Marlett in the
-        # prefix every caption button draws as a letter.
-        if [ -d /usr/share/wine/fonts ]; then
-            cp /usr/share/wine/fonts/* "$work/drive_c/windows/Fonts/"
-        fi
+        noterra_add_wine_fonts "$work"
         wineserver -w
         if [ -n "$own_display" ]; then
             noterra_stop_xvfb
@@ -144,5 +141,15 @@ noterra_stop_wine() {
     if [ -n "${NOTERRA_HOLD_PID:-}" ]; then
         wait "$NOTERRA_HOLD_PID" 2>/dev/null || true
         NOTERRA_HOLD_PID=
+    fi
+}
+
+# This Wine does not pick up its own font folder by itself; without Marlett in the prefix
+# every caption button draws as a letter. Fonts the prefix already has are kept.
+noterra_add_wine_fonts() {
+    local fonts=$1/drive_c/windows/Fonts
+    if [ -d /usr/share/wine/fonts ]; then
+        mkdir -p "$fonts"
+        cp -n /usr/share/wine/fonts/* "$fonts/"
     fi
 }
