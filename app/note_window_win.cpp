@@ -1,5 +1,5 @@
 // Creating a note window from its saved settings, and releasing a slot.
-//   CreateNoteWindow, ReleaseNoteSlot
+//   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot
 #include <stdio.h>
 #include <string.h>
 
@@ -27,16 +27,16 @@ static bool ReadNoteSetting(const NoteSlot* slot, const char* key, char* value) 
 }
 
 static void ReadNumber(const NoteSlot* slot, const char* key, LONG* field) {
-  char value[kSettingLength];
-  if (ReadNoteSetting(slot, key, value)) {
-    *field = static_cast<LONG>(ParseLong(value));
+  long value;
+  if (ReadSettingNumber(slot->sectionName, key, &value)) {
+    *field = static_cast<LONG>(value);
   }
 }
 
 static void ReadByte(const NoteSlot* slot, const char* key, BYTE* field) {
-  char value[kSettingLength];
-  if (ReadNoteSetting(slot, key, value)) {
-    *field = static_cast<BYTE>(ParseLong(value) & 0xFF);
+  long value;
+  if (ReadSettingNumber(slot->sectionName, key, &value)) {
+    *field = static_cast<BYTE>(value & 0xFF);
   }
 }
 
@@ -100,27 +100,28 @@ static NoteGeometry ReadGeometry(const NoteSlot* slot) {
   NoteGeometry g = {CW_USEDEFAULT, CW_USEDEFAULT, kDefaultNoteSize, kDefaultNoteSize};
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  char value[kSettingLength];
-  if (ReadNoteSetting(slot, "SizeX", value)) {
-    g.width = static_cast<int>(ParseLong(value));
+  const char* section = slot->sectionName;
+  long value;
+  if (ReadSettingNumber(section, "SizeX", &value)) {
+    g.width = static_cast<int>(value);
     if (g.width < 0 || g.width > screenWidth) {
       g.width = kDefaultNoteSize;
     }
   }
-  if (ReadNoteSetting(slot, "SizeY", value)) {
-    g.height = static_cast<int>(ParseLong(value));
+  if (ReadSettingNumber(section, "SizeY", &value)) {
+    g.height = static_cast<int>(value);
     if (g.height < 0 || g.height > screenHeight) {
       g.height = kDefaultNoteSize;
     }
   }
-  if (ReadNoteSetting(slot, "PosX", value)) {
-    g.x = static_cast<int>(ParseLong(value));
+  if (ReadSettingNumber(section, "PosX", &value)) {
+    g.x = static_cast<int>(value);
     if (g.x < 0 || g.x > screenWidth - g.width) {
       g.x = g.y = CW_USEDEFAULT;
     }
   }
-  if (ReadNoteSetting(slot, "PosY", value)) {
-    g.y = static_cast<int>(ParseLong(value));
+  if (ReadSettingNumber(section, "PosY", &value)) {
+    g.y = static_cast<int>(value);
     if (g.y < 0 || g.y > screenHeight - g.height) {
       g.x = g.y = CW_USEDEFAULT;
     }
@@ -129,16 +130,13 @@ static NoteGeometry ReadGeometry(const NoteSlot* slot) {
 }
 
 static void LoadStartPage(NoteSlot* slot) {
-  char key[kSettingLength];
-  snprintf(key, sizeof(key), "Text%d", slot->currentPage);
-  ReadProfileText(slot->sectionName, key, gStoredBuffer, gPageSize, gSettingsFileName);
-  DecodePageText();
-  slot->isEmpty = IsBlankEditText(gDisplayBuffer) ? 1 : 0;
+  const char* text = ReadStoredPageText(slot->sectionName, slot->currentPage);
+  slot->isEmpty = IsBlankEditText(text) ? 1 : 0;
 }
 
 // The start-up alarm names the note and page to open; once start-up is over a note made
 // by New opens at page 0, not at an alarm page a later scan may have moved on from.
-static bool IsStartupAlarmSlot(int index) {
+bool IsStartupAlarmSlot(int index) {
   return !gStartupDone && gAlarmFound && gAlarmSlot == index;
 }
 

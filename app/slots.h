@@ -1,7 +1,8 @@
 // The four note slots and the application's run state.
-//   CreateNoteWindow, ReleaseNoteSlot                         (note_window_win.cpp)
+//   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot      (note_window_win.cpp)
 //   FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   SlotIndex, IsNoteWindow, SetMenuItemState                  (slots_win.cpp)
+//   SlotIndex, SlotOfNoteWindow, IsNoteWindow,
+//   SetMenuItemState                                           (slots_win.cpp)
 //   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
 #pragma once
 #include <windows.h>
@@ -53,10 +54,15 @@ extern const SlotIdentity kSlotIdentities[kSlotCount];
 
 void CreateNoteWindow(int index);
 void ReleaseNoteSlot(NoteSlot* slot);
+// True for the slot the start-up reminder scan fired in, while start-up lasts.
+bool IsStartupAlarmSlot(int index);
 NoteSlot* FindSlotByWindow(HWND window);
 HWND ActiveNoteWindow(HWND window);
 NoteSlot* CommandTargetSlot(HWND window);
 int SlotIndex(const NoteSlot* slot);
+// The created slot whose note window this is; NULL for a window still being created, a
+// dialog or one no slot knows.
+NoteSlot* SlotOfNoteWindow(HWND window);
 bool IsNoteWindow(HWND window);          // the window of a created slot
 // Replaces an item's whole state (MIIM_STATE, by command id) in the 44-byte record form.
 void SetMenuItemState(HMENU menu, UINT command, UINT state);

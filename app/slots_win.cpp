@@ -1,6 +1,6 @@
 // The slot table, the run-state flags and the three window-to-slot lookups.
 //   gNoteSlots, kSlotIdentities, FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   SlotIndex, IsNoteWindow
+//   SlotIndex, SlotOfNoteWindow, IsNoteWindow
 #include "app/slots.h"
 #include "resources/ids.h"
 #include "tray/tray.h"
@@ -30,7 +30,7 @@ NoteSlot* FindSlotByWindow(HWND window) {
   return &gNoteSlots[kMainSlot];
 }
 
-static NoteSlot* SlotOfNoteWindow(HWND window) {
+NoteSlot* SlotOfNoteWindow(HWND window) {
   if (window == NULL) {
     return NULL;
   }

@@ -1,6 +1,5 @@
 // The life of the application on its one thread: start-up, the message loop, shutdown.
 //   RunStartup, RunMessageLoop, RunShutdown
-#include <stdio.h>
 #include <string.h>
 
 #include "app/slots.h"
@@ -15,7 +14,8 @@ static const char kProbeClass[] = "MemoraClass";
 static const char kProbeTitle[] = "Noterra";
 static const int kGlobalSettingLength = 16;
 
-// Registration and unregistration order of the four classes, with the slot each serves.
+// Registration and unregistration order of the four classes, with the slot each serves; the
+// icons are loaded in the same order.
 static const int kClassOrder[kSlotCount] = {0, 3, 1, 2};
 
 struct SlotIcons {
@@ -59,11 +59,10 @@ static void ReadToolWindow() {
   }
 }
 
-// Icons are loaded in resource order, then handed to the slots.
+// Icons are loaded in the classes' order, then handed to the slots.
 static void LoadSlotIcons(HICON icons[kSlotCount][2]) {
-  static const int kLoadOrder[kSlotCount] = {0, 3, 1, 2};
   for (int i = 0; i < kSlotCount; ++i) {
-    const int slot = kLoadOrder[i];
+    const int slot = kClassOrder[i];
     icons[slot][0] = LoadIconA(gInstance, kSlotIcons[slot].empty);
     icons[slot][1] = LoadIconA(gInstance, kSlotIcons[slot].full);
   }
@@ -100,10 +99,7 @@ static bool StoredPageZeroHasText(const char* section) {
 static void CreateStartupNotes() {
   CreateNoteWindow(kMainSlot);
   for (int index = 1; index < kSlotCount; ++index) {
-    char section[kTextLength];
-    strncpy(section, kSlotIdentities[index].sectionName, sizeof(section) - 1);
-    section[sizeof(section) - 1] = '\0';
-    if ((gAlarmFound && gAlarmSlot == index) || StoredPageZeroHasText(section)) {
+    if (IsStartupAlarmSlot(index) || StoredPageZeroHasText(kSlotIdentities[index].sectionName)) {
       CreateNoteWindow(index);
     }
   }
@@ -169,12 +165,6 @@ void RunMessageLoop() {
   }
 }
 
-static void WriteGlobalNumber(const char* key, long value) {
-  char text[kGlobalSettingLength];
-  snprintf(text, sizeof(text), "%ld", value);
-  WritePrivateProfileStringA(kMainSection, key, text, gSettingsFileName);
-}
-
 void RunShutdown() {
   gShuttingDown = 1;
   for (int i = 0; i < kSlotCount; ++i) {
@@ -190,10 +180,10 @@ void RunShutdown() {
   }
   DeleteColourObjects();
   UnregisterNoteClasses();
-  WriteGlobalNumber("PageSize", static_cast<long>(gPageSize));
+  WriteSettingNumber(kMainSection, "PageSize", static_cast<long>(gPageSize));
   if (gColoursChanged) {
-    WriteGlobalNumber("BackColor", static_cast<long>(noteColour));
-    WriteGlobalNumber("TextColor", static_cast<long>(textColour));
+    WriteSettingNumber(kMainSection, "BackColor", static_cast<long>(noteColour));
+    WriteSettingNumber(kMainSection, "TextColor", static_cast<long>(textColour));
   }
   FreeTextBuffers();
 }

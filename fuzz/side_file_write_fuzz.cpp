@@ -80,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* section = kSections[data[0] & 1];
   const char* key = kKeys[(data[0] >> 1) % 3];
   const char* value = kValues[(data[0] >> 3) % 3];
-  gPageSize = (data[0] & 0x80) != 0 ? 16 : kDefaultPageSize;
   std::string old(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string sidePath = fuzz_store::InScratch("FUZZWRIT.DAT");
   std::string damagedPath = fuzz_store::InScratch("FUZZWRIT.BAD");

@@ -14,16 +14,8 @@ static const int kPageBack = -1;
 static const int kPageForward = 1;
 static const INT_PTR kChooserPicked = 1;
 
-// Only a created slot's window gets the caption: a window still being created, or one no
-// slot knows, keeps the system's caption and behaviour.
-static NoteSlot* CreatedSlotOf(HWND window) {
-  for (int i = 0; i < kSlotCount; ++i) {
-    if (gNoteSlots[i].isCreated && gNoteSlots[i].window == window) {
-      return &gNoteSlots[i];
-    }
-  }
-  return NULL;
-}
+// Only a created slot's window gets the caption (SlotOfNoteWindow): a window still being
+// created, or one no slot knows, keeps the system's caption and behaviour.
 
 // The marker keeps the slot's own colour whatever the note colour is.
 static HBRUSH MarkerBrush(const NoteSlot* slot) {
@@ -56,14 +48,18 @@ static void DrawTitle(HDC dc, const NoteSlot* slot) {
   SelectObject(dc, oldFont);
 }
 
+static void ClearAndDrawTitle(HDC dc, const NoteSlot* slot) {
+  const CaptionRect clear = TitleClearRect();
+  FillRect(dc, &clear, gCaptionBrush);
+  DrawTitle(dc, slot);
+}
+
 static void RedrawTitle(HWND window, const NoteSlot* slot) {
   HDC dc = GetWindowDC(window);
   if (dc == NULL) {
     return;
   }
-  const CaptionRect clear = TitleClearRect();
-  FillRect(dc, &clear, gCaptionBrush);
-  DrawTitle(dc, slot);
+  ClearAndDrawTitle(dc, slot);
   ReleaseDC(window, dc);
 }
 
@@ -71,7 +67,7 @@ static void PaintCaption(HWND window) {
   if (IsIconic(window)) {
     return;
   }
-  NoteSlot* slot = CreatedSlotOf(window);
+  NoteSlot* slot = SlotOfNoteWindow(window);
   if (slot == NULL) {
     return;
   }
@@ -131,6 +127,16 @@ static void ClickInWindow(HWND window, LPARAM lParam, int* width, int* x, int* y
   *y = static_cast<short>(HIWORD(lParam)) - rect.top;
 }
 
+// What a left click at the message's screen point hits; nothing on a window without a slot.
+static CaptionClick LeftClickAt(HWND window, const NoteSlot* slot, LPARAM lParam) {
+  if (slot == NULL) {
+    return kClickNone;
+  }
+  int width = 0, x = 0, y = 0;
+  ClickInWindow(window, lParam, &width, &x, &y);
+  return ClassifyLeftClick(width, x, y);
+}
+
 static void StepToPage(HWND window, NoteSlot* slot, CaptionClick click) {
   // A page whose text could not be stored stays in the editor rather than being replaced
   // by the next page's text.
@@ -143,9 +149,7 @@ static void StepToPage(HWND window, NoteSlot* slot, CaptionClick click) {
   HDC dc = GetWindowDC(window);
   if (dc != NULL) {
     FillShape(dc, ArrowOutline(side), gShadowBrush);   // pressed: solid in the shadow colour
-    const CaptionRect clear = TitleClearRect();
-    FillRect(dc, &clear, gCaptionBrush);
-    DrawTitle(dc, slot);
+    ClearAndDrawTitle(dc, slot);
     ReleaseDC(window, dc);
   }
   LoadPageText(window, slot);
@@ -182,10 +186,8 @@ static void ChoosePage(HWND window, NoteSlot* slot) {
 }
 
 static LRESULT OnLeftButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  NoteSlot* slot = CreatedSlotOf(window);
-  int width = 0, x = 0, y = 0;
-  ClickInWindow(window, lParam, &width, &x, &y);
-  const CaptionClick click = slot != NULL ? ClassifyLeftClick(width, x, y) : kClickNone;
+  NoteSlot* slot = SlotOfNoteWindow(window);
+  const CaptionClick click = LeftClickAt(window, slot, lParam);
   switch (click) {
     case kClickLeftArrow:
     case kClickRightArrow:
@@ -202,10 +204,8 @@ static LRESULT OnLeftButton(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // The second click of a quick pair on an arrow arrives as a double click (the note classes
 // ask for them); it steps again, as the user meant. Anywhere else it is the system's.
 static LRESULT OnLeftDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  NoteSlot* slot = CreatedSlotOf(window);
-  int width = 0, x = 0, y = 0;
-  ClickInWindow(window, lParam, &width, &x, &y);
-  const CaptionClick click = slot != NULL ? ClassifyLeftClick(width, x, y) : kClickNone;
+  NoteSlot* slot = SlotOfNoteWindow(window);
+  const CaptionClick click = LeftClickAt(window, slot, lParam);
   if (click == kClickLeftArrow || click == kClickRightArrow) {
     StepToPage(window, slot, click);
     return 0;
@@ -214,7 +214,7 @@ static LRESULT OnLeftDoubleClick(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 static bool InRightButtonArea(HWND window, LPARAM lParam) {
-  if (CreatedSlotOf(window) == NULL) {
+  if (SlotOfNoteWindow(window) == NULL) {
     return false;
   }
   int width = 0, x = 0, y = 0;
@@ -228,7 +228,7 @@ static LRESULT OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARA
   }
   DialogBoxParamA(gInstance, RES_DLG_PAGE_NAME, window, PageNameDlgProc,
                   reinterpret_cast<LPARAM>(window));
-  NoteSlot* slot = CreatedSlotOf(window);
+  NoteSlot* slot = SlotOfNoteWindow(window);
   if (slot != NULL) {
     slot->pageDialog = NULL;
   }

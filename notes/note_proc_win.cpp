@@ -136,8 +136,7 @@ static void OnOpen(HWND window) {
     return;
   }
   NoteSlot* slot = FindSlotByWindow(window);
-  ShowWindow(window, SW_SHOWNORMAL);
-  PlaceOnTopLayer(window, slot->topMost != 0);
+  ShowNote(slot);
   ClickIntoEditor(window);
   SetMenuItemState(slot->popupMenu, IDM_OPEN, MFS_GRAYED);
   SetMenuItemState(slot->popupMenu, IDM_CLOSE, MFS_ENABLED);
@@ -169,10 +168,10 @@ static void OnShowStartup() {
 static void OnCommand(HWND window, WPARAM wParam) {
   switch (static_cast<short>(LOWORD(wParam))) {
     case IDM_SELECT_ALL: OnSelectAll(window); break;
-    case IDM_CLOSE_KEY: OnCloseCommand(window); break;
+    case IDM_CLOSE_KEY:
     case IDM_CLOSE: OnCloseCommand(window); break;
-    case IDM_EXIT_ALT_F4: OnExit(window); break;
-    case IDM_EXIT_ALT_X: OnExit(window); break;
+    case IDM_EXIT_ALT_F4:
+    case IDM_EXIT_ALT_X:
     case IDM_EXIT: OnExit(window); break;
     case IDM_CLEAR: OnClear(window); break;
     case IDM_SYSTEM_FONT: OnSystemFont(window); break;

@@ -3,7 +3,6 @@
 //   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor, gChooserOwner
 #include <windows.h>
 
-#include <stdio.h>
 
 #include "app/slots.h"
 #include "notes/caption_geometry.h"
@@ -18,7 +17,6 @@ static const int kNoSelection = -1;
 // Where the posted click that drops the chooser's list lands, in the combobox's own pixels.
 static const int kDropClickX = 10;
 static const int kDropClickY = 10;
-static const int kTextKeyLength = 16;
 
 
 static DialogPlace PlaceOverTitle(HWND owner, bool chooser) {
@@ -64,11 +62,8 @@ static void PreviewPage(HWND dialog) {
   if (selection < kFirstPage || selection > kLastPage) {
     return;
   }
-  char key[kTextKeyLength];
-  snprintf(key, sizeof key, "Text%d", selection);
-  ReadProfileText(slot->sectionName, key, gStoredBuffer, gPageSize, gSettingsFileName);
-  DecodePageText();
-  SetDlgItemTextA(gChooserOwner, IDE_NOTE_EDITOR, gDisplayBuffer);
+  SetDlgItemTextA(gChooserOwner, IDE_NOTE_EDITOR,
+                  ReadStoredPageText(slot->sectionName, selection));
 }
 
 static void AcceptChoice(HWND dialog) {

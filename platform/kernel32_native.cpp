@@ -19,7 +19,6 @@
 #include <time.h>
 #include <unistd.h>
 
-static const size_t kHostPathSize = 4096;
 static const UINT kLongIoError = (UINT)-1;
 static const mode_t kNewFileMode = 0666;
 static const mode_t kNewDirectoryMode = 0777;

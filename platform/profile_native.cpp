@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-static const size_t kHostPathSize = 4096;
 
 struct ProfileLine {
   std::string text;      // the line as stored, without its line end

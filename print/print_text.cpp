@@ -1,5 +1,5 @@
-// Assembly of the print text and the two ways a page's text is fetched for it.
-//   AssemblePrintText, ReleasePrintText, ReadGrowingText, ReadStoredPageText
+// Assembly of the print text.
+//   AssemblePrintText, ReleasePrintText
 #include "print/print_text.h"
 
 #include <stdio.h>
@@ -34,20 +34,6 @@ static DWORD TextLength(const char* text) {
   return text == NULL ? 0 : static_cast<DWORD>(strlen(text));
 }
 
-static bool AllocateBlock(DWORD capacity, HGLOBAL* block, char** text) {
-  *block = GlobalAlloc(GMEM_MOVEABLE, capacity);
-  if (*block == NULL) {
-    return false;
-  }
-  *text = static_cast<char*>(GlobalLock(*block));
-  if (*text == NULL) {
-    GlobalFree(*block);
-    *block = NULL;
-    return false;
-  }
-  return true;
-}
-
 // Makes room for `extra` more characters and the NUL, moving the text to a larger block when
 // the current one is too small.
 static bool Reserve(PrintText* out, DWORD extra) {
@@ -63,13 +49,12 @@ static bool Reserve(PrintText* out, DWORD extra) {
     capacity = capacity > kLargestSize / 2 ? required : capacity * 2;
   }
   HGLOBAL block = NULL;
-  char* text = NULL;
-  if (!AllocateBlock(capacity, &block, &text)) {
+  char* text = AllocateLockedBlock(capacity, &block);
+  if (text == NULL) {
     return false;
   }
   memcpy(text, out->text, out->length + 1);
-  GlobalUnlock(out->block);
-  GlobalFree(out->block);
+  ReleaseLockedBlock(&out->block);
   out->block = block;
   out->text = text;
   out->capacity = capacity;
@@ -127,11 +112,7 @@ static int ClampPage(int page) {
 }
 
 void ReleasePrintText(PrintText* text) {
-  if (text->block != NULL) {
-    GlobalUnlock(text->block);
-    GlobalFree(text->block);
-  }
-  text->block = NULL;
+  ReleaseLockedBlock(&text->block);
   text->text = NULL;
   text->capacity = 0;
   text->length = 0;
@@ -142,8 +123,8 @@ PrintTextResult AssemblePrintText(const PrintRequest& request, PrintText* out) {
   out->text = NULL;
   out->capacity = 0;
   out->length = 0;
-  if (!AllocateBlock(kPrintBlockMinimum, &out->block, &out->text)) {
-    ReleasePrintText(out);
+  out->text = AllocateLockedBlock(kPrintBlockMinimum, &out->block);
+  if (out->text == NULL) {
     return kPrintTextNoMemory;
   }
   out->capacity = kPrintBlockMinimum;
@@ -173,29 +154,4 @@ PrintTextResult AssemblePrintText(const PrintRequest& request, PrintText* out) {
     }
   }
   return kPrintTextReady;
-}
-
-const char* ReadGrowingText(TextBufferReader read, void* context) {
-  for (;;) {
-    if (gDisplayBuffer == NULL) {
-      return "";
-    }
-    gDisplayBuffer[0] = '\0';
-    read(gDisplayBuffer, gPageSize, context);
-    if (EnsureTextCapacity(gDisplayBuffer) != kTextGrown) {
-      return gDisplayBuffer;
-    }
-  }
-}
-
-const char* ReadStoredPageText(const char* sectionName, int pageIndex) {
-  if (gStoredBuffer == NULL || gDisplayBuffer == NULL) {
-    return "";
-  }
-  char key[16];
-  snprintf(key, sizeof(key), "Text%d", pageIndex);
-  gStoredBuffer[0] = '\0';
-  ReadProfileText(sectionName, key, gStoredBuffer, gPageSize, gSettingsFileName);
-  DecodePageText();
-  return gDisplayBuffer;
 }

@@ -2,12 +2,11 @@
 // non-blank page of the range under its title. Where a page's text comes from is the caller's
 // business (the editor for the page the note shows, the store for the others).
 //   AssemblePrintText, ReleasePrintText       the print text in a movable global block
-//   ReadGrowingText                           an editor-style read that grows the buffers
-//   ReadStoredPageText                        a page from the store, decoded to edit form
 #pragma once
 #include "platform/kernel32.h"
+#include "store/store.h"
 
-const int kPrintPageCount = 10;          // pages are numbered 1 to 10 for the user
+const int kPrintPageCount = kNotePageCount;   // pages are numbered 1 to 10 for the user
 const int kPrintTitleCapacity = 80;      // a title array's size, NUL included
 const DWORD kPrintBlockMinimum = 32768;  // the block a print starts with; grown beyond on need
 
@@ -40,13 +39,3 @@ enum PrintTextResult { kPrintTextReady, kPrintTextNoMemory };
 // caller owns the block and gives it back with ReleasePrintText.
 PrintTextResult AssemblePrintText(const PrintRequest& request, PrintText* out);
 void ReleasePrintText(PrintText* text);   // safe on a zeroed or already released record
-
-// Fills the display buffer through `read(buffer, size, context)` until the text fits it,
-// growing the buffers as the store's capacity check asks. When no more memory can be had,
-// what the last read left there is kept. Returns the display buffer.
-typedef void (*TextBufferReader)(char* buffer, DWORD size, void* context);
-const char* ReadGrowingText(TextBufferReader read, void* context);
-
-// Page `pageIndex` of `sectionName` as the store holds it (settings file, then side file),
-// decoded into the display buffer; the empty text when neither holds it.
-const char* ReadStoredPageText(const char* sectionName, int pageIndex);

@@ -8,6 +8,7 @@
 #include "app/slots.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
+#include "store/note_store.h"
 #include "store/store.h"
 
 // The 32-bit layouts the system's print dialog and spooler take.
@@ -26,17 +27,14 @@ static const WORD kLastPage = kPrintPageCount;
 static const char kDocumentName[] = "Noterra!";
 static const UINT kDrawFormat = DT_EXPANDTABS | DT_WORDBREAK;
 
-static void ReadEditor(char* buffer, DWORD size, void* context) {
-  HWND window = static_cast<HWND>(context);
-  GetDlgItemTextA(window, IDE_NOTE_EDITOR, buffer, static_cast<int>(size));
-}
-
 // The page the note shows is taken from its editor so that unsaved typing prints; while the
 // page chooser previews another page in the editor, the store holds the current one.
 static const char* ReadNotePage(int pageIndex, void* context) {
   NoteSlot* slot = static_cast<NoteSlot*>(context);
   if (pageIndex == slot->currentPage && !slot->isPreviewing) {
-    return ReadGrowingText(ReadEditor, slot->window);
+    // Should memory run out, what the editor gave is printed, cut as it is.
+    ReadEditorText(slot->window);
+    return gDisplayBuffer;
   }
   return ReadStoredPageText(slot->sectionName, pageIndex);
 }

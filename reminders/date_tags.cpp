@@ -6,9 +6,6 @@
 
 #include "store/store.h"
 
-const char* const kReminderSections[kReminderSlotCount] = {
-    "Memora", "Memora Green", "Memora Blue", "Memora Red"};
-
 bool gAlarmFound;
 int gAlarmSlot;
 int gAlarmPage;
@@ -102,16 +99,6 @@ long FindDueTag(const char* text, const LocalDate& today) {
   return -1;
 }
 
-// The stored form of one edit-form byte (see EncodePageText); LF has none.
-static const unsigned char kLineEndMark = 0xA3;
-static const unsigned char kFirstPrintable = 0x20;
-static unsigned char StoredFormOf(unsigned char byte) {
-  if (byte == '\r') {
-    return kLineEndMark;
-  }
-  return byte < kFirstPrintable ? ' ' : byte;
-}
-
 long FindMarkInEditText(const char* editText, const char* markedText) {
   const unsigned char* edit = reinterpret_cast<const unsigned char*>(editText);
   const unsigned char* stored = reinterpret_cast<const unsigned char*>(markedText);
@@ -150,16 +137,16 @@ static bool ReadWholePage(const char* section, const char* key) {
 
 bool ScanReminders() {
   LocalDate today = TodayLocalDate();
-  gLastScanDate = TodayLocalDate();
+  gLastScanDate = today;
   if (gStoredBuffer == nullptr || gPageSize == 0) {
     return false;
   }
-  for (int slot = 0; slot < kReminderSlotCount; ++slot) {
-    for (int page = 0; page < kReminderPageCount; ++page) {
+  for (int slot = 0; slot < kNoteSectionCount; ++slot) {
+    for (int page = 0; page < kNotePageCount; ++page) {
       char key[kTextKeyLength];
       snprintf(key, sizeof key, "Text%d", page);
       // A page that cannot be read whole is left for a later scan, tag and all.
-      if (!ReadWholePage(kReminderSections[slot], key)) {
+      if (!ReadWholePage(kNoteSections[slot], key)) {
         continue;
       }
       long at = FindDueTag(gStoredBuffer, today);
@@ -169,7 +156,7 @@ bool ScanReminders() {
       gStoredBuffer[at] = kDoneMark;
       // A failed write keeps the old text, tag unmarked: the reminder is still reported now
       // and fires again at the next scan rather than being lost.
-      WriteSideText(kReminderSections[slot], key, gStoredBuffer, gSettingsFileName);
+      WriteSideText(kNoteSections[slot], key, gStoredBuffer, gSettingsFileName);
       gAlarmSlot = slot;
       gAlarmPage = page;
       return true;

@@ -3,19 +3,13 @@
 //   IsDigit, ParseDateTag, IsTagDue, FindDueTag    the tag grammar and the due test
 //   FindMarkInEditText                             where a fired tag stands in an editor
 //   ScanReminders                                  marks the first due tag of the store
-//   gAlarmFound, gAlarmSlot, gAlarmPage, gLastScanDate, kReminderSections
+//   gAlarmFound, gAlarmSlot, gAlarmPage, gLastScanDate
 #pragma once
 #include "platform/local_date.h"
 
 const char kTagMark = '@';    // starts a tag that has not fired yet
 const char kDoneMark = '#';   // replaces the at-sign once the tag has fired
 const int kTagYearBase = 1900;
-const int kReminderSlotCount = 4;
-const int kReminderPageCount = 10;
-
-// The note store's sections in slot order. The start-up scan runs before any slot exists, so
-// it cannot take the names from the slots.
-extern const char* const kReminderSections[kReminderSlotCount];
 
 struct DateTag {
   int year;    // the year digits plus 1900

@@ -8,13 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-static const unsigned char kLineEndMark = 0xA3;
 static const DWORD kChunkSize = 4096;
 // A settings line longer than this could not fit any buffer the page size allows.
 static const DWORD kLongestSettingsRead = 2 * kMaximumPageSize;
-static const int kPageKeys = 10;
-static const char* const kNoteSections[] = {"Memora", "Memora Green", "Memora Blue",
-                                            "Memora Red"};
 
 // Room a stored text needs: its edit form (each mark doubles) plus the slack kept free by
 // the capacity test; the stored form is never longer than that.
@@ -101,7 +97,7 @@ bool FitTextBuffersToStore(const char* settingsFile) {
   DWORD largest = LargestSideFileNeed(settingsFile);
   char key[sizeof "Text9"];
   for (const char* section : kNoteSections) {
-    for (int page = 0; page < kPageKeys; ++page) {
+    for (int page = 0; page < kNotePageCount; ++page) {
       snprintf(key, sizeof key, "Text%d", page);
       DWORD need = SettingsValueNeed(section, key, settingsFile);
       if (need > largest) {

@@ -1,6 +1,6 @@
 // Saving and loading a note: its settings, the current page's title and its text, between
 // the note window's editor, the settings file and the text side file.
-//   SavePageText, SaveNote, LoadPageText
+//   SavePageText, SaveNote, LoadPageText, ReadEditorText
 #include "store/note_store.h"
 
 #include <stdio.h>
@@ -11,16 +11,21 @@
 #include "tray/tray.h"
 
 static const int kKeySize = 16;
-static const int kNumberSize = 16;
 
 static void FormPageKey(char* key, const char* stem, int page) {
   snprintf(key, kKeySize, "%s%d", stem, page);
 }
 
 static void WriteNumber(const NoteSlot* slot, const char* key, long value) {
-  char text[kNumberSize];
-  snprintf(text, sizeof text, "%ld", value);
-  WritePrivateProfileStringA(slot->sectionName, key, text, gSettingsFileName);
+  WriteSettingNumber(slot->sectionName, key, value);
+}
+
+static void ReadEditorInto(char* buffer, DWORD size, void* window) {
+  GetDlgItemTextA(static_cast<HWND>(window), IDE_NOTE_EDITOR, buffer, static_cast<int>(size));
+}
+
+TextCapacity ReadEditorText(HWND window) {
+  return ReadGrowingText(ReadEditorInto, window);
 }
 
 bool SavePageText(HWND window, NoteSlot* slot) {
@@ -38,16 +43,9 @@ bool SavePageText(HWND window, NoteSlot* slot) {
     ReadProfileText(slot->sectionName, key, gDisplayBuffer, gPageSize, gSettingsFileName);
     return true;
   }
-  for (;;) {
-    GetDlgItemTextA(window, IDE_NOTE_EDITOR, gDisplayBuffer, (int)gPageSize);
-    TextCapacity capacity = EnsureTextCapacity(gDisplayBuffer);
-    if (capacity == kTextFits) {
-      break;
-    }
-    if (capacity == kTextNoMemory) {
-      // A cut text must not replace the whole one in the store; the editor keeps it.
-      return false;
-    }
+  // A cut text must not replace the whole one in the store; the editor keeps it.
+  if (ReadEditorText(window) == kTextNoMemory) {
+    return false;
   }
   EncodePageText();
   return WriteSideText(slot->sectionName, key, gDisplayBuffer, gSettingsFileName);
@@ -88,14 +86,10 @@ bool SaveNote(HWND window, NoteSlot* slot) {
 }
 
 void LoadPageText(HWND window, NoteSlot* slot) {
-  char key[kKeySize];
-  FormPageKey(key, "Text", slot->currentPage);
   if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr) {
     return;
   }
-  gStoredBuffer[0] = '\0';
-  ReadProfileText(slot->sectionName, key, gStoredBuffer, gPageSize, gSettingsFileName);
-  DecodePageText();
+  ReadStoredPageText(slot->sectionName, slot->currentPage);
   slot->isEmpty = IsBlankEditText(gDisplayBuffer) ? 1 : 0;
   SetDlgItemTextA(window, IDE_NOTE_EDITOR, gDisplayBuffer);
   HWND trayOwner = gOneTray ? gNoteSlots[kMainSlot].window : window;

@@ -1,8 +1,11 @@
 // The two shared text buffers and the two forms of a page text.
 //   gPageSize, gDisplayBuffer, gStoredBuffer, ResizeTextBuffers, FreeTextBuffers,
-//   EnsureTextCapacity, EncodePageText, DecodePageText, IsBlankEditText, IsBlankStoredText
+//   EnsureTextCapacity, EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
+//   IsBlankStoredText, ReadStoredPageText, ReadGrowingText, AllocateLockedBlock,
+//   ReleaseLockedBlock
 #include "store/store.h"
 
+#include <stdio.h>
 #include <string.h>
 
 DWORD gPageSize = kDefaultPageSize;
@@ -14,11 +17,11 @@ static HGLOBAL sStoredBlock = nullptr;
 // Size the two blocks really have; gPageSize may be set ahead of an allocation.
 static DWORD sBufferSize = 0;
 
-static const unsigned char kLineEndMark = 0xA3;
 static const unsigned char kFirstPrintable = 0x20;
+static const int kTextKeyLength = 16;
 static const DWORD kLargestPageSize = 0xFFFFFFFFu;
 
-static void ReleaseBlock(HGLOBAL* block) {
+void ReleaseLockedBlock(HGLOBAL* block) {
   if (*block != nullptr) {
     GlobalUnlock(*block);
     GlobalFree(*block);
@@ -26,7 +29,7 @@ static void ReleaseBlock(HGLOBAL* block) {
   }
 }
 
-static char* AllocateLockedBlock(DWORD size, HGLOBAL* block) {
+char* AllocateLockedBlock(DWORD size, HGLOBAL* block) {
   *block = GlobalAlloc(GMEM_MOVEABLE, size);
   if (*block == nullptr) {
     return nullptr;
@@ -48,7 +51,7 @@ bool ResizeTextBuffers() {
   char* newStored = newDisplay == nullptr ? nullptr
                                           : AllocateLockedBlock(gPageSize, &newStoredBlock);
   if (newStored == nullptr) {
-    ReleaseBlock(&newDisplayBlock);
+    ReleaseLockedBlock(&newDisplayBlock);
     if (sBufferSize != 0) {
       gPageSize = sBufferSize;
     }
@@ -66,8 +69,8 @@ bool ResizeTextBuffers() {
 }
 
 void FreeTextBuffers() {
-  ReleaseBlock(&sDisplayBlock);
-  ReleaseBlock(&sStoredBlock);
+  ReleaseLockedBlock(&sDisplayBlock);
+  ReleaseLockedBlock(&sStoredBlock);
   gDisplayBuffer = nullptr;
   gStoredBuffer = nullptr;
   sBufferSize = 0;
@@ -91,6 +94,13 @@ TextCapacity EnsureTextCapacity(const char* text) {
   return kTextGrown;
 }
 
+unsigned char StoredFormOf(unsigned char byte) {
+  if (byte == '\r') {
+    return kLineEndMark;
+  }
+  return byte < kFirstPrintable ? ' ' : byte;
+}
+
 void EncodePageText() {
   if (gDisplayBuffer == nullptr || sBufferSize == 0) {
     return;
@@ -100,14 +110,9 @@ void EncodePageText() {
   DWORD write = 0;
   while (read < sBufferSize - 1 && text[read] != '\0') {
     unsigned char c = text[read++];
-    if (c == '\r') {
-      text[write++] = kLineEndMark;
-    } else if (c == '\n') {
-      // the CR before it already stands for the line end
-    } else if (c < kFirstPrintable) {
-      text[write++] = ' ';
-    } else {
-      text[write++] = c;
+    // the CR before an LF already stands for the line end
+    if (c != '\n') {
+      text[write++] = StoredFormOf(c);
     }
   }
   text[write] = '\0';
@@ -164,4 +169,29 @@ bool IsBlankStoredText(const char* text) {
     }
   }
   return true;
+}
+
+const char* ReadStoredPageText(const char* section, int pageIndex) {
+  if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr) {
+    return "";
+  }
+  char key[kTextKeyLength];
+  snprintf(key, sizeof key, "Text%d", pageIndex);
+  ReadProfileText(section, key, gStoredBuffer, gPageSize, gSettingsFileName);
+  DecodePageText();
+  return gDisplayBuffer;
+}
+
+TextCapacity ReadGrowingText(TextBufferReader read, void* context) {
+  for (;;) {
+    if (gDisplayBuffer == nullptr) {
+      return kTextNoMemory;
+    }
+    gDisplayBuffer[0] = '\0';
+    read(gDisplayBuffer, gPageSize, context);
+    TextCapacity capacity = EnsureTextCapacity(gDisplayBuffer);
+    if (capacity != kTextGrown) {
+      return capacity;
+    }
+  }
 }

@@ -1,11 +1,15 @@
 // The settings file name and how the store reads numbers from it.
-//   gSettingsFileName, kDefaultSettingsFileName, kMainSection, ParseLong, ReadSettingNumber
+//   gSettingsFileName, kDefaultSettingsFileName, kMainSection, kNoteSections, ParseLong,
+//   ReadSettingNumber, WriteSettingNumber
 #include "store/store.h"
 
 #include <stdint.h>
+#include <stdio.h>
 
 const char kDefaultSettingsFileName[] = "MEMORA.INI";
 const char kMainSection[] = "Memora";
+const char* const kNoteSections[kNoteSectionCount] = {"Memora", "Memora Green", "Memora Blue",
+                                                      "Memora Red"};
 char gSettingsFileName[MAX_PATH] = "MEMORA.INI";
 
 // Settings numbers are 32-bit on every platform the program runs on; a run of digits
@@ -53,4 +57,10 @@ bool ReadSettingNumber(const char* section, const char* key, long* value) {
   }
   *value = ParseLong(text);
   return true;
+}
+
+void WriteSettingNumber(const char* section, const char* key, long value) {
+  char text[kNumberTextSize];
+  snprintf(text, sizeof text, "%ld", value);
+  WritePrivateProfileStringA(section, key, text, gSettingsFileName);
 }

@@ -173,7 +173,7 @@ static bool CopyKeptPairs(SideReader* reader, SideWriter* writer, const char* ma
 
 // Writes the whole new side file into the temporary file and flushes it. Every file and
 // the block are released on every path; false means the temporary file must not replace
-// anything.
+// anything. *dropsUnread, which the caller clears, is set when old bytes were left out.
 static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const char* match,
                                bool wholeKey, const char* value, bool* dropsUnread) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 2 * kCopyHalfSize);
@@ -193,7 +193,6 @@ static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const
     writer.file = _lcreat(tempPath, 0);
     written = writer.file != HFILE_ERROR;
   }
-  *dropsUnread = false;
   if (written && hasSideFile) {
     written = CopyKeptPairs(&reader, &writer, match, wholeKey, dropsUnread);
   }

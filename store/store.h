@@ -2,9 +2,11 @@
 // settings file and the text side file, the two shared text buffers and the page text forms.
 //   ReadProfileText, WriteSideText, RecoverSideFile          (side_file.cpp)
 //   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers,
-//   EncodePageText, DecodePageText, IsBlankEditText,
-//   IsBlankStoredText                                         (page_text.cpp)
-//   ParseLong, ReadSettingNumber, gSettingsFileName           (settings.cpp)
+//   EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
+//   IsBlankStoredText, ReadStoredPageText, ReadGrowingText,
+//   AllocateLockedBlock, ReleaseLockedBlock                   (page_text.cpp)
+//   ParseLong, ReadSettingNumber, WriteSettingNumber,
+//   gSettingsFileName, kNoteSections                          (settings.cpp)
 //   FitTextBuffersToStore                                      (buffer_fit.cpp)
 #pragma once
 #include "platform/kernel32.h"
@@ -15,12 +17,18 @@
 extern char gSettingsFileName[MAX_PATH];
 extern const char kDefaultSettingsFileName[];   // "MEMORA.INI"
 extern const char kMainSection[];               // "Memora"
+const int kNoteSectionCount = 4;
+const int kNotePageCount = 10;                  // keys Text0 to Text9, Title0 to Title9
+// Every note's section in slot order, for the start-up work that runs before any note exists.
+extern const char* const kNoteSections[kNoteSectionCount];
 
 // Leading decimal number of a settings value, as the store reads every number:
 // leading blanks and a sign accepted, stops at the first non-digit, no digits give 0.
 long ParseLong(const char* text);
 // Reads section/key from gSettingsFileName; true and *value set when a non-empty value exists.
 bool ReadSettingNumber(const char* section, const char* key, long* value);
+// Writes value in decimal to section/key of gSettingsFileName; the result is not checked.
+void WriteSettingNumber(const char* section, const char* key, long value);
 
 // ---- page_text.cpp --------------------------------------------------------------------
 extern DWORD gPageSize;          // size of each text buffer; only grows during a run
@@ -29,6 +37,7 @@ extern char* gStoredBuffer;      // stored form (0xA3 line-end marks)
 const DWORD kDefaultPageSize = 2048;
 const DWORD kPageSizeStep = 1024;
 const DWORD kPageSizeSlack = 20;
+const unsigned char kLineEndMark = 0xA3;   // a line end in the stored form
 
 // Allocates both buffers at gPageSize. Returns false, leaving any existing buffers in place,
 // when the memory cannot be had.
@@ -40,8 +49,24 @@ enum TextCapacity { kTextFits, kTextGrown, kTextNoMemory };
 TextCapacity EnsureTextCapacity(const char* text);
 void EncodePageText();   // display buffer, in place, edit form -> stored form
 void DecodePageText();   // stored buffer -> display buffer, edit form
+// The stored form of one edit-form byte other than LF (which has none in the stored form).
+unsigned char StoredFormOf(unsigned char byte);
 bool IsBlankEditText(const char* text);     // only spaces, CR and LF
 bool IsBlankStoredText(const char* text);   // only spaces and 0xA3
+// Page `pageIndex` of `section` as the store holds it (settings file, then side file),
+// decoded into the display buffer; the empty text when neither holds it or there are no
+// buffers.
+const char* ReadStoredPageText(const char* section, int pageIndex);
+// Fills the display buffer through `read(buffer, size, context)` (an editor-style read that
+// cuts to the size) until the text fits with the slack, growing the buffers between reads.
+// kTextFits, or kTextNoMemory when no more could be had: the display buffer then holds what
+// the last read left there, cut to the buffer.
+typedef void (*TextBufferReader)(char* buffer, DWORD size, void* context);
+TextCapacity ReadGrowingText(TextBufferReader read, void* context);
+// A movable global block of `size` bytes, locked; nullptr (and *block nullptr) when it cannot
+// be had. ReleaseLockedBlock unlocks and frees it and clears *block; safe on nullptr.
+char* AllocateLockedBlock(DWORD size, HGLOBAL* block);
+void ReleaseLockedBlock(HGLOBAL* block);
 
 // ---- buffer_fit.cpp -------------------------------------------------------------------
 // Bounds a PageSize taken from the settings file to these, since the capacity test wraps at

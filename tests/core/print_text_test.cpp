@@ -248,13 +248,30 @@ TEST_F(PrintTextTest, EditorReadGrowsTheBuffersUntilTheWholeTextFits) {
     ASSERT_TRUE(ResizeTextBuffers());
     FakeEditor editor;
     editor.text = std::string(c.length, 'e');
-    const char* text = ReadGrowingText(ReadFakeEditor, &editor);
-    EXPECT_EQ(editor.text, text);
-    EXPECT_EQ(gDisplayBuffer, text);
+    EXPECT_EQ(kTextFits, ReadGrowingText(ReadFakeEditor, &editor));
+    EXPECT_EQ(editor.text, gDisplayBuffer);
     EXPECT_EQ(c.pageSizeAfter, gPageSize);
     EXPECT_EQ(c.reads, editor.reads);
   }
 }
+
+#ifndef _WIN32
+// Out of memory the read says so and leaves the text cut to the buffer, which a save must
+// refuse to store and a print may still show.
+TEST_F(PrintTextTest, EditorReadThatCannotGrowReportsNoMemory) {
+  gPageSize = kDefaultPageSize;
+  ASSERT_TRUE(ResizeTextBuffers());
+  FakeEditor editor;
+  editor.text = std::string(kDefaultPageSize, 'e');
+  NativeFailGlobalAllocAfter(0);
+  TextCapacity capacity = ReadGrowingText(ReadFakeEditor, &editor);
+  NativeFailGlobalAllocAfter(-1);
+  EXPECT_EQ(kTextNoMemory, capacity);
+  EXPECT_EQ(kDefaultPageSize, gPageSize);
+  EXPECT_EQ(editor.text.substr(0, kDefaultPageSize - 1), gDisplayBuffer);
+  EXPECT_EQ(1, editor.reads);
+}
+#endif
 
 // The page the note shows comes from the editor, the others from elsewhere; the editor's
 // read grows gPageSize in the middle of the assembly.
@@ -267,7 +284,8 @@ struct MixedNote {
 const char* ReadMixedPage(int pageIndex, void* context) {
   MixedNote* note = static_cast<MixedNote*>(context);
   if (pageIndex == note->currentPage) {
-    return ReadGrowingText(ReadFakeEditor, &note->editor);
+    ReadGrowingText(ReadFakeEditor, &note->editor);
+    return gDisplayBuffer;
   }
   return ReadFakePage(pageIndex, &note->pages);
 }

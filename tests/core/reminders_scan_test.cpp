@@ -76,13 +76,13 @@ class ReminderScan : public ::testing::Test {
   }
 
   void Store(int slot, int page, const char* text) {
-    ASSERT_TRUE(WriteSideText(kReminderSections[slot], TextKey(page).c_str(), text,
+    ASSERT_TRUE(WriteSideText(kNoteSections[slot], TextKey(page).c_str(), text,
                               gSettingsFileName));
   }
 
   std::string Stored(int slot, int page) {
     std::string buffer(gPageSize, '\0');
-    ReadProfileText(kReminderSections[slot], TextKey(page).c_str(), &buffer[0], gPageSize,
+    ReadProfileText(kNoteSections[slot], TextKey(page).c_str(), &buffer[0], gPageSize,
                     gSettingsFileName);
     return std::string(buffer.c_str());
   }
