@@ -262,7 +262,10 @@ TEST_F(ReminderFlow, TicksWithoutAChangeOfDayDoNothing) {
       Tick();
     }
     EXPECT_EQ(-1, gAlarmSlot);
+    // The quiet cases differ from the tick's date in year, month or day alone.
+    EXPECT_EQ(c.start.year, gLastScanDate.year);
     EXPECT_EQ(c.start.month, gLastScanDate.month);
+    EXPECT_EQ(c.start.day, gLastScanDate.day);
     EXPECT_EQ("@01/01/100 due", Stored("Memora", 1));
     EXPECT_EQ("note", Stored("Memora", 0));
     EXPECT_EQ("unsaved", EditorText(gNoteSlots[kMainSlot].window));
