@@ -43,7 +43,7 @@ TEST_F(SettingNumber, EmptyAndMissingValuesAreNotRead) {
   EXPECT_TRUE(ReadSettingNumber("Memora", "pagesize", &value));
   EXPECT_EQ(value, 3072);
   EXPECT_TRUE(ReadSettingNumber("Memora", "TopMost", &value));
-  EXPECT_EQ(value & 0xFF, 0);
+  EXPECT_EQ(value, 256);
   value = -1;
   EXPECT_FALSE(ReadSettingNumber("Memora", "ToolWindow", &value));
   EXPECT_FALSE(ReadSettingNumber("Memora", "BackColor", &value));
