@@ -19,10 +19,11 @@ IDOK, IDCANCEL = 1, 2
 RGB_FIELDS = (706, 707, 708)
 DEFAULT_NOTE = (255, 255, 70)
 CHOSEN = (0, 128, 255)
-# Caption colour derived from the chosen note colour: each channel * 200 / 255.
-CHOSEN_CAPTION = tuple(c * 200 // 255 for c in CHOSEN)
+# Caption colours derived from a note colour, each channel scaled by 200/255 and rounded
+# down; written out so that a wrong scale or rounding in the program cannot pass.
+CHOSEN_CAPTION = (0, 100, 200)
 DEFAULT_CAPTION = (200, 200, 50)
-DERIVED_DEFAULT_CAPTION = tuple(c * 200 // 255 for c in DEFAULT_NOTE)
+DERIVED_DEFAULT_CAPTION = (200, 200, 54)
 TEXT = (0, 0, 0)
 CHOSEN_TEXT = (200, 0, 0)
 CHOSEN_FACE, CHOSEN_POINTS = "Tahoma", 20
