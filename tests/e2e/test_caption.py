@@ -11,10 +11,10 @@ import pytest
 
 import harness
 from harness import EDITOR_ID, parse_ini, parse_side_file, side_file, wait_until
+from note_ui import exit_program
 
 DIALOG_CLASS = "#32770"
 LIST_CLASS = "ComboLBox"
-IDM_EXIT = 205
 IDC_PAGE_LIST = 101
 SCREENS = harness.REPO / "build" / "caption-screens"
 
@@ -105,11 +105,6 @@ def title_extent(image, layout):
     xs = [x for x in range(layout.L + 11, layout.R - 11)
           for y in range(layout.top, layout.bottom + 2) if image.getpixel((x, y)) == TEXT]
     return (min(xs), max(xs)) if xs else None
-
-
-def exit_program(desktop, process, main):
-    desktop.command(main.hwnd, IDM_EXIT)
-    assert process.wait_exit() == 0
 
 
 def stored_texts(desktop):

@@ -7,6 +7,7 @@ Dates are relative to the real clock: @01/01/100 (1 January 2000) is always due,
 
 import harness
 from harness import side_file, wait_until
+from note_ui import exit_program
 
 SETTINGS = "MEMORA.INI"
 SIDE = "MEMORA.DAT"
@@ -16,7 +17,6 @@ ALARM_TEXT = "Alarm warning is reached !"
 BLUE_CLASS = "MemoraClassB"
 BLUE_TITLE = "Noterra Blue"
 IDOK = 1
-IDM_EXIT = 205
 
 
 def pairs_of(data):
@@ -30,11 +30,6 @@ def alarm_box(desktop, timeout=15):
 def dismiss(desktop, box):
     desktop.post(box.hwnd, harness.WM_COMMAND, IDOK)
     desktop.wait_gone(box.hwnd)
-
-
-def exit_program(desktop, process, main):
-    desktop.command(main.hwnd, IDM_EXIT)
-    assert process.wait_exit() == 0
 
 
 def editor_text(desktop, window):
