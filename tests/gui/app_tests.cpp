@@ -13,12 +13,6 @@
 
 namespace {
 
-std::string EditorText(HWND window) {
-  char text[4096] = "";
-  GetDlgItemTextA(window, IDE_NOTE_EDITOR, text, sizeof(text));
-  return text;
-}
-
 UINT MenuState(const NoteSlot& slot, UINT command) {
   MENUITEMINFOA info;
   ZeroMemory(&info, sizeof(info));

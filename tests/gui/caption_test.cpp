@@ -35,12 +35,6 @@ std::string PageTitle(int page) {
   return text;
 }
 
-std::string EditorText(HWND window) {
-  char text[4096] = "";
-  GetDlgItemTextA(window, IDE_NOTE_EDITOR, text, sizeof(text));
-  return text;
-}
-
 std::string StoredText(int page) {
   char key[16];
   snprintf(key, sizeof key, "Text%d", page);

@@ -9,6 +9,7 @@
 #include "app/slots.h"
 #include "notes/notes.h"
 #include "reminders/date_tags.h"
+#include "resources/ids.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
@@ -150,6 +151,12 @@ void CancelDialogWatch() {
     gDialogTimer = 0;
   }
   gDialogHandler = nullptr;
+}
+
+std::string EditorText(HWND note) {
+  std::vector<char> text(GetWindowTextLengthA(GetDlgItem(note, IDE_NOTE_EDITOR)) + 1);
+  GetDlgItemTextA(note, IDE_NOTE_EDITOR, text.data(), static_cast<int>(text.size()));
+  return text.data();
 }
 
 // ---- one run of the program -------------------------------------------------------------

@@ -1,7 +1,7 @@
 // Support for the GUI tests: runs the real start-up and shutdown of the program inside the
 // test process, on prepared settings and side files, and drives modal dialogs.
-//   AppRun (start/stop around a test), PumpMessagesUntil, PumpFor, OnNextDialog,
-//   WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
+//   AppRun (start/stop around a test), PumpMessagesUntil, PumpPending, OnNextDialog,
+//   EditorText, WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
 #pragma once
 #include <windows.h>
 
@@ -29,6 +29,9 @@ void PumpPending();
 // IDCANCEL). Pass a class name to watch for another kind of window.
 void OnNextDialog(const std::function<void(HWND dialog)>& handler, const char* className = "#32770");
 void CancelDialogWatch();
+
+// The whole text of a note's editor, however long.
+std::string EditorText(HWND note);
 
 // Starts the program's real start-up on the given settings file (resetting every global the
 // previous run left) and, on Stop or destruction, runs the real shutdown and destroys the

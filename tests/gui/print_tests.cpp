@@ -277,12 +277,6 @@ std::string Page(const std::string& title, const std::string& text) {
   return title + " :\r\n" + std::string(title.size() + 2, '-') + "\r\n" + text + "\r\n\r\n";
 }
 
-std::string EditorText(HWND window) {
-  std::vector<char> text(GetWindowTextLengthA(GetDlgItem(window, IDE_NOTE_EDITOR)) + 1);
-  GetDlgItemTextA(window, IDE_NOTE_EDITOR, text.data(), static_cast<int>(text.size()));
-  return text.data();
-}
-
 // The spooler's own count, looked up at run time so the tests need no spooler library.
 bool HasPrinter() {
   typedef BOOL(WINAPI * EnumPrintersFn)(DWORD, LPSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD);

@@ -30,12 +30,6 @@ void PinDay(int year, int month, int day) {
   PinLocalDateForTests(&date);
 }
 
-std::string EditorText(HWND window) {
-  char text[4096] = "";
-  GetDlgItemTextA(window, IDE_NOTE_EDITOR, text, sizeof(text));
-  return text;
-}
-
 void TypeInto(int index, const char* text) {
   SetDlgItemTextA(gNoteSlots[index].window, IDE_NOTE_EDITOR, text);
 }
