@@ -159,6 +159,54 @@ std::string EditorText(HWND note) {
   return text.data();
 }
 
+// ---- import-table redirection ----------------------------------------------------------
+
+// Every import slot of this executable that holds `original` (a module may import one
+// function through several descriptors).
+static std::vector<void**> ImportSlots(void* original) {
+  std::vector<void**> slots;
+  BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleA(NULL));
+  IMAGE_DOS_HEADER* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  IMAGE_NT_HEADERS* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (imports.VirtualAddress == 0) {
+    return slots;
+  }
+  IMAGE_IMPORT_DESCRIPTOR* d =
+      reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+  for (; d->Name != 0; ++d) {
+    IMAGE_THUNK_DATA* thunk = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; thunk->u1.Function != 0; ++thunk) {
+      if (reinterpret_cast<void*>(thunk->u1.Function) == original) {
+        slots.push_back(reinterpret_cast<void**>(&thunk->u1.Function));
+      }
+    }
+  }
+  return slots;
+}
+
+static void WriteSlot(void** slot, void* value) {
+  DWORD old;
+  VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &old);
+  *slot = value;
+  VirtualProtect(slot, sizeof(*slot), old, &old);
+}
+
+ImportRedirect::ImportRedirect(const char* dll, const char* function, void* replacement) {
+  original_ = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(dll), function));
+  slots_ = ImportSlots(original_);
+  for (void** slot : slots_) {
+    WriteSlot(slot, replacement);
+  }
+}
+
+ImportRedirect::~ImportRedirect() {
+  for (void** slot : slots_) {
+    WriteSlot(slot, original_);
+  }
+}
+
 // ---- one run of the program -------------------------------------------------------------
 
 static void ResetGlobals(const std::string& settingsName) {

@@ -1,12 +1,14 @@
 // Support for the GUI tests: runs the real start-up and shutdown of the program inside the
 // test process, on prepared settings and side files, and drives modal dialogs.
 //   AppRun (start/stop around a test), PumpMessagesUntil, PumpPending, OnNextDialog,
-//   EditorText, WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
+//   EditorText, ImportRedirect,
+//   WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
 #pragma once
 #include <windows.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Full path in the Windows directory, where bare settings file names land.
 std::string WindowsFilePath(const std::string& name);
@@ -32,6 +34,22 @@ void CancelDialogWatch();
 
 // The whole text of a note's editor, however long.
 std::string EditorText(HWND note);
+
+// Redirects one function this executable imports (the program's code is linked into it) for
+// the lifetime of the object; original() is the function itself, for passing calls on.
+class ImportRedirect {
+ public:
+  ImportRedirect(const char* dll, const char* function, void* replacement);
+  ~ImportRedirect();
+  ImportRedirect(const ImportRedirect&) = delete;
+  ImportRedirect& operator=(const ImportRedirect&) = delete;
+  bool found() const { return !slots_.empty(); }
+  void* original() const { return original_; }
+
+ private:
+  void* original_;
+  std::vector<void**> slots_;
+};
 
 // Starts the program's real start-up on the given settings file (resetting every global the
 // previous run left) and, on Stop or destruction, runs the real shutdown and destroys the

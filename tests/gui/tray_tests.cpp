@@ -2,6 +2,7 @@
 // return after the taskbar restarts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "app/slots.h"
@@ -29,6 +30,18 @@ void RemoveIcon(HWND owner) {
   data.hWnd = owner;
   data.uID = TRAY_ICON_ID;
   Shell_NotifyIconA(NIM_DELETE, &data);
+}
+
+// NIM_ADD calls per owner window, counted on their way to the shell.
+std::map<HWND, int>* gIconAdds;
+ImportRedirect* gNotifyRedirect;
+
+BOOL WINAPI CountIconAdds(DWORD operation, PNOTIFYICONDATAA data) {
+  if (operation == NIM_ADD) {
+    ++(*gIconAdds)[data->hWnd];
+  }
+  return reinterpret_cast<BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAA)>(gNotifyRedirect->original())(
+      operation, data);
 }
 
 class TrayTest : public testing::Test {
@@ -79,10 +92,22 @@ TEST_F(TrayTest, RestartedTaskbarGetsEveryIconBack) {
   RemoveIcon(main);
   RemoveIcon(red);
   ASSERT_FALSE(ShellHasIcon(main));
+  ASSERT_FALSE(ShellHasIcon(red));
   const UINT restarted = RegisterWindowMessageA("TaskbarCreated");
   // The shell broadcasts to every top-level window; the icons come back once, not per window.
-  SendMessageA(red, restarted, 0, 0);
-  SendMessageA(main, restarted, 0, 0);
+  std::map<HWND, int> adds;
+  {
+    ImportRedirect redirect("shell32.dll", "Shell_NotifyIconA",
+                            reinterpret_cast<void*>(CountIconAdds));
+    ASSERT_TRUE(redirect.found());
+    gIconAdds = &adds;
+    gNotifyRedirect = &redirect;
+    SendMessageA(red, restarted, 0, 0);
+    SendMessageA(main, restarted, 0, 0);
+    gNotifyRedirect = NULL;
+    gIconAdds = NULL;
+  }
+  EXPECT_EQ((std::map<HWND, int>{{main, 1}, {red, 1}}), adds);
   EXPECT_TRUE(ShellHasIcon(main));
   EXPECT_TRUE(ShellHasIcon(red));
 }
