@@ -30,6 +30,12 @@ std::string Setting(const std::string& ini, const char* section, const char* key
 
 void Command(HWND window, int id) { SendMessageA(window, WM_COMMAND, id, 0); }
 
+// False when the command showed no notice to confirm.
+bool CommandWithNotice(HWND window, int id) {
+  return RunWithDialog([&] { Command(window, id); },
+                       [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
+}
+
 bool IsTopMost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 class AppTest : public testing::Test {
@@ -367,13 +373,11 @@ TEST_F(AppTest, ShowAtStartupAndOneTrayTogglesAreSavedByTheMainNote) {
     Command(main, IDM_SHOW_STARTUP);
     EXPECT_EQ(MenuState(gNoteSlots[0], IDM_SHOW_STARTUP), 0u);
     for (int i = 0; i < 2; ++i) {
-      OnNextDialog([](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
-      Command(main, IDM_ONE_TRAY);
+      EXPECT_TRUE(CommandWithNotice(main, IDM_ONE_TRAY));
     }
     EXPECT_EQ(gOneTrayNext, 0);
     EXPECT_EQ(MenuState(gNoteSlots[0], IDM_ONE_TRAY), 0u);
-    OnNextDialog([](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); });
-    Command(main, IDM_ONE_TRAY);
+    EXPECT_TRUE(CommandWithNotice(main, IDM_ONE_TRAY));
     EXPECT_EQ(gOneTray, 0);   // the mode of this run does not change
   }
   EXPECT_EQ(Setting(ini_, "Memora", "ShowStartup"), "0");

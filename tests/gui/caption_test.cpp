@@ -160,14 +160,7 @@ class CaptionGui : public testing::Test {
   // Clicks, handing whatever dialog opens meanwhile to `onDialog` (which must end it);
   // returns whether one opened.
   bool ClickWithDialog(UINT message, int x, int y, const std::function<void(HWND)>& onDialog) {
-    bool opened = false;
-    OnNextDialog([&](HWND dialog) {
-      opened = true;
-      onDialog(dialog);
-    });
-    Click(message, x, y);
-    CancelDialogWatch();
-    return opened;
+    return RunWithDialog([&] { Click(message, x, y); }, onDialog);
   }
 
   bool ClickCancellingChooser(int x, int y) {

@@ -37,15 +37,19 @@ class ChooserTest : public testing::Test {
   std::string ini_;
 };
 
-void PressInDialog(HWND dialog, int id) { PostMessageA(dialog, WM_COMMAND, id, 0); }
+// False when the command showed no chooser: a chooser that never opened changes nothing
+// either, so the checks after a cancel would pass without one.
+bool ChooseWith(HWND note, int command, int button) {
+  return RunWithDialog([&] { SendMessageA(note, WM_COMMAND, command, 0); },
+                       [&](HWND chooser) { PostMessageA(chooser, WM_COMMAND, button, 0); });
+}
 
 TEST_F(ChooserTest, CancelledColourChooserChangesNothing) {
   {
     AppRun run(ini_);
     ASSERT_TRUE(BothShown());
     const HBRUSH before = gNoteBrush;
-    OnNextDialog([](HWND d) { PressInDialog(d, IDCANCEL); });
-    SendMessageA(gNoteSlots[0].window, WM_COMMAND, IDM_BACK_COLOUR, 0);
+    EXPECT_TRUE(ChooseWith(gNoteSlots[0].window, IDM_BACK_COLOUR, IDCANCEL));
     EXPECT_EQ(gColoursChanged, 0);
     EXPECT_EQ(gNoteBrush, before);
     EXPECT_TRUE(IsWindowVisible(gNoteSlots[0].window));
@@ -60,8 +64,7 @@ TEST_F(ChooserTest, ConfirmedColourRebuildsBrushesHidesNotesAndIsSaved) {
     AppRun run(ini_);
     ASSERT_TRUE(BothShown());
     const ColourValue before = noteColour;
-    OnNextDialog([](HWND d) { PressInDialog(d, IDOK); });
-    SendMessageA(gNoteSlots[0].window, WM_COMMAND, IDM_BACK_COLOUR, 0);
+    EXPECT_TRUE(ChooseWith(gNoteSlots[0].window, IDM_BACK_COLOUR, IDOK));
     EXPECT_EQ(gColoursChanged, 1);
     EXPECT_EQ(noteColour, before);   // confirmed unchanged still counts as a choice
     LOGBRUSH brush;
@@ -80,8 +83,7 @@ TEST_F(ChooserTest, ConfirmedColourRebuildsBrushesHidesNotesAndIsSaved) {
     EXPECT_EQ(GetTextColor(dc), textColour);
     ReleaseDC(editor, dc);
 
-    OnNextDialog([](HWND d) { PressInDialog(d, IDOK); });
-    SendMessageA(gNoteSlots[0].window, WM_COMMAND, IDM_TEXT_COLOUR, 0);
+    EXPECT_TRUE(ChooseWith(gNoteSlots[0].window, IDM_TEXT_COLOUR, IDOK));
   }
   EXPECT_NE(Setting(ini_, "BackColor"), "");
   EXPECT_EQ(Setting(ini_, "TextColor"), "0");
@@ -118,14 +120,12 @@ TEST_F(ChooserTest, FontChooserChangesOnlyTheNoteWhoseMenuWasUsed) {
   ASSERT_TRUE(BothShown());
   const HFONT mainFont = gNoteSlots[0].font;
   const HFONT greenFont = gNoteSlots[1].font;
-  OnNextDialog([](HWND d) { PressInDialog(d, IDOK); });
-  SendMessageA(gNoteSlots[1].window, WM_COMMAND, IDM_CHOOSE_FONT, 0);
+  EXPECT_TRUE(ChooseWith(gNoteSlots[1].window, IDM_CHOOSE_FONT, IDOK));
   EXPECT_NE(gNoteSlots[1].font, greenFont);
   EXPECT_EQ(gNoteSlots[0].font, mainFont);
   // A cancelled chooser keeps the font.
   const HFONT chosen = gNoteSlots[1].font;
-  OnNextDialog([](HWND d) { PressInDialog(d, IDCANCEL); });
-  SendMessageA(gNoteSlots[1].window, WM_COMMAND, IDM_CHOOSE_FONT, 0);
+  EXPECT_TRUE(ChooseWith(gNoteSlots[1].window, IDM_CHOOSE_FONT, IDCANCEL));
   EXPECT_EQ(gNoteSlots[1].font, chosen);
 }
 
@@ -134,8 +134,7 @@ TEST_F(ChooserTest, OneTrayFontChoiceReachesEveryCreatedNote) {
   AppRun run(ini_);
   ASSERT_TRUE(BothShown());
   const HFONT greenFont = gNoteSlots[1].font;
-  OnNextDialog([](HWND d) { PressInDialog(d, IDOK); });
-  SendMessageA(gNoteSlots[0].window, WM_COMMAND, IDM_CHOOSE_FONT, 0);
+  EXPECT_TRUE(ChooseWith(gNoteSlots[0].window, IDM_CHOOSE_FONT, IDOK));
   EXPECT_NE(gNoteSlots[1].font, greenFont);
   EXPECT_EQ(memcmp(&gNoteSlots[1].logFont, &gNoteSlots[0].logFont, sizeof(LOGFONTA)), 0);
   EXPECT_FALSE(gNoteSlots[2].isCreated);

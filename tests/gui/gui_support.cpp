@@ -153,6 +153,20 @@ void CancelDialogWatch() {
   gDialogHandler = nullptr;
 }
 
+bool RunWithDialog(const std::function<void()>& action, const std::function<void(HWND)>& answer,
+                   const char* className) {
+  bool shown = false;
+  OnNextDialog(
+      [&](HWND dialog) {
+        shown = true;
+        answer(dialog);
+      },
+      className);
+  action();
+  CancelDialogWatch();
+  return shown;
+}
+
 std::string EditorText(HWND note) {
   std::vector<char> text(GetWindowTextLengthA(GetDlgItem(note, IDE_NOTE_EDITOR)) + 1);
   GetDlgItemTextA(note, IDE_NOTE_EDITOR, text.data(), static_cast<int>(text.size()));

@@ -1,7 +1,7 @@
 // Support for the GUI tests: runs the real start-up and shutdown of the program inside the
 // test process, on prepared settings and side files, and drives modal dialogs.
 //   AppRun (start/stop around a test), PumpMessagesUntil, PumpPending, OnNextDialog,
-//   EditorText, ImportRedirect,
+//   RunWithDialog, EditorText, ImportRedirect,
 //   WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
 #pragma once
 #include <windows.h>
@@ -31,6 +31,12 @@ void PumpPending();
 // IDCANCEL). Pass a class name to watch for another kind of window.
 void OnNextDialog(const std::function<void(HWND dialog)>& handler, const char* className = "#32770");
 void CancelDialogWatch();
+
+// Runs `action` (which shows a modal dialog and returns once it has ended) with `answer`
+// given that dialog; the answer must end it. Returns whether a dialog showed at all, so that
+// an action which opens none cannot pass for one whose dialog was answered.
+bool RunWithDialog(const std::function<void()>& action,
+                   const std::function<void(HWND dialog)>& answer, const char* className = "#32770");
 
 // The whole text of a note's editor, however long.
 std::string EditorText(HWND note);
