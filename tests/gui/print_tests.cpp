@@ -197,8 +197,10 @@ class Watch {
   }
 };
 
-// Every handle the command was given comes back exactly once.
-void ExpectAllReleased(const Seen& seen) {
+// Every handle the command was given comes back exactly once. The print text blocks are
+// counted first: with none taken, the check of their release would pass on nothing.
+void ExpectAllReleased(const Seen& seen, size_t printBlocks) {
+  EXPECT_EQ(printBlocks, seen.printBlocks.size()) << "print text blocks taken";
   if (seen.dc != NULL) {
     EXPECT_EQ(1, seen.deleted.count(seen.dc) ? seen.deleted.at(seen.dc) : 0) << "printer DC";
   }
@@ -341,7 +343,7 @@ TEST_F(PrintCommandTest, PrintsTheChosenPagesOnOneSheet) {
     EXPECT_EQ(GetDeviceCaps(screen, HORZRES), seen.drawRect.right);
     EXPECT_EQ(GetDeviceCaps(screen, VERTRES), seen.drawRect.bottom);
     ReleaseDC(NULL, screen);
-    ExpectAllReleased(seen);
+    ExpectAllReleased(seen, 1);
   }
   // Printing saves nothing and leaves the note as it was.
   EXPECT_EQ(iniBefore, ReadWindowsFile(ini_));
@@ -358,12 +360,13 @@ TEST_F(PrintCommandTest, FailuresSkipWhatTheyMustAndReleaseEverything) {
     int startPage;
     bool failBlock;
     std::vector<std::string> calls;
+    size_t printBlocks;
   } cases[] = {
-      {"dialog cancelled", FALSE, 1, 1, false, {}},
-      {"StartDoc fails: no page, no EndDoc", TRUE, -1, 1, false, {"StartDoc"}},
+      {"dialog cancelled", FALSE, 1, 1, false, {}, 0},
+      {"StartDoc fails: no page, no EndDoc", TRUE, -1, 1, false, {"StartDoc"}, 1},
       {"StartPage fails: no drawing, EndDoc still", TRUE, 1, -1, false,
-       {"StartDoc", "StartPage", "EndDoc"}},
-      {"no memory for the print text: nothing spooled", TRUE, 1, 1, true, {}},
+       {"StartDoc", "StartPage", "EndDoc"}, 1},
+      {"no memory for the print text: nothing spooled", TRUE, 1, 1, true, {}, 0},
   };
   PrepareNote();
   AppRun run(ini_);
@@ -380,7 +383,7 @@ TEST_F(PrintCommandTest, FailuresSkipWhatTheyMustAndReleaseEverything) {
       SendMessageA(gNoteSlots[kMainSlot].window, WM_COMMAND, IDM_PRINT, 0);
     }
     EXPECT_EQ(c.calls, seen.calls);
-    ExpectAllReleased(seen);
+    ExpectAllReleased(seen, c.printBlocks);
   }
 }
 
@@ -400,7 +403,7 @@ TEST_F(PrintCommandTest, AnEditorTextLongerThanThePageSizePrintsWhole) {
   }
   EXPECT_EQ(Header("Memora") + Page("Page 1", typed), seen.drawn);
   EXPECT_GT(gPageSize, typed.size() + kPageSizeSlack);
-  ExpectAllReleased(seen);
+  ExpectAllReleased(seen, 1);
 }
 
 TEST_F(PrintCommandTest, WhileThePageChooserPreviewsTheStoredCurrentPageIsPrinted) {
@@ -418,7 +421,7 @@ TEST_F(PrintCommandTest, WhileThePageChooserPreviewsTheStoredCurrentPageIsPrinte
   }
   main.isPreviewing = 0;
   EXPECT_EQ(Header("Memora") + Page("Page 1", "saved"), seen.drawn);
-  ExpectAllReleased(seen);
+  ExpectAllReleased(seen, 1);
 }
 
 TEST_F(PrintCommandTest, InOneTrayModeTheActiveNoteIsPrinted) {
@@ -441,7 +444,7 @@ TEST_F(PrintCommandTest, InOneTrayModeTheActiveNoteIsPrinted) {
   }
   EXPECT_EQ(green.window, seen.asked.hwndOwner);
   EXPECT_EQ(Header("Memora Green") + Page("Page 1", "green"), seen.drawn);
-  ExpectAllReleased(seen);
+  ExpectAllReleased(seen, 1);
 }
 
 // ---- the system's print dialog --------------------------------------------------------
@@ -555,7 +558,7 @@ TEST_F(SystemDialogTest, ConfirmedOrAllPrintsThroughThePrinter) {
     EXPECT_EQ(c.expected, seen.drawn);
     EXPECT_EQ((std::vector<std::string>{"StartDoc", "StartPage", "DrawText", "EndPage", "EndDoc"}),
               seen.calls);
-    ExpectAllReleased(seen);
+    ExpectAllReleased(seen, 1);
   }
 }
 
@@ -583,7 +586,7 @@ TEST_F(PrintCommandTest, WithoutAPrinterTheCommandEndsSilently) {
   EXPECT_TRUE(noticeClosed);
   EXPECT_EQ(1, seen.dialogCalls);
   EXPECT_TRUE(seen.calls.empty());
-  ExpectAllReleased(seen);
+  ExpectAllReleased(seen, 0);
 }
 
 }  // namespace
