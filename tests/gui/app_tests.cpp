@@ -166,7 +166,8 @@ TEST_F(AppTest, ShowStartupOffShowsNothingButNewShows) {
           SideFileBytes({{"Memora_Text0", "main"}, {"Memora Red_Text0", "red"}}));
   AppRun run(ini_);
   ASSERT_TRUE(run.started());
-  PumpMessagesUntil([] { return false; }, 200);
+  // Start-up shows notes through posted Open commands, all queued by the time it returns.
+  PumpPending();
   EXPECT_FALSE(IsWindowVisible(gNoteSlots[0].window));
   EXPECT_FALSE(IsWindowVisible(gNoteSlots[3].window));
   EXPECT_EQ(MenuState(gNoteSlots[0], IDM_SHOW_STARTUP), 0u);
