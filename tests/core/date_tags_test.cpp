@@ -10,18 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/local_date_support.h"
+
 namespace {
 
 std::vector<char> ExactCopy(const char* text) {
   return std::vector<char>(text, text + strlen(text) + 1);
-}
-
-LocalDate Day(int year, int month, int day) {
-  LocalDate date;
-  date.year = year;
-  date.month = static_cast<unsigned char>(month);
-  date.day = static_cast<unsigned char>(day);
-  return date;
 }
 
 struct TagCase {

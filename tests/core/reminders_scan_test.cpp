@@ -12,6 +12,7 @@
 
 #include "platform/kernel32.h"
 #include "store/store.h"
+#include "tests/local_date_support.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -29,14 +30,6 @@ const int kBlue = 2;
 const int kRed = 3;
 const int kPathLength = 80;
 const int kNoAlarm = -1;
-
-LocalDate Day(int year, int month, int day) {
-  LocalDate date;
-  date.year = year;
-  date.month = static_cast<unsigned char>(month);
-  date.day = static_cast<unsigned char>(day);
-  return date;
-}
 
 std::string TextKey(int page) { return "Text" + std::to_string(page); }
 

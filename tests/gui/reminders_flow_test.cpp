@@ -11,19 +11,12 @@
 #include "store/note_store.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
+#include "tests/local_date_support.h"
 
 namespace {
 
 const int kGreen = 1;
 const int kBlue = 2;
-
-LocalDate Day(int year, int month, int day) {
-  LocalDate date;
-  date.year = year;
-  date.month = static_cast<unsigned char>(month);
-  date.day = static_cast<unsigned char>(day);
-  return date;
-}
 
 void PinDay(int year, int month, int day) {
   LocalDate date = Day(year, month, day);
