@@ -106,9 +106,8 @@ TEST_F(SideFile, KeysDifferingInCaseAreDifferentKeys) {
 
 TEST_F(SideFile, SuffixReplacesTheLastThreeCharactersWithoutLookingForADot) {
   UseSettingsName("NOTES");
-  EXPECT_EQ(sidePath_, InWindows("NODAT"));
   ASSERT_TRUE(Write("Memora", "Text0", "dotless"));
-  EXPECT_EQ(SidePairs(), Pairs({{"Memora_Text0", "dotless"}}));
+  EXPECT_EQ(ReadBytes(InWindows("NODAT")), SideBytes({{"Memora_Text0", "dotless"}}));
   EXPECT_FALSE(Exists(InWindows("NO$$$")));
   EXPECT_EQ(Read("Memora", "Text0"), "dotless");
 }
