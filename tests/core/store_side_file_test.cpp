@@ -191,7 +191,6 @@ TEST_F(SideFile, DamagedFilesKeepEveryWholePairBeforeTheDamage) {
 }
 
 TEST_F(SideFile, RecordsOfAnyLengthAreCopiedWhole) {
-  gPageSize = kDefaultPageSize;
   const std::string longValue(10000, 'v');
   const std::string longKey = "Memora Blue_" + std::string(600, 'k');
   WriteSide({{"Memora Blue_Text1", longValue}, {longKey, "short"}, {"Memora_Text0", "old"}});
