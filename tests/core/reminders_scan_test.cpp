@@ -1,26 +1,18 @@
 // The reminder scan against the real note store: which tag fires first, what is written
-// back, and what a later scan sees. Each test works on its own settings file in the Windows
-// directory (a name made unique by the process id) and deletes the three files afterwards.
+// back, and what a later scan sees. Each test works on the scratch store files of
+// StoreFixture, which removes them afterwards.
 #include "reminders/date_tags.h"
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
 
 #include "platform/kernel32.h"
 #include "store/store.h"
+#include "store_fixture.h"
 #include "tests/local_date_support.h"
-
-#ifdef _WIN32
-#include <process.h>
-#define TEST_PROCESS_ID _getpid
-#else
-#include <unistd.h>
-#define TEST_PROCESS_ID getpid
-#endif
 
 namespace {
 
@@ -33,21 +25,16 @@ const int kNoAlarm = -1;
 
 std::string TextKey(int page) { return "Text" + std::to_string(page); }
 
-class ReminderScan : public ::testing::Test {
+class ReminderScan : public store_test::StoreFixture {
  protected:
   void SetUp() override {
-    static int counter;
-    snprintf(gSettingsFileName, sizeof gSettingsFileName, "RM%05u%c.INI",
-             static_cast<unsigned>(TEST_PROCESS_ID()) % 100000u, 'A' + counter++ % 26);
-    gPageSize = kDefaultPageSize;
-    ASSERT_TRUE(ResizeTextBuffers());
-    char directory[kPathLength];
-    GetWindowsDirectoryA(directory, sizeof directory);
-    std::string base = std::string(directory) + "\\" + gSettingsFileName;
-    settingsPath_ = base;
-    sidePath_ = base.substr(0, base.size() - 3) + "DAT";
-    tempPath_ = base.substr(0, base.size() - 3) + "$$$";
-    DeleteFiles();
+    StoreFixture::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
+    // The scan reads and writes the store through the program's own settings name.
+    ASSERT_LT(settingsName_.size(), sizeof gSettingsFileName);
+    strcpy(gSettingsFileName, settingsName_.c_str());
     LocalDate today = Day(2026, 12, 22);
     PinLocalDateForTests(&today);
     gAlarmSlot = kNoAlarm;
@@ -56,16 +43,9 @@ class ReminderScan : public ::testing::Test {
   }
 
   void TearDown() override {
-    DeleteFiles();
     PinLocalDateForTests(nullptr);
-    FreeTextBuffers();
     strcpy(gSettingsFileName, kDefaultSettingsFileName);
-  }
-
-  void DeleteFiles() {
-    DeleteFileA(settingsPath_.c_str());
-    DeleteFileA(sidePath_.c_str());
-    DeleteFileA(tempPath_.c_str());
+    StoreFixture::TearDown();
   }
 
   void Store(int slot, int page, const char* text) {
@@ -80,30 +60,13 @@ class ReminderScan : public ::testing::Test {
     return std::string(buffer.c_str());
   }
 
-  std::string SideFileBytes() {
-    std::string bytes;
-    HFILE file = _lopen(sidePath_.c_str(), OF_READ);
-    if (file == HFILE_ERROR) {
-      return bytes;
-    }
-    char chunk[256];
-    UINT got = 0;
-    while ((got = _lread(file, chunk, sizeof chunk)) > 0 && got != static_cast<UINT>(-1)) {
-      bytes.append(chunk, got);
-    }
-    _lclose(file);
-    return bytes;
-  }
+  std::string SideFileBytes() { return ReadBytes(sidePath_); }
 
   void ExpectAlarm(int slot, int page) {
     EXPECT_TRUE(ScanReminders());
     EXPECT_EQ(slot, gAlarmSlot);
     EXPECT_EQ(page, gAlarmPage);
   }
-
-  std::string settingsPath_;
-  std::string sidePath_;
-  std::string tempPath_;
 };
 
 TEST_F(ReminderScan, FiresOneTagPerScanInSlotPageAndByteOrder) {
