@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "print/print_text.h"
 #include "store/store.h"
+#include "store_fixture.h"
 
 namespace {
 
@@ -309,28 +307,22 @@ TEST_F(PrintTextTest, GrowthWhileReadingTheEditorKeepsEveryPage) {
   EXPECT_GT(note.editor.reads, 1);
 }
 
-#ifndef _WIN32
-// The native stand-in's Windows directory points at a scratch folder for the store's files.
-class PrintStoredPageTest : public PrintTextTest {
+// The store's files are StoreFixture's scratch ones, reached through the program's own
+// settings name as the print command reaches them.
+class PrintStoredPageTest : public store_test::StoreFixture {
  protected:
   void SetUp() override {
-    PrintTextTest::SetUp();
-    char pattern[] = "/tmp/print_text_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    directory_ = pattern;
-    NativeSetWindowsDirectory(directory_.c_str());
-    snprintf(savedName_, sizeof(savedName_), "%s", gSettingsFileName);
-    snprintf(gSettingsFileName, sizeof(gSettingsFileName), "%s", "PRINT.INI");
+    StoreFixture::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
+    ASSERT_LT(settingsName_.size(), sizeof gSettingsFileName);
+    strcpy(gSettingsFileName, settingsName_.c_str());
   }
   void TearDown() override {
-    snprintf(gSettingsFileName, sizeof(gSettingsFileName), "%s", savedName_);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-    NativeSetWindowsDirectory(nullptr);   // later tests must not land in the removed folder
-    PrintTextTest::TearDown();
+    strcpy(gSettingsFileName, kDefaultSettingsFileName);
+    StoreFixture::TearDown();
   }
-  std::string directory_;
-  char savedName_[MAX_PATH];
 };
 
 TEST_F(PrintStoredPageTest, StoredPageReadsInEditFormOrEmpty) {
@@ -339,6 +331,5 @@ TEST_F(PrintStoredPageTest, StoredPageReadsInEditFormOrEmpty) {
   EXPECT_STREQ("", ReadStoredPageText("Memora Blue", 4));
   EXPECT_STREQ("", ReadStoredPageText("Memora", 3));
 }
-#endif
 
 }  // namespace
