@@ -36,7 +36,8 @@ void CancelDialogWatch();
 // given that dialog; the answer must end it. Returns whether a dialog showed at all, so that
 // an action which opens none cannot pass for one whose dialog was answered.
 bool RunWithDialog(const std::function<void()>& action,
-                   const std::function<void(HWND dialog)>& answer, const char* className = "#32770");
+                   const std::function<void(HWND dialog)>& answer,
+                   const char* className = "#32770");
 
 // The whole text of a note's editor, however long.
 std::string EditorText(HWND note);
