@@ -10,7 +10,12 @@ BOOL FlushFileHandle(HFILE file) {
 #else
 #include <unistd.h>
 
+#include "platform/native_faults.h"
+
 BOOL FlushFileHandle(HFILE file) {
+  if (NativeCallFails(kNativeFlushFile)) {
+    return FALSE;
+  }
   return fsync(file) == 0 ? TRUE : FALSE;
 }
 #endif

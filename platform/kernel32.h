@@ -81,6 +81,16 @@ void NativeFailGlobalAllocAfter(int allowed);
 // Native builds only: the next `allowed` _lwrite calls succeed and every later one fails
 // (a full disk); a negative count turns the failure off.
 void NativeFailFileWritesAfter(int allowed);
+// Native builds only: fault injection. Every fallible call of the stand-in (the _l* file
+// calls, FlushFileHandle, DeleteFileA, MoveFileExA, GetFileAttributesA, the private-profile
+// calls and GlobalAlloc) is counted from here on; the `nth` of them fails, and with
+// `persistent` every later one too (a disk that went away). An `nth` of 0 only counts.
+void NativeFailCall(long nth, bool persistent);
+// Calls counted since the last NativeFailCall: after a run with no failure, the number of
+// points at which that run can fail.
+long NativeCountedCalls();
+// The first call made to fail since the last NativeFailCall, or nullptr when none was.
+const char* NativeFailedCallName();
 #endif
 
 // _lcreat/_lopen give an HFILE; flushing it to disk needs the handle behind it.

@@ -1,12 +1,14 @@
 // Native stand-in for the KERNEL32 calls of the portable core: the _l* file family, movable
 // global memory, the Windows directory, full path names, deleting, renaming and probing
 // files, directories and the local time. Private-profile functions: profile_native.cpp.
-//   _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose, NativeFailFileWritesAfter
-//   GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFree, NativeFailGlobalAllocAfter
+// Every fallible call first asks the fault injection (fault_injection_native.cpp).
+//   _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose
+//   GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFree
 //   GetWindowsDirectoryA, NativeSetWindowsDirectory, GetFullPathNameA
 //   DeleteFileA, MoveFileExA, GetFileAttributesA, CreateDirectoryA, RemoveDirectoryA
 //   GetLocalTime, ToHostPath
 #include "platform/kernel32.h"
+#include "platform/native_faults.h"
 #include "platform/native_paths.h"
 
 #include <errno.h>
@@ -46,6 +48,9 @@ static bool IsDirectoryDescriptor(int descriptor) {
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
+  if (NativeCallFails(kNativeLopen)) {
+    return HFILE_ERROR;
+  }
   char hostPath[kHostPathSize];
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return HFILE_ERROR;
@@ -69,6 +74,9 @@ HFILE _lopen(LPCSTR path, int mode) {
 }
 
 HFILE _lcreat(LPCSTR path, int) {
+  if (NativeCallFails(kNativeLcreat)) {
+    return HFILE_ERROR;
+  }
   char hostPath[kHostPathSize];
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return HFILE_ERROR;
@@ -78,6 +86,9 @@ HFILE _lcreat(LPCSTR path, int) {
 }
 
 UINT _lread(HFILE file, LPVOID buffer, UINT count) {
+  if (NativeCallFails(kNativeLread)) {
+    return kLongIoError;
+  }
   char* target = static_cast<char*>(buffer);
   UINT done = 0;
   while (done < count) {
@@ -96,18 +107,9 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
   return done;
 }
 
-static int sWritesAllowed = -1;
-
-void NativeFailFileWritesAfter(int allowed) {
-  sWritesAllowed = allowed;
-}
-
 UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
-  if (sWritesAllowed == 0) {
+  if (NativeCallFails(kNativeLwrite)) {
     return kLongIoError;
-  }
-  if (sWritesAllowed > 0) {
-    --sWritesAllowed;
   }
   // As on Windows, a write of zero bytes cuts the file at the current position.
   if (count == 0) {
@@ -132,6 +134,9 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
+  if (NativeCallFails(kNativeLlseek)) {
+    return HFILE_ERROR;
+  }
   int whence = SEEK_SET;
   if (origin == FILE_CURRENT) {
     whence = SEEK_CUR;
@@ -146,10 +151,15 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 }
 
 HFILE _lclose(HFILE file) {
-  return close(file) == 0 ? 0 : HFILE_ERROR;
+  // A close that fails still gives the handle up, as a POSIX close does.
+  bool fails = NativeCallFails(kNativeLclose);
+  return close(file) == 0 && !fails ? 0 : HFILE_ERROR;
 }
 
 BOOL DeleteFileA(LPCSTR path) {
+  if (NativeCallFails(kNativeDeleteFile)) {
+    return FALSE;
+  }
   char hostPath[kHostPathSize];
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return FALSE;
@@ -180,6 +190,9 @@ static void SyncDirectoryOf(const char* hostPath) {
 }
 
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+  if (NativeCallFails(kNativeMoveFile)) {
+    return FALSE;
+  }
   char hostFrom[kHostPathSize];
   char hostTo[kHostPathSize];
   if (!ToHostPath(from, hostFrom, sizeof hostFrom) || !ToHostPath(to, hostTo, sizeof hostTo)) {
@@ -204,6 +217,9 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
 }
 
 DWORD GetFileAttributesA(LPCSTR path) {
+  if (NativeCallFails(kNativeGetFileAttributes)) {
+    return INVALID_FILE_ATTRIBUTES;
+  }
   char hostPath[kHostPathSize];
   struct stat info;
   if (!ToHostPath(path, hostPath, sizeof hostPath) || stat(hostPath, &info) != 0) {
@@ -239,11 +255,6 @@ struct NativeBlock {
   char* data;
 };
 static const unsigned kBlockMagic = 0x4E6F7465u;
-static int sAllocationsAllowed = -1;
-
-void NativeFailGlobalAllocAfter(int allowed) {
-  sAllocationsAllowed = allowed;
-}
 
 static NativeBlock* BlockOf(HGLOBAL handle) {
   NativeBlock* block = static_cast<NativeBlock*>(handle);
@@ -254,11 +265,8 @@ static NativeBlock* BlockOf(HGLOBAL handle) {
 }
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-  if (sAllocationsAllowed == 0) {
+  if (NativeCallFails(kNativeGlobalAlloc)) {
     return nullptr;
-  }
-  if (sAllocationsAllowed > 0) {
-    --sAllocationsAllowed;
   }
   NativeBlock* block = static_cast<NativeBlock*>(malloc(sizeof(NativeBlock)));
   if (block == nullptr) {

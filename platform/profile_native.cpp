@@ -5,6 +5,7 @@
 // key and a NULL key the section; new keys go to the end of their section.
 //   GetPrivateProfileStringA, WritePrivateProfileStringA
 #include "platform/kernel32.h"
+#include "platform/native_faults.h"
 #include "platform/native_paths.h"
 
 #include <stdio.h>
@@ -207,12 +208,14 @@ static DWORD CopyNameList(const std::vector<std::string>& names, LPSTR buffer, D
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR fileName) {
+  // A file that cannot be read gives what a missing one gives: the default, empty lists.
+  bool unreadable = NativeCallFails(kNativeGetProfileString);
   if (buffer == nullptr || size == 0) {
     return 0;
   }
   std::vector<ProfileLine> lines;
   char hostPath[kHostPathSize];
-  if (ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
+  if (!unreadable && ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
     LoadProfile(hostPath, &lines);
   }
   if (section == nullptr) {
@@ -252,6 +255,9 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+  if (NativeCallFails(kNativeWriteProfileString)) {
+    return FALSE;
+  }
   if (section == nullptr) {
     // With everything NULL Windows only flushes its cache; this stand-in keeps none.
     return key == nullptr && value == nullptr && fileName == nullptr ? TRUE : FALSE;

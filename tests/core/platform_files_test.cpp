@@ -86,5 +86,44 @@ TEST_F(PlatformFiles, LocalTimeIsADate) {
   EXPECT_LE(now.wDay, 31);
 }
 
+#ifndef _WIN32
+// The fault injection every failure-point test relies on: the counted call fails as the
+// real call does, touches nothing, and only the calls it names fail.
+TEST_F(PlatformFiles, InjectedFaultFailsTheNthCallOnceOrForGood) {
+  std::string path = InWindows(stem_ + ".BIN");
+  Track(path);
+  WriteBytes(path, "abc");
+  struct Case {
+    long nth;
+    bool persistent;
+    bool openFails, moveFails, deleteFails;
+  } cases[] = {
+      {0, false, false, false, false}, {1, false, true, false, false},
+      {2, false, false, true, false},  {2, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nth << (c.persistent ? " persistent" : ""));
+    std::string moved = path + ".MOV";
+    Track(moved);
+    NativeFailCall(c.nth, c.persistent);
+    HFILE file = _lopen(path.c_str(), OF_READ);
+    BOOL movedOk = MoveFileExA(path.c_str(), moved.c_str(), 0);
+    BOOL deletedOk = DeleteFileA(movedOk ? moved.c_str() : path.c_str());
+    EXPECT_EQ(NativeCountedCalls(), 3);
+    const char* failed = NativeFailedCallName();
+    NativeFailCall(0, false);
+    if (file != HFILE_ERROR) {
+      _lclose(file);
+    }
+    EXPECT_EQ(file == HFILE_ERROR, c.openFails);
+    EXPECT_EQ(!movedOk, c.moveFails);
+    EXPECT_EQ(!deletedOk, c.deleteFails);
+    EXPECT_STREQ(failed, c.openFails ? "_lopen" : c.moveFails ? "MoveFileExA" : nullptr);
+    EXPECT_EQ(Exists(path), c.moveFails && c.deleteFails) << "a failed call touched nothing";
+    WriteBytes(path, "abc");
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace store_test

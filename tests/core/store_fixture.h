@@ -115,6 +115,7 @@ class StoreFixture : public ::testing::Test {
 
   void TearDown() override {
 #ifndef _WIN32
+    NativeFailCall(0, false);
     NativeFailGlobalAllocAfter(-1);
     NativeFailFileWritesAfter(-1);
 #endif

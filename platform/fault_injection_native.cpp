@@ -1,0 +1,87 @@
+// Which native stand-in call fails: the Nth fallible call counted since the tests armed it
+// (and, for a persistent fault, every later one), and the older per-call limits on
+// GlobalAlloc and _lwrite.
+//   NativeCallFails, NativeFailCall, NativeCountedCalls, NativeFailedCallName,
+//   NativeFailGlobalAllocAfter, NativeFailFileWritesAfter
+#include "platform/kernel32.h"
+#include "platform/native_faults.h"
+
+static const char* const kCallNames[kNativeCallCount] = {
+    "_lopen",
+    "_lcreat",
+    "_lread",
+    "_lwrite",
+    "_llseek",
+    "_lclose",
+    "FlushFileHandle",
+    "DeleteFileA",
+    "MoveFileExA",
+    "GetFileAttributesA",
+    "GetPrivateProfileStringA",
+    "WritePrivateProfileStringA",
+    "GetPrivateProfileSectionA",
+    "GlobalAlloc",
+};
+
+// A limit lets `allowed` more calls of its kind through and fails every one after them.
+struct CallLimit {
+  bool limited;
+  int allowed;
+};
+
+static long sCounted = 0;
+static long sFailAt = 0;   // 0: no call fails
+static bool sPersistent = false;
+static const char* sFailedName = nullptr;
+static CallLimit sLimits[kNativeCallCount];
+
+static bool LimitReached(CallLimit* limit) {
+  if (!limit->limited) {
+    return false;
+  }
+  if (limit->allowed == 0) {
+    return true;
+  }
+  --limit->allowed;
+  return false;
+}
+
+bool NativeCallFails(NativeCall call) {
+  ++sCounted;
+  bool fails = sFailAt > 0 && (sCounted == sFailAt || (sPersistent && sCounted > sFailAt));
+  if (LimitReached(&sLimits[call])) {
+    fails = true;
+  }
+  if (fails && sFailedName == nullptr) {
+    sFailedName = kCallNames[call];
+  }
+  return fails;
+}
+
+void NativeFailCall(long nth, bool persistent) {
+  sCounted = 0;
+  sFailAt = nth > 0 ? nth : 0;
+  sPersistent = persistent;
+  sFailedName = nullptr;
+}
+
+long NativeCountedCalls() {
+  return sCounted;
+}
+
+const char* NativeFailedCallName() {
+  return sFailedName;
+}
+
+static void SetLimit(NativeCall call, int allowed) {
+  sLimits[call].limited = allowed >= 0;
+  sLimits[call].allowed = allowed >= 0 ? allowed : 0;
+}
+
+void NativeFailGlobalAllocAfter(int allowed) {
+  SetLimit(kNativeGlobalAlloc, allowed);
+}
+
+void NativeFailFileWritesAfter(int allowed) {
+  SetLimit(kNativeLwrite, allowed);
+}
