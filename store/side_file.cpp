@@ -1,7 +1,8 @@
 // Page texts through the settings file and the text side file: reading with the settings
 // file first, writing by a complete copy that replaces the side file atomically, and
 // bringing back a side file an interrupted save left only as its temporary file. A damaged
-// side file is set aside whole before the first save that would leave part of it out.
+// side file is set aside whole, under a name of its own, before the first save that would
+// leave part of it out.
 //   ReadProfileText, WriteSideText, RecoverSideFile
 #include "store/store.h"
 #include "store/side_records.h"
@@ -212,14 +213,25 @@ static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const
   return written;
 }
 
+// Moves the side file to the first free name of the damaged series. The rename never
+// replaces a file, so a copy set aside earlier is never lost; when every name is taken the
+// side file stays where it is.
+static bool SetDamagedFileAside(const char* sidePath, char* damagedPath) {
+  for (int index = 0; index < kDamagedCopyCount; ++index) {
+    BuildDamagedCopyPath(sidePath, index, damagedPath);
+    if (MoveFileExA(sidePath, damagedPath, MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Puts the new side file in place. When the rewrite leaves out bytes it could not read, the
-// old file is first set aside whole as the damaged copy, so that no stored byte is ever
+// old file is first set aside whole as a damaged copy, so that no stored byte is ever
 // discarded by a save; its text can still be pieced back by hand.
 static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dropsUnread) {
   char damagedPath[MAX_PATH];
-  BuildDamagedCopyPath(sidePath, damagedPath);
-  if (dropsUnread &&
-      !MoveFileExA(sidePath, damagedPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (dropsUnread && !SetDamagedFileAside(sidePath, damagedPath)) {
     DeleteFileA(tempPath);
     return false;
   }
@@ -260,24 +272,6 @@ bool WriteSideText(const char* section, const char* key, const char* value,
 
 // ---- start-up recovery ----------------------------------------------------------------
 
-static bool IsCompleteSideFile(const char* path) {
-  char cache[kReadCacheSize];
-  SideReader reader;
-  if (!OpenSideReader(path, &reader, cache, sizeof cache)) {
-    return false;
-  }
-  SidePair pair;
-  SidePairStatus status;
-  while ((status = NextSidePair(&reader, &pair)) == kSidePair) {
-    if (!SkipSideBytes(&reader, pair.valueLength)) {
-      status = kSideDamaged;
-      break;
-    }
-  }
-  CloseSideReader(&reader);
-  return status == kSideEnd;
-}
-
 void RecoverSideFile(const char* settingsFile) {
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
@@ -289,12 +283,15 @@ void RecoverSideFile(const char* settingsFile) {
       (tempAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return;
   }
-  // Saves replace the side file atomically, so a temporary file beside a side file, or an
-  // unfinished one, is never the only copy of anything.
-  if (GetFileAttributesA(sidePath) != INVALID_FILE_ATTRIBUTES || !IsCompleteSideFile(tempPath)) {
+  // Saves replace the side file atomically, so a temporary file beside a side file is never
+  // the only copy of anything.
+  if (GetFileAttributesA(sidePath) != INVALID_FILE_ATTRIBUTES) {
     DeleteFileA(tempPath);
     return;
   }
-  // Here it is the only copy: should the rename fail it stays where it is.
+  // Here it is the only copy, whole or cut short, and it becomes the side file. A cut one
+  // reads as a damaged side file: every whole pair shows, and the first save sets the whole
+  // file aside before it leaves anything out. The rename never replaces a file, and should
+  // it fail the temporary file stays where it is.
   MoveFileExA(tempPath, sidePath, MOVEFILE_WRITE_THROUGH);
 }

@@ -56,10 +56,13 @@ bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath
   return true;
 }
 
-void BuildDamagedCopyPath(const char* sidePath, char* damagedPath) {
+void BuildDamagedCopyPath(const char* sidePath, int index, char* damagedPath) {
   size_t length = strlen(sidePath);
   memcpy(damagedPath, sidePath, length + 1);
   memcpy(damagedPath + length - kSuffixLength, "BAD", kSuffixLength);
+  if (index > 0 && index < kDamagedCopyCount) {
+    damagedPath[length - 1] = static_cast<char>('0' + index);
+  }
 }
 
 bool OpenSideReader(const char* path, SideReader* reader, char* cache, DWORD cacheSize) {

@@ -16,9 +16,11 @@ const DWORD kSideKeyHeadSize = MAX_PATH + 1;
 // False when a path would not fit or the name is too short to take the positional suffix.
 bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath);
 
-// Where a damaged side file is set aside: the side path with "BAD" in place of "DAT"; a
-// MAX_PATH buffer.
-void BuildDamagedCopyPath(const char* sidePath, char* damagedPath);
+// Where damaged side files are set aside, a bounded series so that no copy ever replaces an
+// earlier one: the side path with "BAD" in place of "DAT" for index 0, then "BA1" to "BA9".
+// damagedPath is a MAX_PATH buffer.
+const int kDamagedCopyCount = 10;
+void BuildDamagedCopyPath(const char* sidePath, int index, char* damagedPath);
 
 // Reads go through the caller's cache block, so a file of small records costs a few system
 // calls rather than several per record; seeking within the file is free until the next read.

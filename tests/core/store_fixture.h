@@ -142,11 +142,20 @@ class StoreFixture : public ::testing::Test {
     std::string stem = settingsPath_.substr(0, settingsPath_.size() - 3);
     sidePath_ = stem + "DAT";
     tempPath_ = stem + "$$$";
-    damagedPath_ = stem + "BAD";
+    damagedPath_ = DamagedCopyPath(0);
     Track(settingsPath_);
     Track(sidePath_);
     Track(tempPath_);
-    Track(damagedPath_);
+    for (int index = 0; index < kDamagedCopies; ++index) {
+      Track(DamagedCopyPath(index));
+    }
+  }
+
+  // The series of names damaged side files are set aside under: BAD, then BA1 to BA9.
+  static const int kDamagedCopies = 10;
+  std::string DamagedCopyPath(int index) const {
+    std::string stem = sidePath_.substr(0, sidePath_.size() - 3);
+    return index == 0 ? stem + "BAD" : stem + "BA" + static_cast<char>('0' + index);
   }
 
   std::string InWindows(const std::string& name) const {
@@ -225,7 +234,7 @@ class StoreFixture : public ::testing::Test {
   std::string settingsPath_;
   std::string sidePath_;
   std::string tempPath_;
-  std::string damagedPath_;   // where a damaged side file is set aside
+  std::string damagedPath_;   // the first name a damaged side file is set aside under
 
  private:
   std::vector<std::string> files_;

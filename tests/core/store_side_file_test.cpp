@@ -144,8 +144,8 @@ TEST_F(SideFile, ValueLongerThanTheBufferIsCutAndTerminated) {
 
 // Damaged side files: the reader and the writer stop where the damage starts, as if the
 // terminator stood there, and the writer keeps every whole pair before it. A save that
-// leaves bytes of the old file out first sets that file aside whole, replacing an older
-// copy; one that loses nothing sets nothing aside.
+// leaves bytes of the old file out first sets that file aside whole, beside an older copy;
+// one that loses nothing sets nothing aside.
 TEST_F(SideFile, DamagedFilesKeepEveryWholePairBeforeTheDamage) {
   const std::string good = Record("Memora_Text1") + Record("first");
   const std::string second = Record("Memora_Text2") + Record("second");
@@ -174,6 +174,7 @@ TEST_F(SideFile, DamagedFilesKeepEveryWholePairBeforeTheDamage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(damagedPath_, "an older damaged copy");
+    DeleteFileA(DamagedCopyPath(1).c_str());
     WriteBytes(sidePath_, c.bytes);
     EXPECT_EQ(Read("Memora", "Text1"), c.kept.empty() ? "" : "first");
     EXPECT_EQ(Read("Memora", "Text2"), "");
@@ -181,12 +182,13 @@ TEST_F(SideFile, DamagedFilesKeepEveryWholePairBeforeTheDamage) {
     Pairs expected = c.kept;
     expected.push_back(Pair("Memora_Text5", "new"));
     EXPECT_EQ(SidePairs(), expected);
-    EXPECT_EQ(ReadBytes(damagedPath_), c.setAside ? c.bytes : "an older damaged copy");
+    EXPECT_EQ(ReadBytes(damagedPath_), "an older damaged copy");
+    EXPECT_EQ(Exists(DamagedCopyPath(1)), c.setAside);
+    EXPECT_EQ(ReadBytes(DamagedCopyPath(1)), c.setAside ? c.bytes : "");
     EXPECT_FALSE(Exists(tempPath_));
     // The rewritten file is whole, so the next save sets nothing aside.
-    WriteBytes(damagedPath_, "kept");
     ASSERT_TRUE(Write("Memora", "Text6", "next"));
-    EXPECT_EQ(ReadBytes(damagedPath_), "kept");
+    EXPECT_FALSE(Exists(DamagedCopyPath(2)));
   }
 }
 
@@ -249,11 +251,41 @@ TEST_F(SideFile, FailedSaveKeepsTheOldTextReadable) {
   }
 }
 
+// Every damaged file goes to the first free name of the series and none replaces another.
+// Once all ten names are taken, a save that would leave damaged bytes out fails and the
+// damaged file stays put; moving one copy away frees its name for the next.
+TEST_F(SideFile, DamagedCopiesFillTheSeriesAndNeverReplaceOneAnother) {
+  auto damaged = [](int round) {
+    return Record("Memora_Text1") + Record("round " + std::to_string(round)) + LengthBytes(1000);
+  };
+  for (int round = 0; round < kDamagedCopies; ++round) {
+    WriteBytes(sidePath_, damaged(round));
+    ASSERT_TRUE(Write("Memora", "Text0", "new")) << round;
+  }
+  for (int index = 0; index < kDamagedCopies; ++index) {
+    EXPECT_EQ(ReadBytes(DamagedCopyPath(index)), damaged(index)) << index;
+  }
+  WriteBytes(sidePath_, damaged(kDamagedCopies));
+  EXPECT_FALSE(Write("Memora", "Text0", "lost?"));
+  EXPECT_EQ(ReadBytes(sidePath_), damaged(kDamagedCopies));
+  EXPECT_FALSE(Exists(tempPath_));
+  for (int index = 0; index < kDamagedCopies; ++index) {
+    EXPECT_EQ(ReadBytes(DamagedCopyPath(index)), damaged(index)) << index;
+  }
+  ASSERT_TRUE(DeleteFileA(DamagedCopyPath(3).c_str()));
+  ASSERT_TRUE(Write("Memora", "Text0", "kept"));
+  EXPECT_EQ(ReadBytes(DamagedCopyPath(3)), damaged(kDamagedCopies));
+  EXPECT_EQ(Read("Memora", "Text0"), "kept");
+  EXPECT_EQ(Read("Memora", "Text1"), "round 10");
+}
+
 // Should the damaged file not go aside, the save fails and the damaged bytes stay put.
 TEST_F(SideFile, DamagedFileThatCannotBeSetAsideIsNotReplaced) {
   const std::string damaged = Record("Memora_Text1") + Record("first") + LengthBytes(1000);
   WriteBytes(sidePath_, damaged);
-  MakeFolder(damagedPath_);
+  for (int index = 0; index < kDamagedCopies; ++index) {
+    MakeFolder(DamagedCopyPath(index));
+  }
   EXPECT_FALSE(Write("Memora", "Text0", "new"));
   EXPECT_EQ(ReadBytes(sidePath_), damaged);
   EXPECT_FALSE(Exists(tempPath_));
@@ -268,34 +300,46 @@ TEST_F(SideFile, UnreadableSideFileIsNotReplaced) {
   EXPECT_FALSE(Exists(tempPath_));
 }
 
-TEST_F(SideFile, RecoveryRestoresOnlyACompleteLoneTemporaryFile) {
-  const std::string complete = SideBytes({{"Memora_Text0", "saved"}});
+// A temporary file alone is the only copy, whole or not: it becomes the side file. Beside a
+// side file it is a leftover of a save that never took effect.
+TEST_F(SideFile, RecoveryMakesALoneTemporaryFileTheSideFile) {
+  const std::string complete = SideBytes({{"Memora_Text0", "saved"}, {"Memora_Text1", "more"}});
+  const std::string cut = complete.substr(0, complete.size() - 12);
   const std::string current = SideBytes({{"Memora_Text0", "current"}});
   struct Case {
     const char* name;
     bool hasSideFile;
     std::string temp;
-    std::string sideAfter;   // "" means no side file
+    std::string sideAfter;
+    const char* page0;
+    const char* page1;
   } cases[] = {
-      {"complete and alone", false, complete, complete},
-      {"incomplete and alone", false, complete.substr(0, complete.size() - 1), ""},
-      {"empty and alone", false, "", ""},
-      {"complete beside a side file", true, complete, current},
+      {"complete and alone", false, complete, complete, "saved", "more"},
+      {"cut short and alone", false, cut, cut, "saved", ""},
+      {"empty and alone", false, "", "", "", ""},
+      {"complete beside a side file", true, complete, current, "current", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DeleteFileA(sidePath_.c_str());
+    DeleteFileA(damagedPath_.c_str());
     if (c.hasSideFile) {
       WriteBytes(sidePath_, current);
     }
     WriteBytes(tempPath_, c.temp);
     RecoverSideFile(settingsName_.c_str());
     EXPECT_FALSE(Exists(tempPath_));
-    EXPECT_EQ(Exists(sidePath_), !c.sideAfter.empty());
+    EXPECT_TRUE(Exists(sidePath_));
     EXPECT_EQ(ReadBytes(sidePath_), c.sideAfter);
+    EXPECT_EQ(Read("Memora", "Text0"), c.page0);
+    EXPECT_EQ(Read("Memora", "Text1"), c.page1);
+    // The first save keeps a cut file's every byte in the damaged series.
+    ASSERT_TRUE(Write("Memora", "Text5", "new"));
+    EXPECT_EQ(ReadBytes(damagedPath_), c.temp == cut ? cut : "");
+    EXPECT_EQ(Read("Memora", "Text0"), c.page0);
   }
   RecoverSideFile(settingsName_.c_str());   // nothing to do
-  EXPECT_EQ(ReadBytes(sidePath_), current);
+  EXPECT_EQ(Read("Memora", "Text0"), "current");
 }
 
 }  // namespace
