@@ -130,7 +130,9 @@ static NoteGeometry ReadGeometry(const NoteSlot* slot) {
 }
 
 static void LoadStartPage(NoteSlot* slot) {
-  const char* text = ReadStoredPageText(slot->sectionName, slot->currentPage);
+  bool isWhole = true;
+  const char* text = ReadStoredPageText(slot->sectionName, slot->currentPage, &isWhole);
+  slot->isPageCut = isWhole ? 0 : 1;
   slot->isEmpty = IsBlankEditText(text) ? 1 : 0;
 }
 
@@ -167,7 +169,9 @@ void CreateNoteWindow(int index) {
   slot->window = CreateWindowExA(gToolWindow ? WS_EX_TOOLWINDOW : 0, identity.className,
                                  slot->windowTitle, kNoteStyle, g.x, g.y, g.width, g.height,
                                  NULL, NULL, gInstance, NULL);
-  CreateWindowExA(0, "EDIT", gDisplayBuffer, kEditorStyle, 0, 0, g.width - kEditorWidthInset,
+  // A page cut by a lack of memory is shown read-only, as LoadPageText shows it.
+  const DWORD editorStyle = kEditorStyle | (slot->isPageCut ? ES_READONLY : 0);
+  CreateWindowExA(0, "EDIT", gDisplayBuffer, editorStyle, 0, 0, g.width - kEditorWidthInset,
                   g.height - kEditorHeightInset, slot->window,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDE_NOTE_EDITOR)), gInstance,
                   NULL);

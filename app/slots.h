@@ -33,6 +33,9 @@ struct NoteSlot {
   // Set while the page chooser previews other pages in the editor: the editor then does not
   // hold the current page, so saves must not take the text from it.
   BYTE isPreviewing;
+  // Set while the editor shows only the head of its page, memory having run out before the
+  // page could be read whole: the editor is read-only and saves keep the stored page.
+  BYTE isPageCut;
 };
 
 extern NoteSlot gNoteSlots[kSlotCount];

@@ -30,16 +30,18 @@ static const SlotIcons kSlotIcons[kSlotCount] = {
 };
 
 // A command-line name that cannot be held whole is refused rather than cut: a cut name
-// would read and overwrite some other file.
+// would read and overwrite some other file. So is one whose side file has no path (a name
+// too short to take the suffix, or a path too long): no page could ever be saved, and the
+// user would find out only when a note refused to close. The store's own path builder
+// decides, so that the two can never disagree.
 static bool TakeSettingsFileName(const char* commandLine) {
-  if (commandLine == NULL || commandLine[0] == '\0') {
-    return true;
+  if (commandLine != NULL && commandLine[0] != '\0') {
+    if (strlen(commandLine) >= sizeof(gSettingsFileName)) {
+      return false;
+    }
+    strcpy(gSettingsFileName, commandLine);
   }
-  if (strlen(commandLine) >= sizeof(gSettingsFileName)) {
-    return false;
-  }
-  strcpy(gSettingsFileName, commandLine);
-  return true;
+  return CanStoreTexts(gSettingsFileName);
 }
 
 static void ReadPageSize() {

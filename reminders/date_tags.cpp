@@ -120,21 +120,6 @@ long FindMarkInEditText(const char* editText, const char* markedText) {
   return stored[s] == '\0' ? mark : -1;
 }
 
-// Reads a page into the stored buffer whole. A text that fills the buffer may have been cut
-// to fit, and writing a cut text back would lose its end, so the buffers grow first.
-static bool ReadWholePage(const char* section, const char* key) {
-  for (;;) {
-    ReadProfileText(section, key, gStoredBuffer, gPageSize, gSettingsFileName);
-    TextCapacity capacity = EnsureTextCapacity(gStoredBuffer);
-    if (capacity == kTextFits) {
-      return true;
-    }
-    if (capacity == kTextNoMemory) {
-      return false;
-    }
-  }
-}
-
 bool ScanReminders() {
   LocalDate today = TodayLocalDate();
   gLastScanDate = today;
@@ -145,8 +130,9 @@ bool ScanReminders() {
     for (int page = 0; page < kNotePageCount; ++page) {
       char key[kTextKeyLength];
       snprintf(key, sizeof key, "Text%d", page);
-      // A page that cannot be read whole is left for a later scan, tag and all.
-      if (!ReadWholePage(kNoteSections[slot], key)) {
+      // A page that cannot be read whole is left for a later scan, tag and all: writing a
+      // cut text back would lose its end.
+      if (ReadWholeStoredText(kNoteSections[slot], key) != kTextFits) {
         continue;
       }
       long at = FindDueTag(gStoredBuffer, today);

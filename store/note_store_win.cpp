@@ -37,9 +37,10 @@ bool SavePageText(HWND window, NoteSlot* slot) {
   if (gDisplayBuffer == nullptr) {
     return false;
   }
-  // While the page chooser previews another page the editor does not hold this page; the
-  // stored text stays, and callers find it in the display buffer as after any save.
-  if (slot->isPreviewing) {
+  // While the page chooser previews another page, or the editor holds only the head of this
+  // one, the editor does not hold this page; the stored text stays, and callers find it in
+  // the display buffer as after any save.
+  if (slot->isPreviewing || slot->isPageCut) {
     ReadProfileText(slot->sectionName, key, gDisplayBuffer, gPageSize, gSettingsFileName);
     return true;
   }
@@ -89,9 +90,15 @@ void LoadPageText(HWND window, NoteSlot* slot) {
   if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr) {
     return;
   }
-  ReadStoredPageText(slot->sectionName, slot->currentPage);
+  // The buffers grow first, so the page comes in whole; only when memory runs out does the
+  // editor get a cut text, and then it is read-only so that nothing typed or saved from it
+  // can stand for the whole page.
+  bool isWhole = true;
+  ReadStoredPageText(slot->sectionName, slot->currentPage, &isWhole);
+  slot->isPageCut = isWhole ? 0 : 1;
   slot->isEmpty = IsBlankEditText(gDisplayBuffer) ? 1 : 0;
   SetDlgItemTextA(window, IDE_NOTE_EDITOR, gDisplayBuffer);
+  SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETREADONLY, isWhole ? FALSE : TRUE, 0);
   HWND trayOwner = gOneTray ? gNoteSlots[kMainSlot].window : window;
   UpdateTrayIcon(trayOwner, NIM_MODIFY, slot);
   ClickIntoEditor(window);

@@ -1,7 +1,8 @@
 // The two shared text buffers and the two forms of a page text.
 //   gPageSize, gDisplayBuffer, gStoredBuffer, ResizeTextBuffers, FreeTextBuffers,
 //   EnsureTextCapacity, EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
-//   IsBlankStoredText, ReadStoredPageText, ReadGrowingText, AllocateLockedBlock,
+//   IsBlankStoredText, ReadWholeStoredText, ReadStoredPageText, ReadGrowingText,
+//   AllocateLockedBlock,
 //   ReleaseLockedBlock
 #include "store/store.h"
 
@@ -171,13 +172,69 @@ bool IsBlankStoredText(const char* text) {
   return true;
 }
 
-const char* ReadStoredPageText(const char* section, int pageIndex) {
+// Grows gPageSize in whole steps to at least `size` and the buffers with it; false, with
+// size and buffers as they were, when that much memory cannot be had.
+static bool GrowTextBuffersTo(unsigned long long size) {
+  if (size <= gPageSize) {
+    return true;
+  }
+  unsigned long long steps = (size - gPageSize + kPageSizeStep - 1) / kPageSizeStep;
+  unsigned long long grown = gPageSize + steps * kPageSizeStep;
+  if (grown > kLargestPageSize) {
+    return false;
+  }
+  DWORD previous = gPageSize;
+  gPageSize = (DWORD)grown;
+  if (!ResizeTextBuffers()) {
+    gPageSize = previous;
+    return false;
+  }
+  return true;
+}
+
+TextCapacity ReadWholeStoredText(const char* section, const char* key) {
+  for (;;) {
+    if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr || gPageSize == 0) {
+      return kTextNoMemory;
+    }
+    ReadProfileText(section, key, gStoredBuffer, gPageSize, gSettingsFileName);
+    // Each mark doubles into CR LF in the edit form.
+    unsigned long long length = 0;
+    unsigned long long marks = 0;
+    for (const char* p = gStoredBuffer; *p != '\0'; ++p) {
+      ++length;
+      if ((unsigned char)*p == kLineEndMark) {
+        ++marks;
+      }
+    }
+    unsigned long long need = length + marks + kPageSizeSlack + 1;
+    bool filled = length + 1 >= gPageSize;
+    if (!filled && need <= gPageSize) {
+      return kTextFits;
+    }
+    // A text that filled the buffer was cut to it and is longer than it shows: its length
+    // is found by doubling rather than by one step a read.
+    if (filled && need < 2ull * gPageSize) {
+      need = 2ull * gPageSize;
+    }
+    if (!GrowTextBuffersTo(need)) {
+      return kTextNoMemory;
+    }
+  }
+}
+
+const char* ReadStoredPageText(const char* section, int pageIndex, bool* isWhole) {
+  if (isWhole != nullptr) {
+    *isWhole = true;
+  }
   if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr) {
     return "";
   }
   char key[kTextKeyLength];
   snprintf(key, sizeof key, "Text%d", pageIndex);
-  ReadProfileText(section, key, gStoredBuffer, gPageSize, gSettingsFileName);
+  if (ReadWholeStoredText(section, key) != kTextFits && isWhole != nullptr) {
+    *isWhole = false;
+  }
   DecodePageText();
   return gDisplayBuffer;
 }

@@ -3,7 +3,7 @@
 // bringing back a side file an interrupted save left only as its temporary file. A damaged
 // side file is set aside whole, under a name of its own, before the first save that would
 // leave part of it out.
-//   ReadProfileText, WriteSideText, RecoverSideFile
+//   ReadProfileText, WriteSideText, RecoverSideFile, CanStoreTexts
 #include "store/store.h"
 #include "store/side_records.h"
 
@@ -268,6 +268,12 @@ bool WriteSideText(const char* section, const char* key, const char* value,
   // Only now that the side file holds the new state may the settings file's copy go: a
   // failure before this point leaves the old text readable from one file or the other.
   return WritePrivateProfileStringA(section, key, nullptr, settingsFile) != FALSE;
+}
+
+bool CanStoreTexts(const char* settingsFile) {
+  char sidePath[MAX_PATH];
+  char tempPath[MAX_PATH];
+  return BuildSideFilePaths(settingsFile, sidePath, tempPath);
 }
 
 // ---- start-up recovery ----------------------------------------------------------------

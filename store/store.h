@@ -1,9 +1,10 @@
 // The note store's portable core: the settings file name, page-text access through the
 // settings file and the text side file, the two shared text buffers and the page text forms.
-//   ReadProfileText, WriteSideText, RecoverSideFile          (side_file.cpp)
+//   ReadProfileText, WriteSideText, RecoverSideFile,
+//   CanStoreTexts                                              (side_file.cpp)
 //   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers,
 //   EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
-//   IsBlankStoredText, ReadStoredPageText, ReadGrowingText,
+//   IsBlankStoredText, ReadWholeStoredText, ReadStoredPageText, ReadGrowingText,
 //   AllocateLockedBlock, ReleaseLockedBlock                   (page_text.cpp)
 //   ParseLong, ReadSettingNumber, WriteSettingNumber,
 //   gSettingsFileName, kNoteSections                          (settings.cpp)
@@ -53,10 +54,16 @@ void DecodePageText();   // stored buffer -> display buffer, edit form
 unsigned char StoredFormOf(unsigned char byte);
 bool IsBlankEditText(const char* text);     // only spaces, CR and LF
 bool IsBlankStoredText(const char* text);   // only spaces and 0xA3
-// Page `pageIndex` of `section` as the store holds it (settings file, then side file),
-// decoded into the display buffer; the empty text when neither holds it or there are no
-// buffers.
-const char* ReadStoredPageText(const char* section, int pageIndex);
+// Key `key` of `section` as the store holds it (settings file, then side file), whole, in
+// the stored buffer. The buffers first grow in 1024-byte steps, as at start-up, until the
+// text and its edit form both fit them with the 20-byte slack. kTextFits, or kTextNoMemory
+// when they could not grow: the text may then be cut to the buffers and must not be
+// stored back.
+TextCapacity ReadWholeStoredText(const char* section, const char* key);
+// Page `pageIndex` of `section` read whole (ReadWholeStoredText) and decoded into the
+// display buffer; the empty text when neither file holds it or there are no buffers.
+// *isWhole, when given, is false when memory ran out and the text shown is cut.
+const char* ReadStoredPageText(const char* section, int pageIndex, bool* isWhole = nullptr);
 // Fills the display buffer through `read(buffer, size, context)` (an editor-style read that
 // cuts to the size) until the text fits with the slack, growing the buffers between reads.
 // kTextFits, or kTextNoMemory when no more could be had: the display buffer then holds what
@@ -88,5 +95,9 @@ void ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
 // not be safely replaced; the old value then stays readable.
 bool WriteSideText(const char* section, const char* key, const char* value,
                    const char* settingsFile);
-// Start-up: brings back a complete temporary file left by an interrupted save.
+// Start-up: makes a temporary file that an interrupted save left alone the side file; one
+// beside a side file is deleted.
 void RecoverSideFile(const char* settingsFile);
+// Whether a side file path (and its temporary file's) can be formed for this settings file
+// name, by the rule every read and write uses; without one no page can be saved.
+bool CanStoreTexts(const char* settingsFile);

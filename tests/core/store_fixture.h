@@ -121,6 +121,7 @@ class StoreFixture : public ::testing::Test {
 #endif
     FreeTextBuffers();
     gPageSize = kDefaultPageSize;
+    strcpy(gSettingsFileName, kDefaultSettingsFileName);
     for (size_t i = files_.size(); i-- > 0;) {
       DeleteFileA(files_[i].c_str());
     }
@@ -135,8 +136,12 @@ class StoreFixture : public ::testing::Test {
 
   // Makes `name` (bare or with a folder) the settings file of the test and registers its
   // store files for deletion.
+  // The store's own calls (ReadStoredPageText, the scan) use it through gSettingsFileName.
   void UseSettingsName(const std::string& name) {
     settingsName_ = name;
+    if (name.size() < sizeof gSettingsFileName) {
+      strcpy(gSettingsFileName, name.c_str());
+    }
     bool hasFolder = name.find_first_of("\\/:") != std::string::npos;
     settingsPath_ = hasFolder ? name : InWindows(name);
     std::string stem = settingsPath_.substr(0, settingsPath_.size() - 3);

@@ -1,5 +1,6 @@
 // The two text buffers and the page text forms: encoding, decoding, blank tests, growth
-// of the buffers, and sizing them at start-up to what the store holds.
+// of the buffers, reading stored pages whole, and sizing the buffers at start-up to what
+// the store holds.
 #include "store_fixture.h"
 
 #include <algorithm>
@@ -131,6 +132,98 @@ TEST_F(PageText, EncodingStaysInsideAnUnterminatedBuffer) {
   EncodePageText();
   EXPECT_EQ(strlen(gDisplayBuffer), static_cast<size_t>(gPageSize - 1));
 }
+
+// An editor holding `text`: GetDlgItemTextA's way of cutting to the buffer.
+static void ReadFakeEditor(char* buffer, DWORD size, void* context) {
+  const std::string& text = *static_cast<const std::string*>(context);
+  size_t length = std::min(text.size(), static_cast<size_t>(size - 1));
+  memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+}
+
+// A page saved as SavePageText saves it, read back as every page read does (a page step,
+// the chooser, printing, a new note), and saved again: nothing is cut on the way, even when
+// its edit form is longer than the buffers that took it in.
+TEST_F(PageText, PagesReadDuringARunComeInWholeAndSaveBackUnchanged) {
+  std::string pounds;   // typed pound signs, each read back as a line break
+  for (int i = 0; i < 70; ++i) {
+    pounds += std::string(27, 'p') + "\xA3";
+  }
+  pounds += std::string(60, 'q');   // 2020 bytes: saved at the default page size
+  struct Case {
+    const char* name;
+    std::string typed;
+    bool inSettingsFile;   // a copy in the settings file, as an older run may have left
+  } cases[] = {
+      {"plain text at the limit", std::string(2027, 'x'), false},
+      {"70 pound signs near the limit", pounds, false},
+      {"nothing but line ends", std::string(1500, '\xA3'), false},
+      {"pound signs in the settings file", pounds, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(sidePath_.c_str());
+    DeleteFileA(settingsPath_.c_str());
+    gPageSize = kDefaultPageSize;
+    ASSERT_TRUE(ResizeTextBuffers());
+    std::string editor = c.typed;
+    ASSERT_EQ(ReadGrowingText(ReadFakeEditor, &editor), kTextFits);
+    EncodePageText();
+    const std::string stored = gDisplayBuffer;
+    if (c.inSettingsFile) {
+      WriteSettings("[Memora Green]\r\nText4=" + stored + "\r\n");
+    } else {
+      ASSERT_TRUE(Write("Memora Green", "Text4", stored.c_str()));
+    }
+
+    bool isWhole = false;
+    editor = ReadStoredPageText("Memora Green", 4, &isWhole);
+    EXPECT_TRUE(isWhole);
+    size_t marks = static_cast<size_t>(std::count(stored.begin(), stored.end(), '\xA3'));
+    EXPECT_EQ(editor.size(), stored.size() + marks) << "page cut on reload";
+    EXPECT_EQ(ReadWholeStoredText("Memora Green", "Text4"), kTextFits);
+    EXPECT_TRUE(std::string(gStoredBuffer) == stored);
+
+    ASSERT_EQ(ReadGrowingText(ReadFakeEditor, &editor), kTextFits);
+    EncodePageText();
+    ASSERT_TRUE(Write("Memora Green", "Text4", gDisplayBuffer));
+    std::string saved = Read("Memora Green", "Text4");
+    EXPECT_TRUE(saved == stored) << "saved back " << saved.size() << " bytes of " << stored.size();
+  }
+}
+
+// A stored text longer than the buffers (left by a run that grew them and never wrote its
+// page size back) is found whole, and the reminder scan's read takes it whole as well.
+TEST_F(PageText, StoredTextLongerThanTheBuffersIsReadWhole) {
+  const std::string longText = std::string(9000, 'L') + "\xA3" + "end";
+  WriteSide({{"Memora Red_Text9", longText}});
+  EXPECT_EQ(ReadWholeStoredText("Memora Red", "Text9"), kTextFits);
+  EXPECT_TRUE(std::string(gStoredBuffer) == longText) << strlen(gStoredBuffer);
+  EXPECT_GE(gPageSize, longText.size() + 1 + 1 + kPageSizeSlack);
+  EXPECT_EQ(gPageSize % kPageSizeStep, kDefaultPageSize % kPageSizeStep);
+  EXPECT_TRUE(std::string(ReadStoredPageText("Memora Red", 9)) ==
+              std::string(9000, 'L') + "\r\nend");
+}
+
+#ifndef _WIN32
+// Out of memory a page can only come in cut; the reader says so, so that the cut text is
+// never stored back, and the buffers keep working at their old size.
+TEST_F(PageText, PageThatCannotComeInWholeIsReportedCut) {
+  const std::string marks(1500, '\xA3');
+  WriteSide({{"Memora_Text2", marks}});
+  NativeFailGlobalAllocAfter(0);
+  bool isWhole = true;
+  std::string shown = ReadStoredPageText("Memora", 2, &isWhole);
+  EXPECT_FALSE(isWhole);
+  EXPECT_LT(shown.size(), marks.size() * 2);
+  EXPECT_EQ(gPageSize, kDefaultPageSize);
+  EXPECT_EQ(ReadWholeStoredText("Memora", "Text2"), kTextNoMemory);
+  NativeFailGlobalAllocAfter(-1);
+  EXPECT_TRUE(Read("Memora", "Text2", 4096) == marks);
+  EXPECT_EQ(std::string(ReadStoredPageText("Memora", 2, &isWhole)).size(), marks.size() * 2);
+  EXPECT_TRUE(isWhole);
+}
+#endif
 
 TEST_F(PageText, StartUpBoundsThePageSizeSetting) {
   struct Case {

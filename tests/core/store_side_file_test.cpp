@@ -136,6 +136,38 @@ TEST_F(SideFile, PathsTooLongReadEmptyAndRefuseToWrite) {
   EXPECT_FALSE(WriteSideText("Memora", "Text0", "x", "AB"));
 }
 
+// Start-up refuses a settings name for which this says no, so it must agree with the
+// writer at the edges: three characters are the least, and the path must stay below
+// MAX_PATH with the Windows directory and its backslash in front.
+TEST_F(SideFile, SettingsNamesTheStoreCanUseAreThoseItCanWriteFor) {
+  const size_t longestBare = MAX_PATH - windowsDirectory_.size() - 2;
+  struct Case {
+    std::string name;
+    bool usable;
+  } cases[] = {
+      {"", false},
+      {"AB", false},
+      {stem_.substr(0, 3), true},
+      {settingsName_, true},
+      {stem_ + std::string(longestBare - stem_.size(), 'N'), true},
+      {stem_ + std::string(longestBare - stem_.size() + 1, 'N'), false},
+      {InWindows("AB"), false},
+      {InWindows(stem_ + ".INI"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CanStoreTexts(c.name.c_str()), c.usable);
+    bool written = WriteSideText("Memora", "Text0", "x", c.name.c_str());
+    EXPECT_EQ(written, c.usable);
+    if (written) {
+      std::string path = c.name.find('\\') == std::string::npos ? InWindows(c.name) : c.name;
+      std::string side = path.substr(0, path.size() - 3) + "DAT";
+      EXPECT_TRUE(DeleteFileA(side.c_str())) << side;
+      DeleteFileA(path.c_str());
+    }
+  }
+}
+
 TEST_F(SideFile, ValueLongerThanTheBufferIsCutAndTerminated) {
   WriteSide({{"Memora_Text0", "0123456789abcdef"}});
   EXPECT_EQ(Read("Memora", "Text0", 8), "0123456");

@@ -1,0 +1,80 @@
+// The note store through the real program: pages stepped away from and back to during a run,
+// and the settings names start-up must refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/slots.h"
+#include "resources/ids.h"
+#include "store/note_store.h"
+#include "store/store.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+class NoteStoreTest : public testing::Test {
+ protected:
+  void SetUp() override { ini_ = UniqueSettingsName(); }
+  void TearDown() override {
+    DeleteWindowsFile(ini_);
+    DeleteWindowsFile(SideFileName(ini_));
+  }
+  std::string StoredPage(const char* key) {
+    std::string value(64 * 1024, '\0');
+    ReadProfileText("Memora", key, &value[0], static_cast<DWORD>(value.size()), ini_.c_str());
+    return value.c_str();
+  }
+  std::string ini_;
+};
+
+// Each pound sign typed reads back as a line break, one byte more in the editor: a page
+// that just fitted the buffers as typed no longer fits them as it comes back. Stepped away
+// from and back to, it must come back whole, editable, and be saved back unchanged.
+TEST_F(NoteStoreTest, PageOfPoundSignsSteppedBackToIsNeitherCutNorSavedCut) {
+  WriteWindowsFile(ini_, "[Memora]\r\nShowStartup=1\r\n");
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& main = gNoteSlots[kMainSlot];
+  std::string typed;
+  for (int i = 0; i < 70; ++i) {
+    typed += std::string(27, 'p') + "\xA3";
+  }
+  typed += std::string(60, 'q');
+  ASSERT_EQ(typed.size(), 2020u);
+  ASSERT_EQ(gPageSize, kDefaultPageSize);
+  SetDlgItemTextA(main.window, IDE_NOTE_EDITOR, typed.c_str());
+  ASSERT_TRUE(SavePageText(main.window, &main));
+  const std::string stored = StoredPage("Text0");
+  ASSERT_TRUE(stored == typed) << stored.size();
+  ASSERT_EQ(gPageSize, kDefaultPageSize) << "saved without growing the buffers";
+
+  // As the page arrows do: save, change the page, load.
+  main.currentPage = 1;
+  LoadPageText(main.window, &main);
+  ASSERT_TRUE(SavePageText(main.window, &main));
+  main.currentPage = 0;
+  LoadPageText(main.window, &main);
+
+  std::string shown = EditorText(main.window);
+  EXPECT_EQ(shown.size(), typed.size() + 70) << "page cut on reload";
+  HWND editor = GetDlgItem(main.window, IDE_NOTE_EDITOR);
+  EXPECT_EQ(GetWindowLongA(editor, GWL_STYLE) & ES_READONLY, 0);
+  ASSERT_TRUE(SavePageText(main.window, &main));
+  EXPECT_TRUE(StoredPage("Text0") == stored) << StoredPage("Text0").size();
+}
+
+// Names whose side file has no path: the run would start and never save a page.
+TEST_F(NoteStoreTest, SettingsNamesWithoutASideFilePathAreRefused) {
+  char directory[MAX_PATH];
+  UINT length = GetWindowsDirectoryA(directory, sizeof directory);
+  ASSERT_GT(length, 0u);
+  const std::string tooLong(MAX_PATH - length - 1, 'N');   // fits the name buffer, not a path
+  for (const std::string& name : {std::string("AB"), std::string("A"), tooLong}) {
+    SCOPED_TRACE(name);
+    AppRun refused(name);
+    EXPECT_FALSE(refused.started());
+    EXPECT_EQ(gNoteSlots[kMainSlot].isCreated, 0);
+  }
+}
+
+}  // namespace
