@@ -1,8 +1,9 @@
 // Which native stand-in call fails: the Nth fallible call counted since the tests armed it
 // (and, for a persistent fault, every later one), and the older per-call limits on
-// GlobalAlloc and _lwrite.
+// GlobalAlloc and _lwrite; and the last error that failing calls leave, which every native
+// backend shares.
 //   NativeCallFails, NativeFailCall, NativeCountedCalls, NativeFailedCallName,
-//   NativeFailGlobalAllocAfter, NativeFailFileWritesAfter
+//   NativeFailGlobalAllocAfter, NativeFailFileWritesAfter, GetLastError, SetLastError
 #include "platform/kernel32.h"
 #include "platform/native_faults.h"
 
@@ -34,6 +35,15 @@ static long sFailAt = 0;   // 0: no call fails
 static bool sPersistent = false;
 static const char* sFailedName = nullptr;
 static CallLimit sLimits[kNativeCallCount];
+static DWORD sLastError = 0;
+
+DWORD GetLastError() {
+  return sLastError;
+}
+
+void SetLastError(DWORD error) {
+  sLastError = error;
+}
 
 static bool LimitReached(CallLimit* limit) {
   if (!limit->limited) {
@@ -52,8 +62,11 @@ bool NativeCallFails(NativeCall call) {
   if (LimitReached(&sLimits[call])) {
     fails = true;
   }
-  if (fails && sFailedName == nullptr) {
-    sFailedName = kCallNames[call];
+  if (fails) {
+    SetLastError(ERROR_GEN_FAILURE);
+    if (sFailedName == nullptr) {
+      sFailedName = kCallNames[call];
+    }
   }
   return fails;
 }

@@ -68,6 +68,16 @@ DWORD GetFileAttributesA(LPCSTR path);
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_NORMAL 0x80
+// A failing file call leaves its reason here, as on Windows; the store tells a file that
+// does not exist from one it cannot reach only by these two codes.
+DWORD GetLastError();
+void SetLastError(DWORD error);
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_GEN_FAILURE 31
+#define ERROR_ALREADY_EXISTS 183
+#define ERROR_FILENAME_EXCED_RANGE 206
 BOOL CreateDirectoryA(LPCSTR path, void* security);
 BOOL RemoveDirectoryA(LPCSTR path);
 void GetLocalTime(SYSTEMTIME* time);
@@ -84,7 +94,8 @@ void NativeFailFileWritesAfter(int allowed);
 // Native builds only: fault injection. Every fallible call of the stand-in (the _l* file
 // calls, FlushFileHandle, DeleteFileA, MoveFileExA, GetFileAttributesA, the private-profile
 // calls and GlobalAlloc) is counted from here on; the `nth` of them fails, and with
-// `persistent` every later one too (a disk that went away). An `nth` of 0 only counts.
+// `persistent` every later one too (a disk that went away). A call made to fail touches
+// nothing and leaves ERROR_GEN_FAILURE as the last error. An `nth` of 0 only counts.
 void NativeFailCall(long nth, bool persistent);
 // Calls counted since the last NativeFailCall: after a run with no failure, the number of
 // points at which that run can fail.

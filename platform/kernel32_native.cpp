@@ -6,6 +6,7 @@
 //   GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFree
 //   GetWindowsDirectoryA, NativeSetWindowsDirectory, GetFullPathNameA
 //   DeleteFileA, MoveFileExA, GetFileAttributesA, CreateDirectoryA, RemoveDirectoryA
+// A failing file call leaves the Windows reason as the last error (GetLastError).
 //   GetLocalTime, ToHostPath
 #include "platform/kernel32.h"
 #include "platform/native_faults.h"
@@ -42,6 +43,38 @@ bool ToHostPath(const char* path, char* out, size_t size) {
 
 // ---- files ----------------------------------------------------------------------------
 
+// The Windows reason for the host's errno, as far as the store tells reasons apart.
+static BOOL FailWithErrno() {
+  switch (errno) {
+    case ENOENT:
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      break;
+    case ENOTDIR:
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      break;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      SetLastError(ERROR_ACCESS_DENIED);
+      break;
+    case EEXIST:
+      SetLastError(ERROR_ALREADY_EXISTS);
+      break;
+    case ENAMETOOLONG:
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      break;
+    default:
+      SetLastError(ERROR_GEN_FAILURE);
+      break;
+  }
+  return FALSE;
+}
+
+static BOOL FailWith(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
 static bool IsDirectoryDescriptor(int descriptor) {
   struct stat info;
   return fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
@@ -53,6 +86,7 @@ HFILE _lopen(LPCSTR path, int mode) {
   }
   char hostPath[kHostPathSize];
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    FailWith(ERROR_FILENAME_EXCED_RANGE);
     return HFILE_ERROR;
   }
   int access = O_RDONLY;
@@ -63,11 +97,13 @@ HFILE _lopen(LPCSTR path, int mode) {
   }
   int descriptor = open(hostPath, access | O_CLOEXEC);
   if (descriptor < 0) {
+    FailWithErrno();
     return HFILE_ERROR;
   }
   // Windows refuses to open a directory as a file; POSIX allows reading its descriptor.
   if (IsDirectoryDescriptor(descriptor)) {
     close(descriptor);
+    FailWith(ERROR_ACCESS_DENIED);
     return HFILE_ERROR;
   }
   return descriptor;
@@ -79,10 +115,15 @@ HFILE _lcreat(LPCSTR path, int) {
   }
   char hostPath[kHostPathSize];
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    FailWith(ERROR_FILENAME_EXCED_RANGE);
     return HFILE_ERROR;
   }
   int descriptor = open(hostPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
-  return descriptor < 0 ? HFILE_ERROR : descriptor;
+  if (descriptor < 0) {
+    FailWithErrno();
+    return HFILE_ERROR;
+  }
+  return descriptor;
 }
 
 UINT _lread(HFILE file, LPVOID buffer, UINT count) {
@@ -162,13 +203,16 @@ BOOL DeleteFileA(LPCSTR path) {
   }
   char hostPath[kHostPathSize];
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
-    return FALSE;
+    return FailWith(ERROR_FILENAME_EXCED_RANGE);
   }
   struct stat info;
-  if (lstat(hostPath, &info) != 0 || S_ISDIR(info.st_mode)) {
-    return FALSE;
+  if (lstat(hostPath, &info) != 0) {
+    return FailWithErrno();
   }
-  return unlink(hostPath) == 0 ? TRUE : FALSE;
+  if (S_ISDIR(info.st_mode)) {
+    return FailWith(ERROR_ACCESS_DENIED);
+  }
+  return unlink(hostPath) == 0 ? TRUE : FailWithErrno();
 }
 
 static void SyncDirectoryOf(const char* hostPath) {
@@ -196,19 +240,22 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   char hostFrom[kHostPathSize];
   char hostTo[kHostPathSize];
   if (!ToHostPath(from, hostFrom, sizeof hostFrom) || !ToHostPath(to, hostTo, sizeof hostTo)) {
-    return FALSE;
+    return FailWith(ERROR_FILENAME_EXCED_RANGE);
   }
   struct stat info;
   if (lstat(hostFrom, &info) != 0) {
-    return FALSE;
+    return FailWithErrno();
   }
   if (lstat(hostTo, &info) == 0) {
-    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 || S_ISDIR(info.st_mode)) {
-      return FALSE;
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
+      return FailWith(ERROR_ALREADY_EXISTS);
+    }
+    if (S_ISDIR(info.st_mode)) {
+      return FailWith(ERROR_ACCESS_DENIED);
     }
   }
   if (rename(hostFrom, hostTo) != 0) {
-    return FALSE;
+    return FailWithErrno();
   }
   if ((flags & MOVEFILE_WRITE_THROUGH) != 0) {
     SyncDirectoryOf(hostTo);
@@ -222,7 +269,12 @@ DWORD GetFileAttributesA(LPCSTR path) {
   }
   char hostPath[kHostPathSize];
   struct stat info;
-  if (!ToHostPath(path, hostPath, sizeof hostPath) || stat(hostPath, &info) != 0) {
+  if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    FailWith(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (stat(hostPath, &info) != 0) {
+    FailWithErrno();
     return INVALID_FILE_ATTRIBUTES;
   }
   return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;

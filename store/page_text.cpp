@@ -197,7 +197,9 @@ TextCapacity ReadWholeStoredText(const char* section, const char* key) {
     if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr || gPageSize == 0) {
       return kTextNoMemory;
     }
-    ReadProfileText(section, key, gStoredBuffer, gPageSize, gSettingsFileName);
+    if (!ReadProfileText(section, key, gStoredBuffer, gPageSize, gSettingsFileName)) {
+      return kTextUnreadable;
+    }
     // Each mark doubles into CR LF in the edit form.
     unsigned long long length = 0;
     unsigned long long marks = 0;

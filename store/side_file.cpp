@@ -22,17 +22,31 @@ static bool FormSideKey(const char* section, const char* key, char* sideKey) {
   return length > 0 && (DWORD)length < kSideKeySize;
 }
 
-void ReadProfileText(const char* section, const char* key, char* buffer, DWORD size,
+// The file a read takes the page texts from: the side file, or, while a save that could not
+// put its new side file in place has left the store only as its temporary file, that file.
+// False when the store exists but cannot be read; true and no open file when there is none.
+static bool OpenStoreForReading(const char* sidePath, const char* tempPath, SideReader* reader,
+                                char* cache, DWORD cacheSize) {
+  if (OpenSideReader(sidePath, reader, cache, cacheSize)) {
+    return true;
+  }
+  if (!IsMissingFile(sidePath)) {
+    return false;
+  }
+  return OpenSideReader(tempPath, reader, cache, cacheSize) || IsMissingFile(tempPath);
+}
+
+bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD size,
                      const char* settingsFile) {
   if (buffer == nullptr || size == 0) {
-    return;
+    return false;
   }
   buffer[0] = '\0';
   if (section == nullptr || key == nullptr) {
-    return;
+    return false;
   }
   if (GetPrivateProfileStringA(section, key, "", buffer, size, settingsFile) != 0) {
-    return;
+    return true;
   }
   buffer[0] = '\0';
   char sidePath[MAX_PATH];
@@ -40,18 +54,22 @@ void ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
   char sideKey[kSideKeySize];
   if (!BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
       !FormSideKey(section, key, sideKey)) {
-    return;
+    return false;
   }
   char cache[kReadCacheSize];
   SideReader reader;
-  if (!OpenSideReader(sidePath, &reader, cache, sizeof cache)) {
-    return;
+  if (!OpenStoreForReading(sidePath, tempPath, &reader, cache, sizeof cache)) {
+    return false;
+  }
+  if (reader.file == HFILE_ERROR) {
+    return true;   // nothing stored yet
   }
   SidePair pair;
-  while (NextSidePair(&reader, &pair) == kSidePair) {
+  SidePairStatus status;
+  while ((status = NextSidePair(&reader, &pair)) == kSidePair) {
     if (IsSideKey(pair, sideKey)) {
-      // A value longer than the buffer is cut to fit; start-up sizing of the buffers
-      // keeps real files from needing it.
+      // A value longer than the buffer is cut to fit; the page reads grow the buffers
+      // until nothing is cut.
       DWORD wanted = pair.valueLength < size ? pair.valueLength : size - 1;
       if (ReadSideBytes(&reader, buffer, wanted)) {
         buffer[wanted] = '\0';
@@ -64,7 +82,9 @@ void ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
       break;
     }
   }
+  bool known = !reader.failed && status != kSideUnreadable;
   CloseSideReader(&reader);
+  return known;
 }
 
 // ---- writing --------------------------------------------------------------------------
@@ -168,8 +188,37 @@ static bool CopyKeptPairs(SideReader* reader, SideWriter* writer, const char* ma
       return false;
     }
   }
+  // What could not be read is not damaged: it must not be left out as if it were.
+  if (status == kSideUnreadable) {
+    return false;
+  }
   *dropsUnread = status == kSideDamaged || (status == kSideEnd && reader->position < reader->size);
   return true;
+}
+
+// Opens the side file a write copies from. A side file that exists but cannot be read must
+// not be replaced by one without it. A temporary file without a side file is the only copy
+// of the store, left by a save whose new side file could not be put in place: it comes
+// back first, never to be overwritten. *hasSideFile tells whether there is a file to copy.
+static bool OpenStoreForWriting(const char* sidePath, const char* tempPath, SideReader* reader,
+                                char* cache, DWORD cacheSize, bool* hasSideFile) {
+  *hasSideFile = OpenSideReader(sidePath, reader, cache, cacheSize);
+  if (*hasSideFile) {
+    return true;
+  }
+  if (!IsMissingFile(sidePath)) {
+    return false;
+  }
+  DWORD tempAttributes = GetFileAttributesA(tempPath);
+  if (tempAttributes == INVALID_FILE_ATTRIBUTES) {
+    return LastErrorSaysMissing();
+  }
+  if ((tempAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      !MoveFileExA(tempPath, sidePath, MOVEFILE_WRITE_THROUGH)) {
+    return false;
+  }
+  *hasSideFile = OpenSideReader(sidePath, reader, cache, cacheSize);
+  return *hasSideFile;
 }
 
 // Writes the whole new side file into the temporary file and flushes it. Every file and
@@ -186,9 +235,9 @@ static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const
     return false;
   }
   SideReader reader;
-  bool hasSideFile = OpenSideReader(sidePath, &reader, scratch, kCopyHalfSize);
-  // A side file that exists but cannot be read must not be replaced by one without it.
-  bool written = hasSideFile || GetFileAttributesA(sidePath) == INVALID_FILE_ATTRIBUTES;
+  bool hasSideFile = false;
+  bool written = OpenStoreForWriting(sidePath, tempPath, &reader, scratch, kCopyHalfSize,
+                                     &hasSideFile);
   SideWriter writer = {HFILE_ERROR, scratch + kCopyHalfSize, kCopyHalfSize, 0};
   if (written) {
     writer.file = _lcreat(tempPath, 0);
@@ -290,9 +339,13 @@ void RecoverSideFile(const char* settingsFile) {
     return;
   }
   // Saves replace the side file atomically, so a temporary file beside a side file is never
-  // the only copy of anything.
+  // the only copy of anything. Whether the side file is there may not be known: then both
+  // stay for the next start.
   if (GetFileAttributesA(sidePath) != INVALID_FILE_ATTRIBUTES) {
     DeleteFileA(tempPath);
+    return;
+  }
+  if (!LastErrorSaysMissing()) {
     return;
   }
   // Here it is the only copy, whole or cut short, and it becomes the side file. A cut one

@@ -1,7 +1,8 @@
 // Reading the text side file's records, each length checked before it is trusted, and
 // forming the side file's, temporary file's and damaged copy's paths.
-//   BuildSideFilePaths, BuildDamagedCopyPath, OpenSideReader, CloseSideReader, NextSidePair,
-//   ReadSideBytes, SkipSideBytes, SeekSide, IsSideKey, HasSidePrefix
+//   BuildSideFilePaths, BuildDamagedCopyPath, IsMissingFile, LastErrorSaysMissing,
+//   OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes, SkipSideBytes, SeekSide,
+//   IsSideKey, HasSidePrefix
 #include "store/side_records.h"
 
 #include <string.h>
@@ -65,6 +66,15 @@ void BuildDamagedCopyPath(const char* sidePath, int index, char* damagedPath) {
   }
 }
 
+bool LastErrorSaysMissing() {
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool IsMissingFile(const char* path) {
+  return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && LastErrorSaysMissing();
+}
+
 bool OpenSideReader(const char* path, SideReader* reader, char* cache, DWORD cacheSize) {
   reader->file = _lopen(path, OF_READ);
   reader->size = 0;
@@ -74,6 +84,7 @@ bool OpenSideReader(const char* path, SideReader* reader, char* cache, DWORD cac
   reader->cacheSize = cache != nullptr ? cacheSize : 0;
   reader->cacheStart = 0;
   reader->cacheLength = 0;
+  reader->failed = false;
   if (reader->file == HFILE_ERROR) {
     return false;
   }
@@ -98,14 +109,18 @@ static DWORD Remaining(const SideReader* reader) {
   return reader->size - reader->position;
 }
 
+// A failure here is the file's, not the data's: the reader remembers it, so that nobody
+// takes what could not be read for a damaged or a finished file.
 static bool ReadFileAt(SideReader* reader, DWORD offset, void* buffer, DWORD count) {
   if (reader->filePointer != offset) {
     if (_llseek(reader->file, (LONG)offset, FILE_BEGIN) != (LONG)offset) {
+      reader->failed = true;
       return false;
     }
     reader->filePointer = offset;
   }
   if (_lread(reader->file, buffer, count) != count) {
+    reader->failed = true;
     return false;
   }
   reader->filePointer += count;
@@ -113,7 +128,8 @@ static bool ReadFileAt(SideReader* reader, DWORD offset, void* buffer, DWORD cou
 }
 
 bool ReadSideBytes(SideReader* reader, void* buffer, DWORD count) {
-  if (count > Remaining(reader)) {
+  // After a failed read the file's position is unknown, and so is everything after it.
+  if (reader->failed || count > Remaining(reader)) {
     return false;
   }
   char* target = static_cast<char*>(buffer);
@@ -173,19 +189,26 @@ static bool ReadLength(SideReader* reader, DWORD* length) {
   return true;
 }
 
+static SidePairStatus Stopped(const SideReader* reader) {
+  return reader->failed ? kSideUnreadable : kSideDamaged;
+}
+
 SidePairStatus NextSidePair(SideReader* reader, SidePair* pair) {
+  if (reader->failed) {
+    return kSideUnreadable;
+  }
   if (Remaining(reader) == 0) {
     return kSideEndOfFile;
   }
   if (!ReadLength(reader, &pair->keyLength) || pair->keyLength > Remaining(reader)) {
-    return kSideDamaged;
+    return Stopped(reader);
   }
   pair->keyOffset = reader->position;
   pair->keyHeadLength =
       pair->keyLength < kSideKeyHeadSize ? pair->keyLength : kSideKeyHeadSize;
   if (!ReadSideBytes(reader, pair->keyHead, pair->keyHeadLength) ||
       !SkipSideBytes(reader, pair->keyLength - pair->keyHeadLength)) {
-    return kSideDamaged;
+    return Stopped(reader);
   }
   if (pair->keyLength == kTerminatorLength &&
       memcmp(pair->keyHead, kSideTerminator, kTerminatorLength) == 0) {
@@ -193,7 +216,7 @@ SidePairStatus NextSidePair(SideReader* reader, SidePair* pair) {
   }
   // A key whose value is missing or runs past the end is not trusted either.
   if (!ReadLength(reader, &pair->valueLength) || pair->valueLength > Remaining(reader)) {
-    return kSideDamaged;
+    return Stopped(reader);
   }
   return kSidePair;
 }

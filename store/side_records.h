@@ -1,7 +1,8 @@
 // The text side file's records as the store reads them: paths, and a reader that checks
 // every length against the bytes left in the file before trusting it.
-//   BuildSideFilePaths, BuildDamagedCopyPath, OpenSideReader, CloseSideReader, NextSidePair,
-//   ReadSideBytes, SkipSideBytes, SeekSide, IsSideKey, HasSidePrefix, kSideTerminator
+//   BuildSideFilePaths, BuildDamagedCopyPath, IsMissingFile, LastErrorSaysMissing,
+//   OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes, SkipSideBytes, SeekSide,
+//   IsSideKey, HasSidePrefix, kSideTerminator
 #pragma once
 #include "platform/kernel32.h"
 
@@ -22,6 +23,12 @@ bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath
 const int kDamagedCopyCount = 10;
 void BuildDamagedCopyPath(const char* sidePath, int index, char* damagedPath);
 
+// True only when the file is known not to exist. A file that cannot be reached (a failing
+// disk, no access) is not missing: nothing may be written as though it were not there.
+bool IsMissingFile(const char* path);
+// Whether the last failing file call failed because its file or folder does not exist.
+bool LastErrorSaysMissing();
+
 // Reads go through the caller's cache block, so a file of small records costs a few system
 // calls rather than several per record; seeking within the file is free until the next read.
 struct SideReader {
@@ -33,6 +40,7 @@ struct SideReader {
   DWORD cacheSize;
   DWORD cacheStart;    // file offset of cache[0]
   DWORD cacheLength;   // bytes of the file held in the cache
+  bool failed;         // a read or seek of the file itself failed: the rest is unknown
 };
 
 // False when the file does not exist or cannot be opened; reader->file is then HFILE_ERROR.
@@ -45,6 +53,7 @@ enum SidePairStatus {
   kSideEnd,          // the "[End]" record
   kSideEndOfFile,    // the file ends before a terminator (damaged), at a record boundary
   kSideDamaged,      // a record is cut short or its length runs past the end of the file
+  kSideUnreadable,   // the file could not be read on: what follows is not known
 };
 
 struct SidePair {

@@ -44,7 +44,8 @@ const unsigned char kLineEndMark = 0xA3;   // a line end in the stored form
 // when the memory cannot be had.
 bool ResizeTextBuffers();
 void FreeTextBuffers();
-enum TextCapacity { kTextFits, kTextGrown, kTextNoMemory };
+// kTextUnreadable: the store could not be read, so the text is not known.
+enum TextCapacity { kTextFits, kTextGrown, kTextNoMemory, kTextUnreadable };
 // kTextFits when strlen(text) < gPageSize - 20; otherwise grows gPageSize by 1024 and the
 // buffers (the caller must fetch its text again) or reports that no memory was left.
 TextCapacity EnsureTextCapacity(const char* text);
@@ -56,13 +57,14 @@ bool IsBlankEditText(const char* text);     // only spaces, CR and LF
 bool IsBlankStoredText(const char* text);   // only spaces and 0xA3
 // Key `key` of `section` as the store holds it (settings file, then side file), whole, in
 // the stored buffer. The buffers first grow in 1024-byte steps, as at start-up, until the
-// text and its edit form both fit them with the 20-byte slack. kTextFits, or kTextNoMemory
-// when they could not grow: the text may then be cut to the buffers and must not be
-// stored back.
+// text and its edit form both fit them with the 20-byte slack. kTextFits; kTextNoMemory
+// when they could not grow, or kTextUnreadable when the store could not be read: the text
+// may then be cut or missing and must not be stored back.
 TextCapacity ReadWholeStoredText(const char* section, const char* key);
 // Page `pageIndex` of `section` read whole (ReadWholeStoredText) and decoded into the
 // display buffer; the empty text when neither file holds it or there are no buffers.
-// *isWhole, when given, is false when memory ran out and the text shown is cut.
+// *isWhole, when given, is false when memory ran out or the store could not be read, so
+// that the text shown may be cut or missing.
 const char* ReadStoredPageText(const char* section, int pageIndex, bool* isWhole = nullptr);
 // Fills the display buffer through `read(buffer, size, context)` (an editor-style read that
 // cuts to the size) until the text fits with the slack, growing the buffers between reads.
@@ -88,7 +90,8 @@ bool FitTextBuffersToStore(const char* settingsFile);
 
 // ---- side_file.cpp --------------------------------------------------------------------
 // Value of section/key from the settings file, else from the side file; "" when neither.
-void ReadProfileText(const char* section, const char* key, char* buffer, DWORD size,
+// False when the side file could not be read: the "" then does not mean an empty page.
+bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD size,
                      const char* settingsFile);
 // Replaces (or, with an empty value, removes) one pair; with key == nullptr removes every
 // pair of the section and the whole settings section. Returns false when the side file could

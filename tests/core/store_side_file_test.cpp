@@ -323,9 +323,33 @@ TEST_F(SideFile, DamagedFileThatCannotBeSetAsideIsNotReplaced) {
   EXPECT_FALSE(Exists(tempPath_));
 }
 
+// A save whose new side file could not be put in place, nor the old one put back, leaves
+// the store only as its temporary file. Until the next start brings it back, reads take it
+// and the next save brings it back before writing: it is never overwritten.
+TEST_F(SideFile, TemporaryFileLeftAloneStandsInForTheSideFile) {
+  const Pairs stored = {{"Memora_Text0", "kept"}, {"Memora Red_Text2", "red"}};
+  WriteBytes(tempPath_, SideBytes(stored));
+  EXPECT_EQ(Read("Memora", "Text0"), "kept");
+  EXPECT_EQ(Read("Memora Red", "Text2"), "red");
+  ASSERT_TRUE(Write("Memora", "Text1", "new"));
+  EXPECT_EQ(SidePairs(), Pairs({{"Memora_Text0", "kept"},
+                                {"Memora Red_Text2", "red"},
+                                {"Memora_Text1", "new"}}));
+  EXPECT_FALSE(Exists(tempPath_));
+}
+
+// A side file that is there but cannot be read neither reads as empty pages (which a save
+// would then store) nor is replaced by a file without its pages.
 TEST_F(SideFile, UnreadableSideFileIsNotReplaced) {
   MakeFolder(sidePath_);
   WriteSettings("[Memora]\r\nText0=settings copy\r\n");
+  std::vector<char> buffer(64, 'x');
+  EXPECT_FALSE(ReadProfileText("Memora", "Text1", buffer.data(), 64, settingsName_.c_str()));
+  EXPECT_STREQ(buffer.data(), "");
+  bool isWhole = true;
+  EXPECT_STREQ(ReadStoredPageText("Memora", 1, &isWhole), "");
+  EXPECT_FALSE(isWhole);
+  EXPECT_TRUE(ReadProfileText("Memora", "Text0", buffer.data(), 64, settingsName_.c_str()));
   EXPECT_FALSE(Write("Memora", "Text0", "new"));
   EXPECT_EQ(Setting("Memora", "Text0"), "settings copy");
   EXPECT_TRUE(GetFileAttributesA(sidePath_.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
