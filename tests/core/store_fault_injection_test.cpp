@@ -21,6 +21,8 @@ namespace {
 typedef std::map<std::string, std::string> Texts;   // side-file key -> stored text
 typedef std::vector<std::pair<std::string, std::string>> Settings;   // key -> value
 
+const int kNotes = 4;
+const int kPages = 10;
 const long kMostFailurePoints = 100000;
 const size_t kReadSize = 64 * 1024;
 const char kDueTag[] = "@20/12/126";
@@ -41,8 +43,8 @@ std::string EditForm(const std::string& stored) {
 // the buffers, and one with a date tag that is due.
 Texts FullStore() {
   Texts texts;
-  for (int slot = 0; slot < kNoteSectionCount; ++slot) {
-    for (int page = 0; page < kNotePageCount; ++page) {
+  for (int slot = 0; slot < kNotes; ++slot) {
+    for (int page = 0; page < kPages; ++page) {
       std::string text = "note " + std::to_string(slot) + " page " + std::to_string(page);
       for (int line = 0; line < 8; ++line) {
         text += "\xA3" + std::string(30, static_cast<char>('a' + (slot * 10 + page) % 26));
@@ -203,7 +205,7 @@ const std::string FaultInjection::kSettings =
 TEST_F(FaultInjection, PageSavesAndSectionRemoval) {
   const std::string newText = std::string(3000, 'n') + "\xA3" "new text";
   Texts greenRemoved;
-  for (int page = 0; page < kNotePageCount; ++page) {
+  for (int page = 0; page < kPages; ++page) {
     greenRemoved[SideKey(1, page)] = "";
   }
   const std::string damagedTail = Record("Memora Red_Text9") + LengthBytes(5000) + "cut";
