@@ -63,6 +63,39 @@ TEST_F(NoteStoreTest, PageOfPoundSignsSteppedBackToIsNeitherCutNorSavedCut) {
   EXPECT_TRUE(StoredPage("Text0") == stored) << StoredPage("Text0").size();
 }
 
+HGLOBAL WINAPI NoMemory(UINT, SIZE_T) {
+  return NULL;
+}
+
+// With no memory to grow the buffers, a page whose edit form does not fit them can only be
+// shown cut. It is shown read-only, and the save that follows keeps the whole stored page;
+// once memory is back the page comes in whole and editable again.
+TEST_F(NoteStoreTest, PageThatCannotComeInWholeIsShownReadOnlyAndNeverSavedBack) {
+  const std::string marks(1500, '\xA3');
+  WriteWindowsFile(ini_, "[Memora]\r\nShowStartup=1\r\n");
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  // Stored after start-up sized the buffers, as a page the reminder scan marked would be.
+  ASSERT_TRUE(WriteSideText("Memora", "Text1", marks.c_str(), ini_.c_str()));
+  ASSERT_EQ(gPageSize, kDefaultPageSize);
+  NoteSlot& main = gNoteSlots[kMainSlot];
+  HWND editor = GetDlgItem(main.window, IDE_NOTE_EDITOR);
+  main.currentPage = 1;
+  {
+    ImportRedirect noMemory("kernel32.dll", "GlobalAlloc", reinterpret_cast<void*>(NoMemory));
+    ASSERT_TRUE(noMemory.found());
+    LoadPageText(main.window, &main);
+  }
+  EXPECT_LT(EditorText(main.window).size(), marks.size() * 2);
+  EXPECT_NE(GetWindowLongA(editor, GWL_STYLE) & ES_READONLY, 0);
+  ASSERT_TRUE(SavePageText(main.window, &main));
+  EXPECT_TRUE(StoredPage("Text1") == marks) << StoredPage("Text1").size();
+
+  LoadPageText(main.window, &main);
+  EXPECT_EQ(EditorText(main.window).size(), marks.size() * 2);
+  EXPECT_EQ(GetWindowLongA(editor, GWL_STYLE) & ES_READONLY, 0);
+}
+
 // Names whose side file has no path: the run would start and never save a page.
 TEST_F(NoteStoreTest, SettingsNamesWithoutASideFilePathAreRefused) {
   char directory[MAX_PATH];
