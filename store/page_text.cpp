@@ -21,6 +21,8 @@ static DWORD sBufferSize = 0;
 static const unsigned char kFirstPrintable = 0x20;
 static const int kTextKeyLength = 16;
 static const DWORD kLargestPageSize = 0xFFFFFFFFu;
+// How much a read that filled the buffer makes them grow at least: its length is unknown.
+static const unsigned long long kCutReadGrowth = 2;
 
 void ReleaseLockedBlock(HGLOBAL* block) {
   if (*block != nullptr) {
@@ -216,8 +218,8 @@ TextCapacity ReadWholeStoredText(const char* section, const char* key) {
     }
     // A text that filled the buffer was cut to it and is longer than it shows: its length
     // is found by doubling rather than by one step a read.
-    if (filled && need < 2ull * gPageSize) {
-      need = 2ull * gPageSize;
+    if (filled && need < kCutReadGrowth * gPageSize) {
+      need = kCutReadGrowth * gPageSize;
     }
     if (!GrowTextBuffersTo(need)) {
       return kTextNoMemory;
