@@ -2,8 +2,6 @@
 //   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindMarkInEditText, ScanReminders
 #include "reminders/date_tags.h"
 
-#include <stdio.h>
-
 #include "store/store.h"
 
 bool gAlarmFound;
@@ -24,7 +22,6 @@ static const int kDecimalBase = 10;
 static const int kYearDigitsCap = 1000000000;
 static const char kDaySeparator = '/';    // first separator: day/month/year
 static const char kMonthSeparator = '.';  // first separator: month.day.year
-static const int kTextKeyLength = 16;
 
 bool IsDigit(char byte) {
   // Signed comparison on purpose: every byte from 0x80 up is negative and falls out.
@@ -142,11 +139,10 @@ bool ScanReminders() {
     return false;
   }
   for (int slot = 0; slot < kNoteSectionCount; ++slot) {
-    for (int page = 0; page < kNotePageCount; ++page) {
-      char key[kTextKeyLength];
-      snprintf(key, sizeof key, "Text%d", page);
+    for (int page = 0; page < kPageCount; ++page) {
+      const PageKey key = PageTextKey(page);
       // A page that cannot be read whole is left for a later scan, tag and all.
-      if (!ReadWholePage(kNoteSections[slot], key)) {
+      if (!ReadWholePage(kNoteSections[slot], key.text)) {
         continue;
       }
       long at = FindDueTag(gStoredBuffer, today);
@@ -156,7 +152,7 @@ bool ScanReminders() {
       gStoredBuffer[at] = kDoneMark;
       // A failed write keeps the old text, tag unmarked: the reminder is still reported now
       // and fires again at the next scan rather than being lost.
-      WriteSideText(kNoteSections[slot], key, gStoredBuffer, gSettingsFileName);
+      WriteSideText(kNoteSections[slot], key.text, gStoredBuffer, gSettingsFileName);
       gAlarmSlot = slot;
       gAlarmPage = page;
       return true;

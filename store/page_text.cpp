@@ -5,7 +5,6 @@
 //   ReleaseLockedBlock
 #include "store/store.h"
 
-#include <stdio.h>
 #include <string.h>
 
 DWORD gPageSize = kDefaultPageSize;
@@ -18,7 +17,6 @@ static HGLOBAL sStoredBlock = nullptr;
 static DWORD sBufferSize = 0;
 
 static const unsigned char kFirstPrintable = 0x20;
-static const int kTextKeyLength = 16;
 static const DWORD kLargestPageSize = 0xFFFFFFFFu;
 
 void ReleaseLockedBlock(HGLOBAL* block) {
@@ -175,9 +173,8 @@ const char* ReadStoredPageText(const char* section, int pageIndex) {
   if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr) {
     return "";
   }
-  char key[kTextKeyLength];
-  snprintf(key, sizeof key, "Text%d", pageIndex);
-  ReadProfileText(section, key, gStoredBuffer, gPageSize, gSettingsFileName);
+  ReadProfileText(section, PageTextKey(pageIndex).text, gStoredBuffer, gPageSize,
+                  gSettingsFileName);
   DecodePageText();
   return gDisplayBuffer;
 }

@@ -4,6 +4,7 @@
 // side file is set aside whole before the first save that would leave part of it out.
 //   ReadProfileText, WriteSideText, RecoverSideFile
 #include "store/store.h"
+#include "store/read_snapshot.h"
 #include "store/side_records.h"
 
 #include <stdio.h>
@@ -30,7 +31,7 @@ void ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
   if (section == nullptr || key == nullptr) {
     return;
   }
-  if (GetPrivateProfileStringA(section, key, "", buffer, size, settingsFile) != 0) {
+  if (ReadSettingsValue(settingsFile, section, key, buffer, size) != 0) {
     return;
   }
   buffer[0] = '\0';
@@ -43,7 +44,8 @@ void ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
   }
   char cache[kReadCacheSize];
   SideReader reader;
-  if (!OpenSideReader(sidePath, &reader, cache, sizeof cache)) {
+  if (!OpenHeldSideReader(sidePath, &reader) &&
+      !OpenSideReader(sidePath, &reader, cache, sizeof cache)) {
     return;
   }
   SidePair pair;
@@ -236,6 +238,7 @@ static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dro
 
 bool WriteSideText(const char* section, const char* key, const char* value,
                    const char* settingsFile) {
+  DropReadSnapshot();
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
   char match[kSideKeySize];
