@@ -2,10 +2,10 @@
 //   PrintNote
 #include "print/print.h"
 
-#include <commdlg.h>
 #include <string.h>
 
 #include "app/slots.h"
+#include "platform/common_dialogs.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
 #include "store/note_store.h"
@@ -76,7 +76,7 @@ void PrintNote(HWND window) {
   PrintText text;
   memset(&text, 0, sizeof(text));
 
-  if (!PrintDlgA(&dialog)) {
+  if (!PrintDialog(&dialog)) {
     goto release;
   }
   // Other notes are served while the dialog is open; this one may have gone meanwhile.
