@@ -132,12 +132,8 @@ static bool ReadWholePage(const char* section, const char* key) {
   }
 }
 
-bool ScanReminders() {
-  LocalDate today = TodayLocalDate();
-  gLastScanDate = today;
-  if (gStoredBuffer == nullptr || gPageSize == 0) {
-    return false;
-  }
+// The first due tag of the store, marked done and written back; false when none is due.
+static bool MarkFirstDueTag(const LocalDate& today) {
   for (int slot = 0; slot < kNoteSectionCount; ++slot) {
     for (int page = 0; page < kPageCount; ++page) {
       const PageKey key = PageTextKey(page);
@@ -159,4 +155,17 @@ bool ScanReminders() {
     }
   }
   return false;
+}
+
+bool ScanReminders() {
+  LocalDate today = TodayLocalDate();
+  gLastScanDate = today;
+  if (gStoredBuffer == nullptr || gPageSize == 0) {
+    return false;
+  }
+  // Forty pages from one read of each section and one of the side file.
+  BeginReadSnapshot(gSettingsFileName);
+  bool found = MarkFirstDueTag(today);
+  EndReadSnapshot();
+  return found;
 }

@@ -25,7 +25,7 @@ const char kBackColourKey[] = "BackColor";
 static const long long kLargestSetting = INT32_MAX;
 static const long long kSmallestSetting = INT32_MIN;
 static const int kDecimalBase = 10;
-// The largest buffer a number is read with (the note keys'); any 32-bit number fits it.
+// Room for any number a settings read asks for, and for any 32-bit number written.
 static const DWORD kNumberTextSize = 80;
 
 static bool IsLeadingBlank(char c) {
