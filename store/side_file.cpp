@@ -258,7 +258,7 @@ bool WriteSideText(const char* section, const char* key, const char* value,
   }
   // Only now that the side file holds the new state may the settings file's copy go: a
   // failure before this point leaves the old text readable from one file or the other.
-  return WritePrivateProfileStringA(section, key, nullptr, settingsFile) != FALSE;
+  return WriteSettingsValue(settingsFile, section, key, nullptr) != FALSE;
 }
 
 // ---- start-up recovery ----------------------------------------------------------------

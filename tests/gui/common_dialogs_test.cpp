@@ -51,8 +51,10 @@ TEST(CommonDialogs, ADialogThatCannotBeHadActsAsCancelled) {
       const HFONT font = main.font;
       const HBRUSH brush = gNoteBrush;
       const LOGFONTA logFont = main.logFont;
-      EXPECT_FALSE(RunWithDialog([&] { SendMessageA(main.window, WM_COMMAND, c.command, 0); },
-                                 [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }));
+      const bool shown =
+          RunWithDialog([&] { SendMessageA(main.window, WM_COMMAND, c.command, 0); },
+                        [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+      EXPECT_FALSE(shown);
       delete gLookup;
       gLookup = NULL;
       EXPECT_EQ(gColoursChanged, 0);
