@@ -1,71 +1,19 @@
 // Creating a note window from its saved settings, and releasing a slot.
 //   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot
-#include <stdio.h>
 #include <string.h>
 
 #include "app/slots.h"
 #include "notes/notes.h"
 #include "reminders/date_tags.h"
 #include "resources/ids.h"
+#include "store/note_store.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
-static const int kSettingLength = 80;
-static const int kDefaultNoteSize = 200;
-static const LONG kDefaultFontHeight = 16;
-static const LONG kDefaultFontWeight = FW_NORMAL;
 static const int kEditorWidthInset = 1;    // the editor starts 1 px narrower than the window
 static const int kEditorHeightInset = 11;  // and 11 px lower, until the first WM_SIZE
 static const DWORD kNoteStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 static const DWORD kEditorStyle = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL;
-
-// One note-section read: true only for a non-empty value, as every note setting counts.
-static bool ReadNoteSetting(const NoteSlot* slot, const char* key, char* value) {
-  value[0] = '\0';
-  return GetPrivateProfileStringA(slot->sectionName, key, "", value, kSettingLength,
-                                  gSettingsFileName) != 0;
-}
-
-static void ReadNumber(const NoteSlot* slot, const char* key, LONG* field) {
-  long value;
-  if (ReadSettingNumber(slot->sectionName, key, &value)) {
-    *field = static_cast<LONG>(value);
-  }
-}
-
-static void ReadByte(const NoteSlot* slot, const char* key, BYTE* field) {
-  long value;
-  if (ReadSettingNumber(slot->sectionName, key, &value)) {
-    *field = static_cast<BYTE>(value & 0xFF);
-  }
-}
-
-static void ReadFontSettings(NoteSlot* slot) {
-  LOGFONTA* font = &slot->logFont;
-  ZeroMemory(font, sizeof(*font));
-  font->lfHeight = kDefaultFontHeight;
-  font->lfWeight = kDefaultFontWeight;
-  font->lfCharSet = ANSI_CHARSET;
-  ReadNumber(slot, "lfHeight", &font->lfHeight);
-  ReadNumber(slot, "lfWidth", &font->lfWidth);
-  ReadNumber(slot, "lfEscapement", &font->lfEscapement);
-  ReadNumber(slot, "lfOrientation", &font->lfOrientation);
-  ReadNumber(slot, "lfWeight", &font->lfWeight);
-  ReadByte(slot, "lfItalic", &font->lfItalic);
-  ReadByte(slot, "lfUnderline", &font->lfUnderline);
-  ReadByte(slot, "lfStrikeOut", &font->lfStrikeOut);
-  ReadByte(slot, "lfOutPrecision", &font->lfOutPrecision);
-  ReadByte(slot, "lfClipPrecision", &font->lfClipPrecision);
-  ReadByte(slot, "lfQuality", &font->lfQuality);
-  ReadByte(slot, "lfPitchAndFamily", &font->lfPitchAndFamily);
-  char face[kSettingLength];
-  if (ReadNoteSetting(slot, "lfFaceName", face)) {
-    // A face name longer than the field holds is cut to fit: the font mapper then picks
-    // the nearest face, which is kinder than silently dropping the user's choice.
-    strncpy(font->lfFaceName, face, LF_FACESIZE - 1);
-    font->lfFaceName[LF_FACESIZE - 1] = '\0';
-  }
-}
 
 static void SetUpMenus(NoteSlot* slot, int index) {
   slot->menu = LoadMenuA(gInstance, kSlotIdentities[index].menuName);
@@ -80,51 +28,29 @@ static void SetUpMenus(NoteSlot* slot, int index) {
   }
 }
 
-static void ReadPageTitles(NoteSlot* slot) {
-  for (int page = 0; page < kPageCount; ++page) {
-    char key[kSettingLength];
-    snprintf(key, sizeof(key), "Title%d", page);
-    if (!ReadNoteSetting(slot, key, slot->pageTitles[page])) {
-      snprintf(slot->pageTitles[page], kTextLength, "Page %d", page + 1);
-    }
-  }
-}
-
 struct NoteGeometry {
   int x, y, width, height;
 };
 
 // A saved size or position that would put the note off the screen falls back to the
-// default, so a note can never come up where the user cannot reach it.
-static NoteGeometry ReadGeometry(const NoteSlot* slot) {
-  NoteGeometry g = {CW_USEDEFAULT, CW_USEDEFAULT, kDefaultNoteSize, kDefaultNoteSize};
+// default, so a note can never come up where the user cannot reach it. Only the keys that
+// were read are checked, in this order.
+static NoteGeometry CheckedGeometry(const NoteSettings& settings) {
+  NoteGeometry g = {settings.posX.value, settings.posY.value, settings.sizeX.value,
+                    settings.sizeY.value};
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  const char* section = slot->sectionName;
-  long value;
-  if (ReadSettingNumber(section, "SizeX", &value)) {
-    g.width = static_cast<int>(value);
-    if (g.width < 0 || g.width > screenWidth) {
-      g.width = kDefaultNoteSize;
-    }
+  if (settings.sizeX.isRead && (g.width < 0 || g.width > screenWidth)) {
+    g.width = kDefaultNoteSize;
   }
-  if (ReadSettingNumber(section, "SizeY", &value)) {
-    g.height = static_cast<int>(value);
-    if (g.height < 0 || g.height > screenHeight) {
-      g.height = kDefaultNoteSize;
-    }
+  if (settings.sizeY.isRead && (g.height < 0 || g.height > screenHeight)) {
+    g.height = kDefaultNoteSize;
   }
-  if (ReadSettingNumber(section, "PosX", &value)) {
-    g.x = static_cast<int>(value);
-    if (g.x < 0 || g.x > screenWidth - g.width) {
-      g.x = g.y = CW_USEDEFAULT;
-    }
+  if (settings.posX.isRead && (g.x < 0 || g.x > screenWidth - g.width)) {
+    g.x = g.y = CW_USEDEFAULT;
   }
-  if (ReadSettingNumber(section, "PosY", &value)) {
-    g.y = static_cast<int>(value);
-    if (g.y < 0 || g.y > screenHeight - g.height) {
-      g.x = g.y = CW_USEDEFAULT;
-    }
+  if (settings.posY.isRead && (g.y < 0 || g.y > screenHeight - g.height)) {
+    g.x = g.y = CW_USEDEFAULT;
   }
   return g;
 }
@@ -142,29 +68,38 @@ bool IsStartupAlarmSlot(int index) {
   return !gStartupDone && gAlarmFound && gAlarmSlot == index;
 }
 
+// Everything the note is made from is read in one go: the read snapshot answers the keys
+// and the start page from one read of the section and one of the side file.
+static NoteGeometry ReadNote(NoteSlot* slot, int index) {
+  BeginReadSnapshot(gSettingsFileName);
+  NoteSettings settings;
+  ReadNoteSettings(slot->sectionName, index == kMainSlot, &settings);
+  slot->topMost = settings.topMost;
+  if (index == kMainSlot) {
+    gShowStartup = settings.showStartup;
+    gOneTray = settings.oneTray;
+  }
+  slot->logFont = settings.font;
+  ReadPageTitles(slot->sectionName, slot->pageTitles);
+  slot->currentPage = IsStartupAlarmSlot(index) ? gAlarmPage : 0;
+  LoadStartPage(slot);
+  EndReadSnapshot();
+  return CheckedGeometry(settings);
+}
+
 void CreateNoteWindow(int index) {
   NoteSlot* slot = &gNoteSlots[index];
   const SlotIdentity& identity = kSlotIdentities[index];
-  strncpy(slot->windowTitle, identity.windowTitle, kTextLength - 1);
-  strncpy(slot->sectionName, identity.sectionName, kTextLength - 1);
+  strncpy(slot->windowTitle, identity.windowTitle, kTitleSize - 1);
+  strncpy(slot->sectionName, kNoteSections[index], kTitleSize - 1);
   slot->isCreated = 1;
-  slot->topMost = 1;
   slot->pageDialog = NULL;
   slot->chosenPage = -1;
   slot->isPreviewing = 0;
   slot->wasShown = 0;
-  ReadByte(slot, "TopMost", &slot->topMost);
-  if (index == kMainSlot) {
-    ReadByte(slot, "ShowStartup", &gShowStartup);
-    ReadByte(slot, "OneTray", &gOneTray);
-  }
-  ReadFontSettings(slot);
+  const NoteGeometry g = ReadNote(slot, index);
   slot->font = CreateFontIndirectA(&slot->logFont);
   SetUpMenus(slot, index);
-  ReadPageTitles(slot);
-  slot->currentPage = IsStartupAlarmSlot(index) ? gAlarmPage : 0;
-  const NoteGeometry g = ReadGeometry(slot);
-  LoadStartPage(slot);
 
   slot->window = CreateWindowExA(gToolWindow ? WS_EX_TOOLWINDOW : 0, identity.className,
                                  slot->windowTitle, kNoteStyle, g.x, g.y, g.width, g.height,

@@ -7,9 +7,9 @@
 #pragma once
 #include <windows.h>
 
-const int kSlotCount = 4;
-const int kPageCount = 10;
-const int kTextLength = 80;   // titles, names and paths
+#include "store/store.h"   // the store's shape: pages, title size, one section per slot
+
+const int kSlotCount = kNoteSectionCount;
 const int kMainSlot = 0;
 
 struct NoteSlot {
@@ -21,9 +21,9 @@ struct NoteSlot {
   HMENU menu;
   HFONT font;
   int currentPage;
-  char pageTitles[kPageCount][kTextLength];
-  char sectionName[kTextLength];
-  char windowTitle[kTextLength];
+  char pageTitles[kPageCount][kTitleSize];
+  char sectionName[kTitleSize];
+  char windowTitle[kTitleSize];
   LOGFONTA logFont;
   BYTE isEmpty;
   BYTE isCreated;
@@ -46,9 +46,8 @@ extern BYTE gShuttingDown;
 extern BYTE gToolWindow;
 extern BYTE gShowStartup;
 
-// Fixed per-slot identity.
+// Fixed per-slot identity; the slot's settings section is kNoteSections[index].
 struct SlotIdentity {
-  const char* sectionName;
   const char* windowTitle;
   const char* className;
   const char* menuName;       // loaded by this (mixed-case) name

@@ -14,10 +14,10 @@ BYTE gToolWindow;
 BYTE gShowStartup = 1;
 
 const SlotIdentity kSlotIdentities[kSlotCount] = {
-    {"Memora", "Noterra", "MemoraClass", RES_MENU_MAIN},
-    {"Memora Green", "Noterra Green", "MemoraClassV", RES_MENU_COLOURED},
-    {"Memora Blue", "Noterra Blue", "MemoraClassB", RES_MENU_COLOURED},
-    {"Memora Red", "Noterra Red", "MemoraClassR", RES_MENU_COLOURED},
+    {"Noterra", "MemoraClass", RES_MENU_MAIN},
+    {"Noterra Green", "MemoraClassV", RES_MENU_COLOURED},
+    {"Noterra Blue", "MemoraClassB", RES_MENU_COLOURED},
+    {"Noterra Red", "MemoraClassR", RES_MENU_COLOURED},
 };
 
 NoteSlot* FindSlotByWindow(HWND window) {

@@ -12,7 +12,6 @@
 
 static const char kProbeClass[] = "MemoraClass";
 static const char kProbeTitle[] = "Noterra";
-static const int kGlobalSettingLength = 16;
 
 // Registration and unregistration order of the four classes, with the slot each serves; the
 // icons are loaded in the same order.
@@ -45,16 +44,15 @@ static bool TakeSettingsFileName(const char* commandLine) {
 }
 
 static void ReadPageSize() {
-  char value[kGlobalSettingLength];
-  if (GetPrivateProfileStringA(kMainSection, "PageSize", "", value, sizeof(value),
-                               gSettingsFileName) != 0) {
-    gPageSize = static_cast<DWORD>(ParseLong(value));
+  long pageSize;
+  if (ReadSettingNumber(kMainSection, kPageSizeKey, kGlobalKeyReadSize, &pageSize)) {
+    gPageSize = static_cast<DWORD>(pageSize);
   }
 }
 
 static void ReadToolWindow() {
-  if (GetPrivateProfileStringA(kMainSection, "ToolWindow", "", gStoredBuffer, gPageSize,
-                               gSettingsFileName) != 0 &&
+  if (ReadSettingsValue(gSettingsFileName, kMainSection, kToolWindowKey, gStoredBuffer,
+                        gPageSize) != 0 &&
       ParseLong(gStoredBuffer) != 0) {
     SetUpCaptionLayout(true);
     gToolWindow = 1;
@@ -94,17 +92,27 @@ static void UnregisterNoteClasses() {
 
 // A coloured note comes up at start-up only when its page 0 shows something.
 static bool StoredPageZeroHasText(const char* section) {
-  ReadProfileText(section, "Text0", gStoredBuffer, gPageSize, gSettingsFileName);
+  ReadProfileText(section, PageTextKey(0).text, gStoredBuffer, gPageSize, gSettingsFileName);
   return !IsBlankStoredText(gStoredBuffer);
 }
 
 static void CreateStartupNotes() {
   CreateNoteWindow(kMainSlot);
   for (int index = 1; index < kSlotCount; ++index) {
-    if (IsStartupAlarmSlot(index) || StoredPageZeroHasText(kSlotIdentities[index].sectionName)) {
+    if (IsStartupAlarmSlot(index) || StoredPageZeroHasText(kNoteSections[index])) {
       CreateNoteWindow(index);
     }
   }
+}
+
+// The global settings, and text buffers sized so that every stored page fits them whole.
+static bool ReadGlobalSettings() {
+  ReadPageSize();
+  if (!FitTextBuffersToStore(gSettingsFileName)) {
+    return false;
+  }
+  ReadToolWindow();
+  return true;
 }
 
 bool RunStartup(HINSTANCE instance, const char* commandLine) {
@@ -116,12 +124,14 @@ bool RunStartup(HINSTANCE instance, const char* commandLine) {
     return false;
   }
   RecoverSideFile(gSettingsFileName);
-  ReadPageSize();
-  // Sizes and allocates the text buffers so that every stored page fits them whole.
-  if (!FitTextBuffersToStore(gSettingsFileName)) {
+  // One read of each settings section and of the side file serves every read until the
+  // notes exist; the alarm notice that may follow runs a message loop, where reads must see
+  // the files as they are.
+  BeginReadSnapshot(gSettingsFileName);
+  if (!ReadGlobalSettings()) {
+    EndReadSnapshot();
     return false;   // without the text buffers no page could be shown or saved
   }
-  ReadToolWindow();
   CreateCaptionFont();
   SetUpColoursAndBrushes();
 
@@ -139,6 +149,7 @@ bool RunStartup(HINSTANCE instance, const char* commandLine) {
 
   gAlarmFound = ScanReminders();
   CreateStartupNotes();
+  EndReadSnapshot();
   if (gAlarmFound) {
     ShowStartupAlarm();
   }
@@ -182,10 +193,10 @@ void RunShutdown() {
   }
   DeleteColourObjects();
   UnregisterNoteClasses();
-  WriteSettingNumber(kMainSection, "PageSize", static_cast<long>(gPageSize));
+  WriteSettingNumber(kMainSection, kPageSizeKey, static_cast<long>(gPageSize));
   if (gColoursChanged) {
-    WriteSettingNumber(kMainSection, "BackColor", static_cast<long>(noteColour));
-    WriteSettingNumber(kMainSection, "TextColor", static_cast<long>(textColour));
+    WriteSettingNumber(kMainSection, kBackColourKey, static_cast<long>(noteColour));
+    WriteSettingNumber(kMainSection, kTextColourKey, static_cast<long>(textColour));
   }
   FreeTextBuffers();
 }

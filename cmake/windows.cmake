@@ -9,7 +9,7 @@ else()
   add_compile_options(-Wall -Wextra)
 endif()
 
-set(NOTERRA_WIN_LIBS user32 gdi32 comdlg32 shell32 kernel32 psapi)
+set(NOTERRA_WIN_LIBS user32 gdi32 shell32 kernel32 psapi)
 
 add_library(noterra_core STATIC ${NOTERRA_PORTABLE_SOURCES})
 target_include_directories(noterra_core PUBLIC ${CMAKE_SOURCE_DIR})

@@ -3,6 +3,7 @@
 //   SetUpColoursAndBrushes, DeleteColourObjects, OnCtlColorEdit, OnChooseColour
 #include "app/slots.h"
 #include "notes/notes.h"
+#include "platform/common_dialogs.h"
 #include "resources/ids.h"
 #include "store/store.h"
 
@@ -13,7 +14,6 @@ BYTE gColoursChanged;
 static const int kCustomColourCount = 16;
 static COLORREF gCustomColours[kCustomColourCount];
 static const int kTestBitmapSize = 16;
-static const int kColourSettingLength = 16;
 static const DWORD kChooseColorSize = 36;
 static const DWORD kChooserFlagsFew = CC_RGBINIT | CC_PREVENTFULLOPEN;   // 5
 static const DWORD kChooserFlagsMany = CC_RGBINIT | CC_FULLOPEN;         // 3
@@ -36,10 +36,10 @@ static void TestScreenDepth() {
 
 static void ReadStoredColours() {
   long value = 0;
-  if (ReadSettingNumber(kMainSection, "TextColor", &value)) {
+  if (ReadSettingNumber(kMainSection, kTextColourKey, kGlobalKeyReadSize, &value)) {
     textColour = static_cast<ColourValue>(value);
   }
-  if (ReadSettingNumber(kMainSection, "BackColor", &value)) {
+  if (ReadSettingNumber(kMainSection, kBackColourKey, kGlobalKeyReadSize, &value)) {
     noteColour = static_cast<ColourValue>(value);
     DeriveCaptionColours();
   }
@@ -87,7 +87,7 @@ void OnChooseColour(HWND window, int command) {
   chooser.rgbResult = command == IDM_BACK_COLOUR ? noteColour : textColour;
   chooser.lpCustColors = gCustomColours;
   chooser.Flags = gColourMode == kColourModeFew ? kChooserFlagsFew : kChooserFlagsMany;
-  if (!ChooseColorA(&chooser)) {
+  if (!ChooseColourDialog(&chooser)) {
     return;
   }
   gColoursChanged = 1;

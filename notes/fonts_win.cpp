@@ -2,6 +2,7 @@
 //   CreateCaptionFont, OnChooseFont, OnSystemFont
 #include "app/slots.h"
 #include "notes/notes.h"
+#include "platform/common_dialogs.h"
 #include "resources/ids.h"
 #include "tray/tray.h"
 
@@ -41,7 +42,7 @@ void OnChooseFont(HWND window) {
   chooser.hwndOwner = target->window;
   chooser.lpLogFont = &target->logFont;
   chooser.Flags = kChooseFontFlags;
-  if (!ChooseFontA(&chooser)) {
+  if (!ChooseFontDialog(&chooser)) {
     return;
   }
   if (!gOneTray) {

@@ -131,7 +131,7 @@ INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
       if (id == IDOK) {
         NoteSlot* slot = FindSlotByWindow(dialog);
         GetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[ValidPage(slot->currentPage)],
-                        kTextLength);
+                        kTitleSize);
         EndPageDialog(dialog, 0);
       } else if (id == IDCANCEL) {
         EndPageDialog(dialog, 0);

@@ -1,9 +1,10 @@
 // Native stand-in for the private-profile functions, with the behaviour the program relies
 // on from Windows: a bare file name lives in the Windows directory, a name with a directory
 // part is a path; sections and keys match without regard to case; blanks around names and
-// values are trimmed; a value in quotes comes back without them; a NULL value removes the
-// key and a NULL key the section; new keys go to the end of their section.
-//   GetPrivateProfileStringA, WritePrivateProfileStringA
+// values are trimmed; a value in quotes comes back without them; a key without "=" reads as
+// the default; a section lists its entries without the comment lines; a NULL value removes
+// the key and a NULL key the section; new keys go to the end of their section.
+//   GetPrivateProfileStringA, GetPrivateProfileSectionA, WritePrivateProfileStringA
 #include "platform/kernel32.h"
 #include "platform/native_faults.h"
 #include "platform/native_paths.h"
@@ -78,11 +79,11 @@ static ProfileLine ParseLine(const std::string& raw) {
   if (trimmed.empty()) {
     return line;
   }
-  if (trimmed[0] == '[') {
-    size_t close = trimmed.find(']');
+  // "[name" without its closing bracket is an entry like any other line.
+  size_t close = trimmed.find(']');
+  if (trimmed[0] == '[' && close != std::string::npos) {
     line.isSection = true;
-    line.name = Trimmed(trimmed.substr(1, close == std::string::npos ? std::string::npos
-                                                                     : close - 1));
+    line.name = Trimmed(trimmed.substr(1, close - 1));
     return line;
   }
   line.isEntry = true;
@@ -175,24 +176,36 @@ static DWORD CopyValue(const std::string& value, LPSTR buffer, DWORD size) {
   return (DWORD)length;
 }
 
-static std::string WithoutQuotes(const std::string& value) {
-  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') &&
-      value[value.size() - 1] == value[0]) {
-    return value.substr(1, value.size() - 2);
+// Windows drops the opening quote of a value that ends in the same quote, copies the rest
+// as far as the buffer allows and then drops the last character copied, but only when the
+// buffer held the whole rest: a quoted value one character too long for the buffer comes
+// back one character shorter than the cut alone would make it.
+static DWORD CopyQuotedValue(const std::string& value, LPSTR buffer, DWORD size) {
+  bool quoted = value.size() >= 2 && (value[0] == '"' || value[0] == '\'') &&
+                value[value.size() - 1] == value[0];
+  if (!quoted) {
+    return CopyValue(value, buffer, size);
   }
-  return value;
+  std::string rest = value.substr(1);
+  DWORD copied = CopyValue(rest, buffer, size);
+  if (size >= rest.size() && copied > 0) {
+    buffer[--copied] = '\0';
+  }
+  return copied;
 }
 
 // Writes each name with its NUL and a final extra NUL, as Windows lists sections and keys;
-// a list cut short ends in two NULs and reports size - 2.
-static DWORD CopyNameList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
+// a list cut short ends in two NULs and reports size - 2. A section's entries count as cut
+// unless one byte is left over (`spare`), so a list that fits exactly reports size - 2 too.
+static DWORD CopyNameList(const std::vector<std::string>& names, LPSTR buffer, DWORD size,
+                          DWORD spare = 0) {
   if (size < 2) {
     buffer[0] = '\0';
     return 0;
   }
   DWORD used = 0;
   for (const std::string& name : names) {
-    if (used + name.size() + 1 > size - 1) {
+    if (used + name.size() + 1 + spare > size - 1) {
       size_t room = used < size - 2 ? size - 2 - used : 0;
       memcpy(buffer + used, name.data(), room);
       buffer[size - 2] = '\0';
@@ -242,8 +255,8 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
   }
   if (header < lines.size()) {
     size_t entry = FindKey(lines, header, key);
-    if (entry < lines.size()) {
-      return CopyValue(WithoutQuotes(lines[entry].value), buffer, size);
+    if (entry < lines.size() && lines[entry].hasValue) {
+      return CopyQuotedValue(lines[entry].value, buffer, size);
     }
   }
   // Windows hands back the default with its trailing blanks removed.
@@ -252,6 +265,45 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     fallback.erase(fallback.size() - 1);
   }
   return CopyValue(fallback, buffer, size);
+}
+
+static const DWORD kSectionSpareByte = 1;
+
+static bool IsComment(const ProfileLine& line) {
+  return line.isEntry && !line.name.empty() && line.name[0] == ';';
+}
+
+// The entries as "name=value", or the bare name of a line without "=", blanks trimmed and
+// quotes kept; a cut list ends in two NULs and reports two less than the buffer, an empty
+// one is two NULs.
+DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+  // A file that cannot be read lists nothing, as a missing one does.
+  bool unreadable = NativeCallFails(kNativeGetProfileSection);
+  if (buffer == nullptr || size == 0) {
+    return 0;
+  }
+  std::vector<ProfileLine> lines;
+  char hostPath[kHostPathSize];
+  if (!unreadable && section != nullptr &&
+      ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
+    LoadProfile(hostPath, &lines);
+  }
+  std::vector<std::string> entries;
+  size_t header = section != nullptr ? FindSection(lines, section) : lines.size();
+  if (header < lines.size()) {
+    size_t end = SectionEnd(lines, header);
+    for (size_t i = header + 1; i < end; ++i) {
+      if (lines[i].isEntry && !IsComment(lines[i])) {
+        entries.push_back(lines[i].hasValue ? lines[i].name + "=" + lines[i].value
+                                            : lines[i].name);
+      }
+    }
+  }
+  DWORD length = CopyNameList(entries, buffer, size, kSectionSpareByte);
+  if (entries.empty() && size >= 2) {
+    buffer[1] = '\0';
+  }
+  return length;
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {

@@ -88,7 +88,7 @@ static bool AppendHeader(PrintText* out, const char* sectionName) {
 }
 
 static bool AppendPage(PrintText* out, const char* title, const char* text) {
-  DWORD titleLength = BoundedLength(title, kPrintTitleCapacity - 1);
+  DWORD titleLength = BoundedLength(title, kTitleSize - 1);
   DWORD textLength = TextLength(text);
   DWORD fixed = 2 * titleLength + kTitleSuffixLength + kTitleRuleExtra + kLineEndLength +
                 kPageEndLength;
@@ -108,7 +108,7 @@ static int ClampPage(int page) {
   if (page < 1) {
     return 1;
   }
-  return page > kPrintPageCount ? kPrintPageCount : page;
+  return page > kPageCount ? kPageCount : page;
 }
 
 void ReleasePrintText(PrintText* text) {

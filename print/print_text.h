@@ -6,8 +6,6 @@
 #include "platform/kernel32.h"
 #include "store/store.h"
 
-const int kPrintPageCount = kNotePageCount;   // pages are numbered 1 to 10 for the user
-const int kPrintTitleCapacity = 80;      // a title array's size, NUL included
 const DWORD kPrintBlockMinimum = 32768;  // the block a print starts with; grown beyond on need
 
 // Edit-form text of page `pageIndex` (0-based). The pointer need only stay valid until the
@@ -16,8 +14,8 @@ typedef const char* (*PrintPageReader)(int pageIndex, void* context);
 
 struct PrintRequest {
   const char* sectionName;
-  const char* pageTitles[kPrintPageCount];   // each at most kPrintTitleCapacity bytes
-  int firstPage;                             // 1-based, as the print dialog returns them
+  const char* pageTitles[kPageCount];   // each at most kTitleSize bytes, NUL included
+  int firstPage;                        // 1-based, as the print dialog returns them
   int lastPage;
   PrintPageReader readPage;
   void* context;

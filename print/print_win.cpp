@@ -2,10 +2,10 @@
 //   PrintNote
 #include "print/print.h"
 
-#include <commdlg.h>
 #include <string.h>
 
 #include "app/slots.h"
+#include "platform/common_dialogs.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
 #include "store/note_store.h"
@@ -16,14 +16,12 @@
 static_assert(sizeof(PRINTDLGA) == 66, "PRINTDLGA must keep its packed 32-bit layout");
 static_assert(sizeof(DOCINFOA) == 20, "DOCINFOA must keep its 32-bit layout");
 #endif
-static_assert(kPrintPageCount == kPageCount, "a note and its printout count the same pages");
-static_assert(kPrintTitleCapacity == kTextLength, "titles are read within their arrays");
 
 static const DWORD kPrintDialogFlags =
     PD_PAGENUMS | PD_NOSELECTION | PD_RETURNDC | PD_SHOWHELP | PD_DISABLEPRINTTOFILE;
 static_assert(kPrintDialogFlags == 526598, "the dialog opens on the Pages choice");
 static const WORD kFirstPage = 1;
-static const WORD kLastPage = kPrintPageCount;
+static const WORD kLastPage = kPageCount;
 static const char kDocumentName[] = "Noterra!";
 static const UINT kDrawFormat = DT_EXPANDTABS | DT_WORDBREAK;
 
@@ -78,7 +76,7 @@ void PrintNote(HWND window) {
   PrintText text;
   memset(&text, 0, sizeof(text));
 
-  if (!PrintDlgA(&dialog)) {
+  if (!PrintDialog(&dialog)) {
     goto release;
   }
   // Other notes are served while the dialog is open; this one may have gone meanwhile.
@@ -88,7 +86,7 @@ void PrintNote(HWND window) {
   {
     PrintRequest request;
     request.sectionName = slot->sectionName;
-    for (int i = 0; i < kPrintPageCount; ++i) {
+    for (int i = 0; i < kPageCount; ++i) {
       request.pageTitles[i] = slot->pageTitles[i];
     }
     // The copies count is not used: a print is one sheet.

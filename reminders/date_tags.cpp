@@ -2,8 +2,6 @@
 //   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindMarkInEditText, ScanReminders
 #include "reminders/date_tags.h"
 
-#include <stdio.h>
-
 #include "store/store.h"
 
 bool gAlarmFound;
@@ -24,7 +22,6 @@ static const int kDecimalBase = 10;
 static const int kYearDigitsCap = 1000000000;
 static const char kDaySeparator = '/';    // first separator: day/month/year
 static const char kMonthSeparator = '.';  // first separator: month.day.year
-static const int kTextKeyLength = 16;
 
 bool IsDigit(char byte) {
   // Signed comparison on purpose: every byte from 0x80 up is negative and falls out.
@@ -120,19 +117,14 @@ long FindMarkInEditText(const char* editText, const char* markedText) {
   return stored[s] == '\0' ? mark : -1;
 }
 
-bool ScanReminders() {
-  LocalDate today = TodayLocalDate();
-  gLastScanDate = today;
-  if (gStoredBuffer == nullptr || gPageSize == 0) {
-    return false;
-  }
+// The first due tag of the store, marked done and written back; false when none is due.
+static bool MarkFirstDueTag(const LocalDate& today) {
   for (int slot = 0; slot < kNoteSectionCount; ++slot) {
-    for (int page = 0; page < kNotePageCount; ++page) {
-      char key[kTextKeyLength];
-      snprintf(key, sizeof key, "Text%d", page);
+    for (int page = 0; page < kPageCount; ++page) {
+      const PageKey key = PageTextKey(page);
       // A page that cannot be read whole is left for a later scan, tag and all: writing a
       // cut text back would lose its end.
-      if (ReadWholeStoredText(kNoteSections[slot], key) != kTextFits) {
+      if (ReadWholeStoredText(kNoteSections[slot], key.text) != kTextFits) {
         continue;
       }
       long at = FindDueTag(gStoredBuffer, today);
@@ -142,11 +134,24 @@ bool ScanReminders() {
       gStoredBuffer[at] = kDoneMark;
       // A failed write keeps the old text, tag unmarked: the reminder is still reported now
       // and fires again at the next scan rather than being lost.
-      WriteSideText(kNoteSections[slot], key, gStoredBuffer, gSettingsFileName);
+      WriteSideText(kNoteSections[slot], key.text, gStoredBuffer, gSettingsFileName);
       gAlarmSlot = slot;
       gAlarmPage = page;
       return true;
     }
   }
   return false;
+}
+
+bool ScanReminders() {
+  LocalDate today = TodayLocalDate();
+  gLastScanDate = today;
+  if (gStoredBuffer == nullptr || gPageSize == 0) {
+    return false;
+  }
+  // Forty pages from one read of each section and one of the side file.
+  BeginReadSnapshot(gSettingsFileName);
+  bool found = MarkFirstDueTag(today);
+  EndReadSnapshot();
+  return found;
 }

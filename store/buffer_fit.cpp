@@ -2,9 +2,9 @@
 // page is cut when it is read or decoded.
 //   FitTextBuffersToStore
 #include "store/store.h"
+#include "store/read_snapshot.h"
 #include "store/side_records.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -42,7 +42,8 @@ static DWORD LargestSideFileNeed(const char* settingsFile) {
   char cache[kChunkSize];
   SideReader reader;
   if (!BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
-      !OpenSideReader(sidePath, &reader, cache, sizeof cache)) {
+      (!OpenHeldSideReader(sidePath, tempPath, &reader) &&
+       !OpenSideReader(sidePath, &reader, cache, sizeof cache))) {
     return 0;
   }
   DWORD largest = 0;
@@ -75,7 +76,7 @@ static DWORD SettingsValueNeed(const char* section, const char* key, const char*
     if (text == nullptr) {
       return 0;
     }
-    DWORD length = GetPrivateProfileStringA(section, key, "", text, size, settingsFile);
+    DWORD length = ReadSettingsValue(settingsFile, section, key, text, size);
     if (length + 1 < size || size > kLongestSettingsRead) {
       TextNeed need = {0, 0};
       bool ended = false;
@@ -95,11 +96,9 @@ bool FitTextBuffersToStore(const char* settingsFile) {
     gPageSize = kMaximumPageSize;
   }
   DWORD largest = LargestSideFileNeed(settingsFile);
-  char key[sizeof "Text9"];
   for (const char* section : kNoteSections) {
-    for (int page = 0; page < kNotePageCount; ++page) {
-      snprintf(key, sizeof key, "Text%d", page);
-      DWORD need = SettingsValueNeed(section, key, settingsFile);
+    for (int page = 0; page < kPageCount; ++page) {
+      DWORD need = SettingsValueNeed(section, PageTextKey(page).text, settingsFile);
       if (need > largest) {
         largest = need;
       }

@@ -1,9 +1,40 @@
 // Saving and loading a note through the editor, the settings file and the side file.
 //   SaveNote, SavePageText, LoadPageText, ReadEditorText       (note_store_win.cpp)
+//   ReadNoteSettings, WriteNoteSettings                        (note_settings_win.cpp)
 #pragma once
 #include <windows.h>
 #include "app/slots.h"
 #include "store/store.h"
+
+// ---- note_settings_win.cpp ------------------------------------------------------------
+const int kDefaultNoteSize = 200;   // a note's width and height when none is stored
+
+// A number the reader validates itself against the screen, so it must know whether the key
+// was there at all.
+struct CheckedNumber {
+  LONG value;   // the default when the key was not read
+  BYTE isRead;
+};
+
+// A note's section as stored, page titles and texts aside.
+struct NoteSettings {
+  BYTE topMost;
+  CheckedNumber posX, posY;     // the window rectangle's left and top
+  CheckedNumber sizeX, sizeY;   // its outer width and height
+  LONG page;                    // the current page; written, never read
+  LOGFONTA font;                // lfCharSet has no key and stays 0, the ANSI character set
+  BYTE showStartup;             // main note only
+  BYTE oneTray;                 // main note only: read into gOneTray, saved from gOneTrayNext
+};
+
+// The defaults, then every key of the section that is read and holds a non-empty value.
+void ReadNoteSettings(const char* section, bool isMainNote, NoteSettings* settings);
+// Every key in the schema's order: the place, size and page only when the note was shown,
+// ShowStartup and OneTray only for the main note. Results are not checked.
+void WriteNoteSettings(const char* section, bool isMainNote, bool wasShown,
+                       const NoteSettings& settings);
+
+// ---- note_store_win.cpp ---------------------------------------------------------------
 
 // Returns false when the page text could not be stored (it then stays in the editor and
 // the store keeps the previous text).

@@ -1,24 +1,13 @@
 // Saving and loading a note: its settings, the current page's title and its text, between
 // the note window's editor, the settings file and the text side file.
 //   SavePageText, SaveNote, LoadPageText, ReadEditorText
+// The note's own keys and their order are the schema's (note_settings_win.cpp).
 #include "store/note_store.h"
-
-#include <stdio.h>
 
 #include "notes/notes.h"
 #include "resources/ids.h"
 #include "store/store.h"
 #include "tray/tray.h"
-
-static const int kKeySize = 16;
-
-static void FormPageKey(char* key, const char* stem, int page) {
-  snprintf(key, kKeySize, "%s%d", stem, page);
-}
-
-static void WriteNumber(const NoteSlot* slot, const char* key, long value) {
-  WriteSettingNumber(slot->sectionName, key, value);
-}
 
 static void ReadEditorInto(char* buffer, DWORD size, void* window) {
   GetDlgItemTextA(static_cast<HWND>(window), IDE_NOTE_EDITOR, buffer, static_cast<int>(size));
@@ -29,11 +18,9 @@ TextCapacity ReadEditorText(HWND window) {
 }
 
 bool SavePageText(HWND window, NoteSlot* slot) {
-  char key[kKeySize];
-  FormPageKey(key, "Title", slot->currentPage);
-  WritePrivateProfileStringA(slot->sectionName, key, slot->pageTitles[slot->currentPage],
-                             gSettingsFileName);
-  FormPageKey(key, "Text", slot->currentPage);
+  WriteSettingsValue(gSettingsFileName, slot->sectionName, PageTitleKey(slot->currentPage).text,
+                     slot->pageTitles[slot->currentPage]);
+  const PageKey key = PageTextKey(slot->currentPage);
   if (gDisplayBuffer == nullptr) {
     return false;
   }
@@ -41,7 +28,7 @@ bool SavePageText(HWND window, NoteSlot* slot) {
   // one, the editor does not hold this page; the stored text stays, and callers find it in
   // the display buffer as after any save.
   if (slot->isPreviewing || slot->isPageCut) {
-    ReadProfileText(slot->sectionName, key, gDisplayBuffer, gPageSize, gSettingsFileName);
+    ReadProfileText(slot->sectionName, key.text, gDisplayBuffer, gPageSize, gSettingsFileName);
     return true;
   }
   // A cut text must not replace the whole one in the store; the editor keeps it.
@@ -49,39 +36,25 @@ bool SavePageText(HWND window, NoteSlot* slot) {
     return false;
   }
   EncodePageText();
-  return WriteSideText(slot->sectionName, key, gDisplayBuffer, gSettingsFileName);
+  return WriteSideText(slot->sectionName, key.text, gDisplayBuffer, gSettingsFileName);
 }
 
 bool SaveNote(HWND window, NoteSlot* slot) {
   RECT rect;
   GetWindowRect(window, &rect);
-  const LOGFONTA& font = slot->logFont;
-  WriteNumber(slot, "TopMost", slot->topMost);
-  if (slot->wasShown) {
-    WriteNumber(slot, "PosX", rect.left);
-    WriteNumber(slot, "PosY", rect.top);
-    WriteNumber(slot, "SizeX", rect.right - rect.left);
-    WriteNumber(slot, "SizeY", rect.bottom - rect.top);
-    WriteNumber(slot, "Page", slot->currentPage);
-  }
-  WriteNumber(slot, "lfHeight", font.lfHeight);
-  WriteNumber(slot, "lfWidth", font.lfWidth);
-  WriteNumber(slot, "lfEscapement", font.lfEscapement);
-  WriteNumber(slot, "lfOrientation", font.lfOrientation);
-  WriteNumber(slot, "lfWeight", font.lfWeight);
-  WriteNumber(slot, "lfItalic", font.lfItalic);
-  WriteNumber(slot, "lfUnderline", font.lfUnderline);
-  WriteNumber(slot, "lfStrikeOut", font.lfStrikeOut);
-  WriteNumber(slot, "lfOutPrecision", font.lfOutPrecision);
-  WriteNumber(slot, "lfClipPrecision", font.lfClipPrecision);
-  WriteNumber(slot, "lfQuality", font.lfQuality);
-  WriteNumber(slot, "lfPitchAndFamily", font.lfPitchAndFamily);
-  WritePrivateProfileStringA(slot->sectionName, "lfFaceName", font.lfFaceName,
-                             gSettingsFileName);
-  if (SlotIndex(slot) == kMainSlot) {
-    WriteNumber(slot, "ShowStartup", gShowStartup);
-    WriteNumber(slot, "OneTray", gOneTrayNext);
-  }
+  NoteSettings settings;
+  ZeroMemory(&settings, sizeof(settings));
+  settings.topMost = slot->topMost;
+  settings.posX.value = rect.left;
+  settings.posY.value = rect.top;
+  settings.sizeX.value = rect.right - rect.left;
+  settings.sizeY.value = rect.bottom - rect.top;
+  settings.page = slot->currentPage;
+  settings.font = slot->logFont;
+  settings.showStartup = gShowStartup;
+  settings.oneTray = gOneTrayNext;
+  WriteNoteSettings(slot->sectionName, SlotIndex(slot) == kMainSlot, slot->wasShown != 0,
+                    settings);
   slot->wasShown = 0;
   return SavePageText(window, slot);
 }

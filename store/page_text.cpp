@@ -6,7 +6,6 @@
 //   ReleaseLockedBlock
 #include "store/store.h"
 
-#include <stdio.h>
 #include <string.h>
 
 DWORD gPageSize = kDefaultPageSize;
@@ -19,7 +18,6 @@ static HGLOBAL sStoredBlock = nullptr;
 static DWORD sBufferSize = 0;
 
 static const unsigned char kFirstPrintable = 0x20;
-static const int kTextKeyLength = 16;
 static const DWORD kLargestPageSize = 0xFFFFFFFFu;
 // How much a read that filled the buffer makes them grow at least: its length is unknown.
 static const unsigned long long kCutReadGrowth = 2;
@@ -234,9 +232,8 @@ const char* ReadStoredPageText(const char* section, int pageIndex, bool* isWhole
   if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr) {
     return "";
   }
-  char key[kTextKeyLength];
-  snprintf(key, sizeof key, "Text%d", pageIndex);
-  if (ReadWholeStoredText(section, key) != kTextFits && isWhole != nullptr) {
+  if (ReadWholeStoredText(section, PageTextKey(pageIndex).text) != kTextFits &&
+      isWhole != nullptr) {
     *isWhole = false;
   }
   DecodePageText();

@@ -1,22 +1,31 @@
-// The settings file name and how the store reads numbers from it.
-//   gSettingsFileName, kDefaultSettingsFileName, kMainSection, kNoteSections, ParseLong,
-//   ReadSettingNumber, WriteSettingNumber
+// The settings file name, the sections and keys every note shares, and the store's one way
+// to read and write a settings value.
+//   gSettingsFileName, kDefaultSettingsFileName, kMainSection, kNoteSections, the global
+//   keys, PageTextKey, PageTitleKey, ReadPageTitles, ParseLong, ReadSettingsValue,
+//   WriteSettingsValue, ReadSettingNumber, WriteSettingNumber
 #include "store/store.h"
+#include "store/read_snapshot.h"
 
 #include <stdint.h>
 #include <stdio.h>
 
 const char kDefaultSettingsFileName[] = "MEMORA.INI";
 const char kMainSection[] = "Memora";
-const char* const kNoteSections[kNoteSectionCount] = {"Memora", "Memora Green", "Memora Blue",
-                                                      "Memora Red"};
+const char* const kNoteSections[kNoteSectionCount] = {kMainSection, "Memora Green",
+                                                      "Memora Blue", "Memora Red"};
 char gSettingsFileName[MAX_PATH] = "MEMORA.INI";
+
+const char kPageSizeKey[] = "PageSize";
+const char kToolWindowKey[] = "ToolWindow";
+const char kTextColourKey[] = "TextColor";
+const char kBackColourKey[] = "BackColor";
 
 // Settings numbers are 32-bit on every platform the program runs on; a run of digits
 // beyond that range stops at its limit instead of overflowing.
 static const long long kLargestSetting = INT32_MAX;
 static const long long kSmallestSetting = INT32_MIN;
 static const int kDecimalBase = 10;
+// Room for any number a settings read asks for, and for any 32-bit number written.
 static const DWORD kNumberTextSize = 80;
 
 static bool IsLeadingBlank(char c) {
@@ -50,9 +59,46 @@ long ParseLong(const char* text) {
   return (long)(negative ? -magnitude : magnitude);
 }
 
-bool ReadSettingNumber(const char* section, const char* key, long* value) {
+static PageKey FormPageKey(const char* stem, int page) {
+  PageKey key;
+  snprintf(key.text, sizeof key.text, "%s%d", stem, page);
+  return key;
+}
+
+PageKey PageTextKey(int page) { return FormPageKey("Text", page); }
+
+PageKey PageTitleKey(int page) { return FormPageKey("Title", page); }
+
+void ReadPageTitles(const char* section, char titles[kPageCount][kTitleSize]) {
+  for (int page = 0; page < kPageCount; ++page) {
+    if (ReadSettingsValue(gSettingsFileName, section, PageTitleKey(page).text, titles[page],
+                          kTitleSize) == 0) {
+      snprintf(titles[page], kTitleSize, "Page %d", page + 1);
+    }
+  }
+}
+
+DWORD ReadSettingsValue(const char* settingsFile, const char* section, const char* key,
+                        char* buffer, DWORD size) {
+  DWORD length = 0;
+  if (FindHeldSettingsValue(settingsFile, section, key, buffer, size, &length)) {
+    return length;
+  }
+  return GetPrivateProfileStringA(section, key, "", buffer, size, settingsFile);
+}
+
+BOOL WriteSettingsValue(const char* settingsFile, const char* section, const char* key,
+                        const char* value) {
+  DropReadSnapshot();
+  return WritePrivateProfileStringA(section, key, value, settingsFile);
+}
+
+bool ReadSettingNumber(const char* section, const char* key, DWORD size, long* value) {
   char text[kNumberTextSize];
-  if (GetPrivateProfileStringA(section, key, "", text, sizeof text, gSettingsFileName) == 0) {
+  if (size > sizeof text) {
+    size = sizeof text;
+  }
+  if (ReadSettingsValue(gSettingsFileName, section, key, text, size) == 0) {
     return false;
   }
   *value = ParseLong(text);
@@ -62,5 +108,5 @@ bool ReadSettingNumber(const char* section, const char* key, long* value) {
 void WriteSettingNumber(const char* section, const char* key, long value) {
   char text[kNumberTextSize];
   snprintf(text, sizeof text, "%ld", value);
-  WritePrivateProfileStringA(section, key, text, gSettingsFileName);
+  WriteSettingsValue(gSettingsFileName, section, key, text);
 }

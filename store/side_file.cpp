@@ -5,6 +5,7 @@
 // leave part of it out.
 //   ReadProfileText, WriteSideText, RecoverSideFile, CanStoreTexts
 #include "store/store.h"
+#include "store/read_snapshot.h"
 #include "store/side_records.h"
 
 #include <stdio.h>
@@ -45,7 +46,7 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
   if (section == nullptr || key == nullptr) {
     return false;
   }
-  if (GetPrivateProfileStringA(section, key, "", buffer, size, settingsFile) != 0) {
+  if (ReadSettingsValue(settingsFile, section, key, buffer, size) != 0) {
     return true;
   }
   buffer[0] = '\0';
@@ -58,10 +59,11 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
   }
   char cache[kReadCacheSize];
   SideReader reader;
-  if (!OpenStoreForReading(sidePath, tempPath, &reader, cache, sizeof cache)) {
+  const bool held = OpenHeldSideReader(sidePath, tempPath, &reader);
+  if (!held && !OpenStoreForReading(sidePath, tempPath, &reader, cache, sizeof cache)) {
     return false;
   }
-  if (reader.file == HFILE_ERROR) {
+  if (!held && reader.file == HFILE_ERROR) {
     return true;   // nothing stored yet
   }
   SidePair pair;
@@ -297,6 +299,7 @@ static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dro
 
 bool WriteSideText(const char* section, const char* key, const char* value,
                    const char* settingsFile) {
+  DropReadSnapshot();
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
   char match[kSideKeySize];
@@ -316,7 +319,7 @@ bool WriteSideText(const char* section, const char* key, const char* value,
   }
   // Only now that the side file holds the new state may the settings file's copy go: a
   // failure before this point leaves the old text readable from one file or the other.
-  return WritePrivateProfileStringA(section, key, nullptr, settingsFile) != FALSE;
+  return WriteSettingsValue(settingsFile, section, key, nullptr) != FALSE;
 }
 
 bool CanStoreTexts(const char* settingsFile) {

@@ -6,8 +6,11 @@
 //   EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
 //   IsBlankStoredText, ReadWholeStoredText, ReadStoredPageText, ReadGrowingText,
 //   AllocateLockedBlock, ReleaseLockedBlock                   (page_text.cpp)
-//   ParseLong, ReadSettingNumber, WriteSettingNumber,
-//   gSettingsFileName, kNoteSections                          (settings.cpp)
+//   ParseLong, ReadSettingsValue, WriteSettingsValue, ReadSettingNumber,
+//   WriteSettingNumber, PageTextKey, PageTitleKey, ReadPageTitles,
+//   gSettingsFileName, kNoteSections, kPageCount, kTitleSize  (settings.cpp)
+//   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot      (read_snapshot.cpp)
+//   FindSectionValue, IsSectionFindable                        (settings_section.cpp)
 //   FitTextBuffersToStore                                      (buffer_fit.cpp)
 #pragma once
 #include "platform/kernel32.h"
@@ -17,19 +20,68 @@
 // Held in a full path-sized buffer so a long name given on the command line is kept whole.
 extern char gSettingsFileName[MAX_PATH];
 extern const char kDefaultSettingsFileName[];   // "MEMORA.INI"
-extern const char kMainSection[];               // "Memora"
+
+// The shape of the store: one settings section per note slot, ten pages per note.
 const int kNoteSectionCount = 4;
-const int kNotePageCount = 10;                  // keys Text0 to Text9, Title0 to Title9
-// Every note's section in slot order, for the start-up work that runs before any note exists.
+const int kPageCount = 10;       // pages of a note: keys Text0 to Text9 and Title0 to Title9
+// A page title's array, NUL included; the slots' section and window names use the same size.
+const int kTitleSize = 80;
+extern const char kMainSection[];   // the main note's section, which also holds the global keys
+// Every note's section in slot order.
 extern const char* const kNoteSections[kNoteSectionCount];
+
+// Global keys, in the main section. PageSize and the colours are read with 16-byte buffers;
+// ToolWindow is read into the stored buffer.
+extern const char kPageSizeKey[];
+extern const char kToolWindowKey[];
+extern const char kTextColourKey[];
+extern const char kBackColourKey[];
+const DWORD kGlobalKeyReadSize = 16;
+
+// The keys of a page, "Text%d" and "Title%d".
+struct PageKey {
+  char text[sizeof "Title9"];
+};
+PageKey PageTextKey(int page);
+PageKey PageTitleKey(int page);
+// The ten titles of a section, each read with its array's size; a missing or empty title is
+// "Page %d" with the page counted from 1.
+void ReadPageTitles(const char* section, char titles[kPageCount][kTitleSize]);
 
 // Leading decimal number of a settings value, as the store reads every number:
 // leading blanks and a sign accepted, stops at the first non-digit, no digits give 0.
 long ParseLong(const char* text);
-// Reads section/key from gSettingsFileName; true and *value set when a non-empty value exists.
-bool ReadSettingNumber(const char* section, const char* key, long* value);
+// The one way the store reads a settings value: GetPrivateProfileStringA with the default "",
+// answered from the read snapshot while one is held (read_snapshot.cpp).
+DWORD ReadSettingsValue(const char* settingsFile, const char* section, const char* key,
+                        char* buffer, DWORD size);
+// The one way the store writes to the settings file; drops the read snapshot first.
+BOOL WriteSettingsValue(const char* settingsFile, const char* section, const char* key,
+                        const char* value);
+// Reads section/key of gSettingsFileName with a buffer of `size`; true and *value set when a
+// non-empty value exists.
+bool ReadSettingNumber(const char* section, const char* key, DWORD size, long* value);
 // Writes value in decimal to section/key of gSettingsFileName; the result is not checked.
 void WriteSettingNumber(const char* section, const char* key, long value);
+
+// ---- read_snapshot.cpp ----------------------------------------------------------------
+// While a read snapshot is held, each settings section and the side file are read from disk
+// once, on first use, and every read of them is answered from memory exactly as the
+// per-key read would answer it. Any write through the store drops what was read, so the
+// next read sees the files as they are. Holds nest; the last release frees everything.
+void BeginReadSnapshot(const char* settingsFile);
+void EndReadSnapshot();
+void DropReadSnapshot();   // the files are about to change
+
+// ---- settings_section.cpp -------------------------------------------------------------
+// The answer GetPrivateProfileStringA with the default "" gives for `key`, found in a
+// section's entries as GetPrivateProfileSectionA hands them over ("key=value" strings, each
+// with its NUL, and an empty string after the last): the first entry whose name equals the
+// key without regard to case wins, blanks around names and values are trimmed, a value in
+// matching quotes loses them, and the value is cut to the buffer. Returns the length copied.
+DWORD FindSectionValue(const char* entries, const char* key, char* buffer, DWORD size);
+// Comment lines (";...") are left out of a section's entries, yet a key read can name them.
+bool IsSectionFindable(const char* key);
 
 // ---- page_text.cpp --------------------------------------------------------------------
 extern DWORD gPageSize;          // size of each text buffer; only grows during a run

@@ -16,8 +16,8 @@
 namespace {
 
 struct FakeNote {
-  const char* titles[kPrintPageCount];
-  std::string texts[kPrintPageCount];
+  const char* titles[kPageCount];
+  std::string texts[kPageCount];
   std::vector<int> readOrder;
 };
 
@@ -28,11 +28,11 @@ const char* ReadFakePage(int pageIndex, void* context) {
 }
 
 FakeNote MakeNote() {
-  static const char* const kTitles[kPrintPageCount] = {
+  static const char* const kTitles[kPageCount] = {
       "Page 1", "Page 2", "Page 3", "Page 4", "Page 5",
       "Page 6", "Page 7", "Page 8", "Page 9", "Page 10"};
   FakeNote note;
-  for (int i = 0; i < kPrintPageCount; ++i) {
+  for (int i = 0; i < kPageCount; ++i) {
     note.titles[i] = kTitles[i];
   }
   return note;
@@ -41,7 +41,7 @@ FakeNote MakeNote() {
 PrintRequest MakeRequest(FakeNote* note, const char* section, int first, int last) {
   PrintRequest request;
   request.sectionName = section;
-  for (int i = 0; i < kPrintPageCount; ++i) {
+  for (int i = 0; i < kPageCount; ++i) {
     request.pageTitles[i] = note->titles[i];
   }
   request.firstPage = first;
@@ -87,7 +87,7 @@ struct RangeCase {
   const char* section;
   int first;
   int last;
-  const char* texts[kPrintPageCount];
+  const char* texts[kPageCount];
   const char* expected;
 };
 
@@ -124,7 +124,7 @@ TEST_F(PrintTextTest, AssemblesHeaderAndNonBlankPagesOfTheRange) {
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     FakeNote note = MakeNote();
-    for (int i = 0; i < kPrintPageCount; ++i) {
+    for (int i = 0; i < kPageCount; ++i) {
       note.texts[i] = c.texts[i];
     }
     EXPECT_EQ(c.expected, Assemble(MakeRequest(&note, c.section, c.first, c.last)));
@@ -150,13 +150,13 @@ TEST_F(PrintTextTest, TitlesAreUnderlinedTogetherWithTheirColon) {
 }
 
 TEST_F(PrintTextTest, AnUnterminatedTitleIsCutAtItsArray) {
-  char title[kPrintTitleCapacity];
+  char title[kTitleSize];
   memset(title, 'T', sizeof(title));
   FakeNote note = MakeNote();
   note.titles[0] = title;
   note.texts[0] = "x";
   std::string expected = "Memora\r\n======\r\n\r\n" +
-                         PageBlock(std::string(kPrintTitleCapacity - 1, 'T'), "x");
+                         PageBlock(std::string(kTitleSize - 1, 'T'), "x");
   EXPECT_EQ(expected, Assemble(MakeRequest(&note, "Memora", 1, 1)));
 }
 
@@ -183,7 +183,7 @@ TEST_F(PrintTextTest, TenFullPagesOfAGrownPageSizePrintWhole) {
   ASSERT_TRUE(ResizeTextBuffers());
   FakeNote note = MakeNote();
   std::string expected = "Memora\r\n======\r\n\r\n";
-  for (int i = 0; i < kPrintPageCount; ++i) {
+  for (int i = 0; i < kPageCount; ++i) {
     note.texts[i] = std::string(gPageSize - kPageSizeSlack - 1, static_cast<char>('a' + i));
     expected += PageBlock(note.titles[i], note.texts[i]);
   }

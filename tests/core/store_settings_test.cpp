@@ -40,14 +40,14 @@ TEST_F(SettingNumber, EmptyAndMissingValuesAreNotRead) {
   std::string saved = gSettingsFileName;
   strcpy(gSettingsFileName, settingsName_.c_str());
   long value = -1;
-  EXPECT_TRUE(ReadSettingNumber("Memora", "pagesize", &value));
+  EXPECT_TRUE(ReadSettingNumber("Memora", "pagesize", kGlobalKeyReadSize, &value));
   EXPECT_EQ(value, 3072);
-  EXPECT_TRUE(ReadSettingNumber("Memora", "TopMost", &value));
+  EXPECT_TRUE(ReadSettingNumber("Memora", "TopMost", kGlobalKeyReadSize, &value));
   EXPECT_EQ(value, 256);
   value = -1;
-  EXPECT_FALSE(ReadSettingNumber("Memora", "ToolWindow", &value));
-  EXPECT_FALSE(ReadSettingNumber("Memora", "BackColor", &value));
-  EXPECT_FALSE(ReadSettingNumber("Memora Green", "PageSize", &value));
+  EXPECT_FALSE(ReadSettingNumber("Memora", "ToolWindow", kGlobalKeyReadSize, &value));
+  EXPECT_FALSE(ReadSettingNumber("Memora", "BackColor", kGlobalKeyReadSize, &value));
+  EXPECT_FALSE(ReadSettingNumber("Memora Green", "PageSize", kGlobalKeyReadSize, &value));
   EXPECT_EQ(value, -1);
   strcpy(gSettingsFileName, saved.c_str());
 }

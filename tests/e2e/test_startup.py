@@ -1,10 +1,16 @@
 """Start-up and exit of the real program: single instance, stored text shown, files rewritten."""
 
+import pathlib
+
 import pytest
 
 from harness import EDITOR_ID, WM_COMMAND, parse_ini, parse_side_file, side_file
 
 IDM_EXIT = 205
+IDM_TEXT_COLOUR = 1002
+IDCANCEL = 2
+# The common dialogs and the printing DLLs they bring along.
+DIALOG_DLLS = {"comdlg32.dll", "winspool.drv", "compstui.dll"}
 INI_SHOW_STARTUP = b"[Memora]\r\nShowStartup=1\r\n"
 
 
@@ -57,3 +63,24 @@ def test_exit_ends_the_program_and_rewrites_the_files(desktop, how):
     assert settings["memora"]["showstartup"] == "1"
     assert dict(parse_side_file(desktop.read_file("MEMORA.DAT")))["Memora_Text0"] == "Hi"
     assert desktop.read_file("MEMORA.$$$") is None
+
+
+def mapped_files(process):
+    """Names of the files mapped into the program's process (its DLLs among them)."""
+    with open("/proc/%d/maps" % process.popen.pid) as maps:
+        return {pathlib.PurePath(line.split()[-1]).name.lower() for line in maps if "/" in line}
+
+
+def test_the_dialogs_dll_is_loaded_only_when_a_dialog_is_first_opened(desktop):
+    prepare_hi_note(desktop)
+    process = desktop.start_noterra()
+    main = desktop.wait_main_window(visible=True)
+    desktop.wait_text(main.hwnd, "Hi", control_id=EDITOR_ID)
+    assert not DIALOG_DLLS & mapped_files(process)
+    desktop.post(main.hwnd, WM_COMMAND, IDM_TEXT_COLOUR)
+    chooser = desktop.wait_window(cls="#32770", title="Color", visible=True)
+    assert "comdlg32.dll" in mapped_files(process)
+    desktop.post(chooser.hwnd, WM_COMMAND, IDCANCEL)
+    desktop.wait_gone(chooser.hwnd)
+    desktop.post(main.hwnd, WM_COMMAND, IDM_EXIT)
+    assert process.wait_exit(timeout=15) == 0

@@ -303,7 +303,7 @@ TEST_F(CaptionGui, ChooserDropsTheListAndPreviewsWithoutStoringThePreview) {
     EXPECT_EQ(rect.bottom - rect.top, 24);
     ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), kPageCount);
     for (int page = 0; page < kPageCount; ++page) {
-      char title[kTextLength] = "";
+      char title[kTitleSize] = "";
       SendMessageA(list, CB_GETLBTEXT, page, reinterpret_cast<LPARAM>(title));
       EXPECT_EQ(title, PageTitle(page));
     }
@@ -429,7 +429,7 @@ TEST_F(CaptionGui, PageNameKeepsAtMost79Characters) {
     SetDlgItemTextA(dialog, IDE_PAGE_NAME, longTitle.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   }));
-  EXPECT_EQ(std::string(slot_->pageTitles[0]), longTitle.substr(0, kTextLength - 1));
+  EXPECT_EQ(std::string(slot_->pageTitles[0]), longTitle.substr(0, kTitleSize - 1));
   EXPECT_STREQ(slot_->pageTitles[1], "Title B");
 }
 

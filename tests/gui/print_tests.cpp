@@ -66,16 +66,19 @@ F Original(int index) {
   return reinterpret_cast<F>(gRedirects[index]->original());
 }
 enum {
-  kPrintDlg, kStartDoc, kStartPage, kDrawText, kEndPage, kEndDoc, kDeleteDC, kGlobalAlloc,
+  kGetProcAddress, kStartDoc, kStartPage, kDrawText, kEndPage, kEndDoc, kDeleteDC, kGlobalAlloc,
   kGlobalFree
 };
+
+typedef BOOL(WINAPI* PrintDlgFunction)(PRINTDLGA*);
+PrintDlgFunction gSystemPrintDlg;
 
 BOOL WINAPI HookPrintDlg(PRINTDLGA* record) {
   ++gSeen->dialogCalls;
   gSeen->asked = *record;
   BOOL result;
   if (gSeen->realDialog) {
-    result = Original<BOOL(WINAPI*)(PRINTDLGA*)>(kPrintDlg)(record);
+    result = gSystemPrintDlg(record);
   } else {
     const FakeDialog& fake = gSeen->dialog;
     result = fake.result;
@@ -97,6 +100,18 @@ BOOL WINAPI HookPrintDlg(PRINTDLGA* record) {
   gSeen->devMode = record->hDevMode;
   gSeen->devNames = record->hDevNames;
   return result;
+}
+
+// The print dialog is looked up when the command first needs it, so the lookup is where
+// the command is given the fake one.
+FARPROC WINAPI HookGetProcAddress(HMODULE module, LPCSTR name) {
+  typedef void (*AnyFunction)();
+  FARPROC found = Original<FARPROC(WINAPI*)(HMODULE, LPCSTR)>(kGetProcAddress)(module, name);
+  if (HIWORD(reinterpret_cast<UINT_PTR>(name)) == 0 || strcmp(name, "PrintDlgA") != 0) {
+    return found;
+  }
+  gSystemPrintDlg = reinterpret_cast<PrintDlgFunction>(reinterpret_cast<AnyFunction>(found));
+  return reinterpret_cast<FARPROC>(reinterpret_cast<AnyFunction>(HookPrintDlg));
 }
 
 int WINAPI HookStartDoc(HDC dc, const DOCINFOA* info) {
@@ -173,7 +188,7 @@ class Watch {
       const char* name;
       void* hook;
     } table[] = {
-        {"comdlg32.dll", "PrintDlgA", reinterpret_cast<void*>(HookPrintDlg)},
+        {"kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(HookGetProcAddress)},
         {"gdi32.dll", "StartDocA", reinterpret_cast<void*>(HookStartDoc)},
         {"gdi32.dll", "StartPage", reinterpret_cast<void*>(HookStartPage)},
         {"user32.dll", "DrawTextA", reinterpret_cast<void*>(HookDrawText)},

@@ -1,0 +1,61 @@
+// Fuzzes the whole-section reads on any settings file content: for the keys the file names
+// and a few fixed ones, in buffers of several sizes, the answer found in the section equals
+// the one GetPrivateProfileStringA gives for that key alone, byte for byte and in length.
+#include "fuzz_store_files.h"
+
+#include <vector>
+
+#include "store/store.h"
+
+static const char kSettings[] = "FUZZSECT.INI";
+static const size_t kMostKeysTaken = 12;
+
+// The names before "=" on the file's lines, as a user would ask for them.
+static std::vector<std::string> KeysNamedIn(const std::string& text) {
+  std::vector<std::string> keys = {"Text0", "PAGESIZE", "title1", ""};
+  size_t start = 0;
+  while (start < text.size() && keys.size() < kMostKeysTaken) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    std::string line = text.substr(start, end - start);
+    keys.push_back(line.substr(0, line.find('=')));
+    start = end + 1;
+  }
+  return keys;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A settings file holds text: a NUL would end a value early in one answer and not the other.
+  std::string text(reinterpret_cast<const char*>(data), size);
+  for (char& c : text) {
+    if (c == '\0') {
+      c = ' ';
+    }
+  }
+  fuzz_store::WriteFile(fuzz_store::InScratch(kSettings),
+                        reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  static const DWORD kSizes[] = {2, 3, 8, 80, 4096};
+  static const char* const kSections[] = {"Memora", "memora green", ""};
+  const std::vector<std::string> keys = KeysNamedIn(text);
+  BeginReadSnapshot(kSettings);
+  for (const char* section : kSections) {
+    for (const std::string& key : keys) {
+      for (DWORD bufferSize : kSizes) {
+        std::vector<char> expected(bufferSize, '#');
+        std::vector<char> held(bufferSize, '#');
+        DWORD expectedCount = GetPrivateProfileStringA(section, key.c_str(), "", expected.data(),
+                                                       bufferSize, kSettings);
+        DWORD heldCount = ReadSettingsValue(kSettings, section, key.c_str(), held.data(),
+                                            bufferSize);
+        if (heldCount != expectedCount ||
+            memcmp(held.data(), expected.data(), expectedCount + 1) != 0) {
+          abort();
+        }
+      }
+    }
+  }
+  EndReadSnapshot();
+  return 0;
+}

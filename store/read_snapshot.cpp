@@ -1,0 +1,184 @@
+// Start-up and note creation read dozens of settings keys and every page; a snapshot held
+// around them reads each settings section and the side file once and answers the rest from
+// memory. What could not be read whole (no memory, a section beyond any sensible size) is
+// simply not held: those reads go to the files one by one, as without a snapshot.
+//   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue,
+//   OpenHeldSideReader
+#include "store/read_snapshot.h"
+#include "store/store.h"
+
+#include <string.h>
+
+static const DWORD kFirstSectionRead = 4096;
+// A section beyond this is read key by key; no buffer the page size allows could hold it.
+static const DWORD kLargestSectionRead = 4 * kMaximumPageSize;
+// What GetPrivateProfileSectionA reports when it had to cut the section: two less than the
+// buffer, which a section that just fits would report too.
+static const DWORD kCutSectionMargin = 2;
+
+struct HeldSection {
+  char name[kTitleSize];   // as the readers spell it
+  HGLOBAL block;
+  char* entries;
+};
+
+struct ReadSnapshot {
+  int holds;
+  char settingsFile[MAX_PATH];
+  HeldSection sections[kNoteSectionCount];
+  char sidePath[MAX_PATH];
+  HGLOBAL sideBlock;
+  char* sideBytes;   // the whole side file and one spare byte; null until read
+  DWORD sideSize;
+};
+
+static ReadSnapshot sSnapshot;
+
+void BeginReadSnapshot(const char* settingsFile) {
+  if (sSnapshot.holds++ > 0) {
+    return;
+  }
+  sSnapshot.settingsFile[0] = '\0';
+  if (settingsFile != nullptr && strlen(settingsFile) < sizeof sSnapshot.settingsFile) {
+    strcpy(sSnapshot.settingsFile, settingsFile);
+  }
+}
+
+void DropReadSnapshot() {
+  for (HeldSection& section : sSnapshot.sections) {
+    ReleaseLockedBlock(&section.block);
+    section.entries = nullptr;
+    section.name[0] = '\0';
+  }
+  ReleaseLockedBlock(&sSnapshot.sideBlock);
+  sSnapshot.sideBytes = nullptr;
+  sSnapshot.sideSize = 0;
+  sSnapshot.sidePath[0] = '\0';
+}
+
+void EndReadSnapshot() {
+  if (sSnapshot.holds == 0 || --sSnapshot.holds > 0) {
+    return;
+  }
+  DropReadSnapshot();
+}
+
+static bool IsHeldFor(const char* settingsFile) {
+  return sSnapshot.holds > 0 && settingsFile != nullptr && sSnapshot.settingsFile[0] != '\0' &&
+         strcmp(settingsFile, sSnapshot.settingsFile) == 0;
+}
+
+// The whole section in one call, the buffer doubling until the answer is shorter than a cut
+// one would be.
+static bool ReadWholeSection(const char* name, HeldSection* section) {
+  for (DWORD size = kFirstSectionRead; size <= kLargestSectionRead; size *= 2) {
+    HGLOBAL block = nullptr;
+    char* entries = AllocateLockedBlock(size, &block);
+    if (entries == nullptr) {
+      return false;
+    }
+    DWORD length = GetPrivateProfileSectionA(name, entries, size, sSnapshot.settingsFile);
+    if (length < size - kCutSectionMargin) {
+      // The list ends in an empty string; make sure of it whatever the call left there.
+      entries[length] = '\0';
+      entries[length + 1] = '\0';
+      strcpy(section->name, name);
+      section->block = block;
+      section->entries = entries;
+      return true;
+    }
+    ReleaseLockedBlock(&block);
+  }
+  return false;
+}
+
+static const HeldSection* HeldSectionNamed(const char* name) {
+  if (strlen(name) >= kTitleSize) {
+    return nullptr;
+  }
+  HeldSection* free = nullptr;
+  for (HeldSection& section : sSnapshot.sections) {
+    if (section.entries != nullptr && strcmp(section.name, name) == 0) {
+      return &section;
+    }
+    if (section.entries == nullptr && free == nullptr) {
+      free = &section;
+    }
+  }
+  if (free == nullptr || !ReadWholeSection(name, free)) {
+    return nullptr;
+  }
+  return free;
+}
+
+bool FindHeldSettingsValue(const char* settingsFile, const char* section, const char* key,
+                           char* buffer, DWORD size, DWORD* length) {
+  if (!IsHeldFor(settingsFile) || section == nullptr || !IsSectionFindable(key) ||
+      buffer == nullptr || size == 0) {
+    return false;
+  }
+  const HeldSection* held = HeldSectionNamed(section);
+  if (held == nullptr) {
+    return false;
+  }
+  *length = FindSectionValue(held->entries, key, buffer, size);
+  return true;
+}
+
+// The whole side file in one read. A store that does not exist at all reads as empty, as a
+// read of it would find nothing. One that cannot be opened or read whole, or that stands only
+// as the temporary file a failed save left, is not held: those reads go to the files and
+// their own rules.
+static bool ReadWholeSideFile(const char* sidePath, const char* tempPath) {
+  if (strlen(sidePath) >= sizeof sSnapshot.sidePath) {
+    return false;
+  }
+  HFILE file = _lopen(sidePath, OF_READ);
+  if (file == HFILE_ERROR && (!IsMissingFile(sidePath) || !IsMissingFile(tempPath))) {
+    return false;
+  }
+  LONG end = file == HFILE_ERROR ? 0 : _llseek(file, 0, FILE_END);
+  bool read = end >= 0;
+  DWORD size = read ? static_cast<DWORD>(end) : 0;
+  HGLOBAL block = nullptr;
+  char* bytes = read ? AllocateLockedBlock(size + 1, &block) : nullptr;
+  read = bytes != nullptr;
+  if (read && file != HFILE_ERROR && size > 0) {
+    read = _llseek(file, 0, FILE_BEGIN) == 0 && _lread(file, bytes, size) == size;
+  }
+  if (file != HFILE_ERROR) {
+    _lclose(file);
+  }
+  if (!read) {
+    ReleaseLockedBlock(&block);
+    return false;
+  }
+  strcpy(sSnapshot.sidePath, sidePath);
+  sSnapshot.sideBlock = block;
+  sSnapshot.sideBytes = bytes;
+  sSnapshot.sideSize = size;
+  return true;
+}
+
+bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* reader) {
+  if (sSnapshot.holds == 0 || sidePath == nullptr) {
+    return false;
+  }
+  if (sSnapshot.sideBytes != nullptr && strcmp(sSnapshot.sidePath, sidePath) != 0) {
+    return false;
+  }
+  if (sSnapshot.sideBytes == nullptr && !ReadWholeSideFile(sidePath, tempPath)) {
+    return false;
+  }
+  // A cache one byte larger than the file holds all of it, so no read goes to the file.
+  reader->file = HFILE_ERROR;
+  reader->size = sSnapshot.sideSize;
+  reader->position = 0;
+  reader->filePointer = 0;
+  reader->cache = sSnapshot.sideBytes;
+  reader->cacheSize = sSnapshot.sideSize + 1;
+  reader->cacheStart = 0;
+  reader->cacheLength = sSnapshot.sideSize;
+  reader->failed = false;
+  return true;
+}

@@ -1,0 +1,96 @@
+// One settings key answered from its whole section, as read by GetPrivateProfileSectionA,
+// with the answer a GetPrivateProfileStringA call for that key gives.
+//   FindSectionValue, IsSectionFindable
+#include "store/store.h"
+
+#include <string.h>
+
+static const char kCommentMark = ';';
+
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+static char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A text between `begin` and `end` with its blanks on both sides left out.
+struct Span {
+  const char* begin;
+  const char* end;
+};
+
+static Span Trimmed(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) {
+    ++begin;
+  }
+  while (end > begin && IsBlank(end[-1])) {
+    --end;
+  }
+  Span span = {begin, end};
+  return span;
+}
+
+static bool SameName(Span stored, Span wanted) {
+  if (stored.end - stored.begin != wanted.end - wanted.begin) {
+    return false;
+  }
+  for (const char *s = stored.begin, *w = wanted.begin; s < stored.end; ++s, ++w) {
+    if (LowerAscii(*s) != LowerAscii(*w)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+// The platform drops a value's opening quote when the value ends in the same quote, copies
+// what follows as far as the buffer allows, and drops the last character copied only when
+// the buffer was big enough for the whole rest: so a quoted value one character too long
+// for the buffer loses one more character than an unquoted one would.
+static DWORD CopyValue(Span value, char* buffer, DWORD size) {
+  DWORD length = static_cast<DWORD>(value.end - value.begin);
+  bool quoted = length >= 2 && IsQuote(*value.begin) && value.end[-1] == *value.begin;
+  const char* from = value.begin;
+  if (quoted) {
+    ++from;
+    --length;
+  }
+  DWORD copied = length < size - 1 ? length : size - 1;
+  if (quoted && size >= length && copied > 0) {
+    --copied;
+  }
+  memcpy(buffer, from, copied);
+  buffer[copied] = '\0';
+  return copied;
+}
+
+bool IsSectionFindable(const char* key) {
+  if (key == nullptr) {
+    return false;
+  }
+  Span wanted = Trimmed(key, key + strlen(key));
+  return wanted.begin == wanted.end || *wanted.begin != kCommentMark;
+}
+
+DWORD FindSectionValue(const char* entries, const char* key, char* buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) {
+    return 0;
+  }
+  buffer[0] = '\0';
+  if (entries == nullptr || key == nullptr) {
+    return 0;
+  }
+  Span wanted = Trimmed(key, key + strlen(key));
+  for (const char* entry = entries; *entry != '\0'; entry += strlen(entry) + 1) {
+    const char* end = entry + strlen(entry);
+    const char* equals = strchr(entry, '=');
+    Span name = Trimmed(entry, equals != nullptr ? equals : end);
+    if (!SameName(name, wanted)) {
+      continue;
+    }
+    // A line without "=" names a key without a value: the read gives the default.
+    return equals != nullptr ? CopyValue(Trimmed(equals + 1, end), buffer, size) : 0;
+  }
+  return 0;
+}
