@@ -8,9 +8,9 @@ BOOL FlushFileHandle(HFILE file) {
   return FlushFileBuffers(LongToHandle(file));
 }
 #else
-#include <unistd.h>
+#include "platform/host_files.h"
 
 BOOL FlushFileHandle(HFILE file) {
-  return fsync(file) == 0 ? TRUE : FALSE;
+  return HostSync(file) == 0 ? TRUE : FALSE;
 }
 #endif

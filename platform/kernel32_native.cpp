@@ -7,6 +7,7 @@
 //   DeleteFileA, MoveFileExA, GetFileAttributesA, CreateDirectoryA, RemoveDirectoryA
 //   GetLocalTime, ToHostPath
 #include "platform/kernel32.h"
+#include "platform/host_files.h"
 #include "platform/native_paths.h"
 
 #include <errno.h>
@@ -42,7 +43,7 @@ bool ToHostPath(const char* path, char* out, size_t size) {
 
 static bool IsDirectoryDescriptor(int descriptor) {
   struct stat info;
-  return fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+  return HostFileStat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
@@ -56,13 +57,13 @@ HFILE _lopen(LPCSTR path, int mode) {
   } else if ((mode & kAccessModeMask) == OF_READWRITE) {
     access = O_RDWR;
   }
-  int descriptor = open(hostPath, access | O_CLOEXEC);
+  int descriptor = HostOpen(hostPath, access | O_CLOEXEC);
   if (descriptor < 0) {
     return HFILE_ERROR;
   }
   // Windows refuses to open a directory as a file; POSIX allows reading its descriptor.
   if (IsDirectoryDescriptor(descriptor)) {
-    close(descriptor);
+    HostClose(descriptor);
     return HFILE_ERROR;
   }
   return descriptor;
@@ -73,7 +74,7 @@ HFILE _lcreat(LPCSTR path, int) {
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return HFILE_ERROR;
   }
-  int descriptor = open(hostPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  int descriptor = HostOpen(hostPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   return descriptor < 0 ? HFILE_ERROR : descriptor;
 }
 
@@ -81,7 +82,7 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
   char* target = static_cast<char*>(buffer);
   UINT done = 0;
   while (done < count) {
-    ssize_t got = read(file, target + done, count - done);
+    ssize_t got = HostRead(file, target + done, count - done);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -111,15 +112,15 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
   }
   // As on Windows, a write of zero bytes cuts the file at the current position.
   if (count == 0) {
-    off_t here = lseek(file, 0, SEEK_CUR);
-    if (here < 0 || ftruncate(file, here) != 0) {
+    off_t here = HostSeek(file, 0, SEEK_CUR);
+    if (here < 0 || HostTruncate(file, here) != 0) {
       return kLongIoError;
     }
     return 0;
   }
   UINT done = 0;
   while (done < count) {
-    ssize_t put = write(file, buffer + done, count - done);
+    ssize_t put = HostWrite(file, buffer + done, count - done);
     if (put < 0 && errno == EINTR) {
       continue;
     }
@@ -138,7 +139,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
   } else if (origin == FILE_END) {
     whence = SEEK_END;
   }
-  off_t position = lseek(file, offset, whence);
+  off_t position = HostSeek(file, offset, whence);
   if (position < 0 || position > (off_t)0x7FFFFFFF) {
     return HFILE_ERROR;
   }
@@ -146,7 +147,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 }
 
 HFILE _lclose(HFILE file) {
-  return close(file) == 0 ? 0 : HFILE_ERROR;
+  return HostClose(file) == 0 ? 0 : HFILE_ERROR;
 }
 
 BOOL DeleteFileA(LPCSTR path) {
@@ -155,10 +156,10 @@ BOOL DeleteFileA(LPCSTR path) {
     return FALSE;
   }
   struct stat info;
-  if (lstat(hostPath, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (HostLinkStat(hostPath, &info) != 0 || S_ISDIR(info.st_mode)) {
     return FALSE;
   }
-  return unlink(hostPath) == 0 ? TRUE : FALSE;
+  return HostUnlink(hostPath) == 0 ? TRUE : FALSE;
 }
 
 static void SyncDirectoryOf(const char* hostPath) {
@@ -172,10 +173,10 @@ static void SyncDirectoryOf(const char* hostPath) {
   } else {
     *slash = '\0';
   }
-  int descriptor = open(directory, O_RDONLY | O_CLOEXEC);
+  int descriptor = HostOpen(directory, O_RDONLY | O_CLOEXEC);
   if (descriptor >= 0) {
-    fsync(descriptor);
-    close(descriptor);
+    HostSync(descriptor);
+    HostClose(descriptor);
   }
 }
 
@@ -186,15 +187,15 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     return FALSE;
   }
   struct stat info;
-  if (lstat(hostFrom, &info) != 0) {
+  if (HostLinkStat(hostFrom, &info) != 0) {
     return FALSE;
   }
-  if (lstat(hostTo, &info) == 0) {
+  if (HostLinkStat(hostTo, &info) == 0) {
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 || S_ISDIR(info.st_mode)) {
       return FALSE;
     }
   }
-  if (rename(hostFrom, hostTo) != 0) {
+  if (HostRename(hostFrom, hostTo) != 0) {
     return FALSE;
   }
   if ((flags & MOVEFILE_WRITE_THROUGH) != 0) {
@@ -206,7 +207,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
 DWORD GetFileAttributesA(LPCSTR path) {
   char hostPath[kHostPathSize];
   struct stat info;
-  if (!ToHostPath(path, hostPath, sizeof hostPath) || stat(hostPath, &info) != 0) {
+  if (!ToHostPath(path, hostPath, sizeof hostPath) || HostStat(hostPath, &info) != 0) {
     return INVALID_FILE_ATTRIBUTES;
   }
   return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
@@ -217,7 +218,7 @@ BOOL CreateDirectoryA(LPCSTR path, void*) {
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return FALSE;
   }
-  return mkdir(hostPath, kNewDirectoryMode) == 0 ? TRUE : FALSE;
+  return HostMakeDirectory(hostPath, kNewDirectoryMode) == 0 ? TRUE : FALSE;
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
@@ -225,7 +226,7 @@ BOOL RemoveDirectoryA(LPCSTR path) {
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return FALSE;
   }
-  return rmdir(hostPath) == 0 ? TRUE : FALSE;
+  return HostRemoveDirectory(hostPath) == 0 ? TRUE : FALSE;
 }
 
 // ---- movable global memory ------------------------------------------------------------
