@@ -5,6 +5,7 @@
 static const char kSettings[] = "FUZZPROF.INI";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_store::StartExecution();
   std::string path = fuzz_store::InScratch(kSettings);
   fuzz_store::WriteFile(path, data, size);
   static const DWORD kSizes[] = {1, 2, 5, 80, 4096};

@@ -7,6 +7,7 @@
 static const char kSettings[] = "FUZZREAD.INI";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_store::StartExecution();
   fuzz_store::WriteFile(fuzz_store::InScratch("FUZZREAD.DAT"), data, size);
   static const DWORD kSizes[] = {1, 2, 7, 64, 2048};
   static const char* const kKeys[] = {"Text0", "Text1", "Text9"};

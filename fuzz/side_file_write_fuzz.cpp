@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) {
     return 0;
   }
+  fuzz_store::StartExecution();
   static const char* const kSections[] = {"Memora", "Memora Green"};
   static const char* const kKeys[] = {"Text0", "Text1", nullptr};
   static const char* const kValues[] = {"new text", "", "[End]"};
@@ -84,7 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string sidePath = fuzz_store::InScratch("FUZZWRIT.DAT");
   std::string damagedPath = fuzz_store::InScratch("FUZZWRIT.BAD");
   fuzz_store::WriteFile(sidePath, data + 1, size - 1);
-  DeleteFileA(damagedPath.c_str());
 
   std::string match = std::string(section) + "_" + (key != nullptr ? key : "");
   std::string expected;
