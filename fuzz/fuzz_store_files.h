@@ -12,6 +12,13 @@
 #include "platform/host_files.h"
 #include "platform/kernel32.h"
 
+// Each execution starts from nothing, so a use after free shows up among the last few
+// megabytes freed; ASan's usual 256 MB quarantine would cost a fresh page on most
+// allocations. ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=16";
+}
+
 namespace fuzz_store {
 
 const char kWindowsDirectory[] = "/noterra-fuzz";
