@@ -139,7 +139,7 @@ def measure_wakeups(desktop, seconds):
     script = tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False)
     script.write("".join("close %d\n" % window.hwnd for window in windows))
     script.close()
-    agent(desktop, "run", script.name)
+    agent(desktop, "run", wine_bench.windows_path(script.name))
     os.unlink(script.name)
     agent(desktop, "show", bare["hwnd"], SW_HIDE)
     for window in windows + [desktop.window(bare["hwnd"])]:
@@ -191,7 +191,8 @@ def measure_exit(desktop, rounds, run_dir):
         record, _ = start_full(desktop)
         exits.append(close_and_wait(desktop, record["hwnd"], record["pid"], harness.WM_COMMAND, IDM_EXIT))
         desktop.put_file("FLOOR.INI", wine_bench.full_settings())
-        floors.append(float(agent(desktop, "write-floor", listing, side, "FLOOR.INI")))
+        floors.append(float(agent(desktop, "write-floor", wine_bench.windows_path(listing),
+                                  wine_bench.windows_path(side), "FLOOR.INI")))
         bare = launch(desktop, harness.exe_path("bare_window"), BARE[0], BARE[1])
         bare_exits.append(close_and_wait(desktop, bare["hwnd"], bare["pid"], WM_CLOSE, 0))
     return {"exit": statistics.median(exits), "writes": statistics.median(floors),

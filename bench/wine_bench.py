@@ -3,6 +3,7 @@ the Unix processes behind a prefix's Windows programs and their /proc figures, a
 store of four notes with ten pages each.
 
     agent(desktop, *args, env=None, timeout=60) -> stdout of launcher.exe; AgentError on failure
+    windows_path(path) -> str                  a host path as the prefix's programs name it (Z:)
     unix_pids(desktop, exe_name) -> [pid]      Unix processes of that exe in this prefix
     memory_kib(pid) -> {"VmRSS": kB, "RssAnon": kB}
     context_switches(pid) -> voluntary + nonvoluntary switches of all its threads so far
@@ -67,6 +68,10 @@ def agent(desktop, *args, env=None, timeout=AGENT_TIMEOUT):
     if code != 0:
         raise AgentError("launcher %s failed (%d): %s" % (" ".join(map(str, args[:2])), code, err.strip()))
     return out
+
+
+def windows_path(path):
+    return "Z:" + str(pathlib.Path(path).resolve()).replace("/", "\\")
 
 
 def unix_pids(desktop, exe_name):

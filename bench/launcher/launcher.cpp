@@ -9,7 +9,8 @@
 //                        is visible and until the process's queue is first idle
 //                        (WaitForInputIdle), with its hwnd and pid
 //   run SCRIPT           carries out the steps of the file SCRIPT, one a line, each sent and
-//                        finished before the next; prints "done MS" at the end:
+//                        finished before the next; prints "started" before the first and
+//                        "done MS" after the last (stdout is flushed at both):
 //                          settext HWND ID FILE    WM_SETTEXT of FILE's bytes to control ID
 //                          close HWND              WM_CLOSE
 //                          command HWND ID         WM_COMMAND ID
@@ -244,6 +245,8 @@ static int RunScript(int argc, char** argv)
     }
     Stopwatch watch;
     StartStopwatch(&watch);
+    std::printf("started\n");
+    std::fflush(stdout);
     size_t at = 0;
     while (at < script.size()) {
         size_t end = script.find('\n', at);
