@@ -47,6 +47,7 @@ CALIBRATION_ROUNDS = 2
 SPREAD = 1.05
 LAUNCH_LIMIT_MS = 30000
 POLL = 0.001
+PROGRESS_EVERY = 50
 
 
 class Tally:
@@ -273,6 +274,9 @@ class Worker:
                 tally.changed_rounds[op] += 1 if result["new"] else 0
                 if result["neither"]:
                     tally.failures.append(self.keep("%s: pages neither old nor new: %r" % (op, result["neither"])))
+                done = sum(tally.kills.values())
+                if done % PROGRESS_EVERY == 0:
+                    print("  %d kills, %d pages neither old nor new so far" % (done, tally.neither), flush=True)
 
 
 def work(number, share, run_dir, tally, seed):
