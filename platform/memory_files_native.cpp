@@ -222,6 +222,9 @@ ssize_t MemoryWrite(int descriptor, const void* buffer, size_t count) {
   if (handle == nullptr || handle->access == O_RDONLY) {
     return Fail(EBADF);
   }
+  if (count == 0) {
+    return 0;
+  }
   std::string& data = handle->node->data;
   size_t end = (size_t)handle->position + count;
   // Writing past the end leaves a hole of zero bytes, as a host file does.
