@@ -255,7 +255,7 @@ def table(startup, wakeups, exits, save, seconds):
     return "\n".join(lines)
 
 
-def mapping_detail(mappings, count=12):
+def mapping_detail(mappings, count=30):
     """The mappings that make up most of the program's resident memory beyond the bare window's."""
     program, bare = mappings["noterra"], mappings["bare"]
     extra = sorted(((program.get(name, 0) - bare.get(name, 0), name) for name in set(program) | set(bare)),
