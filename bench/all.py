@@ -218,7 +218,8 @@ def measure_page_save(desktop):
 # ---- the table -------------------------------------------------------------------------
 
 def row(name, value, floor, relation, target, met, note=""):
-    return (name, value, floor, relation, target, "yes" if met else "NO", note)
+    """met is None for a figure without a target."""
+    return (name, value, floor, relation, target, "" if met is None else "yes" if met else "NO", note)
 
 
 def table(startup, wakeups, exits, save, seconds):
@@ -240,7 +241,7 @@ def table(startup, wakeups, exits, save, seconds):
             "%d" % wakeups["hidden"][1], "", "0", wakeups["hidden"][0] == 0, "bare window, hidden"),
         row("Exit, 4 notes x 10 full pages (ms)", "%.1f" % exits["exit"],
             "%.1f" % (exits["writes"] + exits["bare_exit"]),
-            "%.2fx" % (exits["exit"] / (exits["writes"] + exits["bare_exit"])), "", True,
+            "%.2fx" % (exits["exit"] / (exits["writes"] + exits["bare_exit"])), "", None,
             "%d keys and %d side-file bytes written once: %.1f ms; bare window exit %.1f ms"
             % (exits["keys"], exits["side_bytes"], exits["writes"], exits["bare_exit"])),
         row("one page save, full store (ms)", "%.2f" % save["save"], "%.2f" % save["floor"],
