@@ -19,12 +19,17 @@ file(GLOB core_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
 add_executable(core_tests ${core_tests})
 target_link_libraries(core_tests noterra_core GTest::gtest_main)
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 60)
+# Once more on the in-memory file set the fuzzers work in, so that it keeps every contract
+# the store relies on from the host's files.
+gtest_discover_tests(core_tests TEST_PREFIX "memory_files." DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT NOTERRA_MEMORY_FILES=1)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # The fuzzers need coverage feedback from the code under test, not only from themselves.
   add_library(noterra_core_fuzz STATIC ${NOTERRA_PORTABLE_SOURCES} ${NOTERRA_NATIVE_SOURCES})
   target_include_directories(noterra_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(noterra_core_fuzz PRIVATE -fsanitize=fuzzer-no-link)
+  target_compile_options(noterra_core_fuzz PRIVATE -fsanitize=fuzzer-no-link
+      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage_ignore.txt)
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
   foreach(f ${fuzzers})
     get_filename_component(name ${f} NAME_WE)

@@ -65,6 +65,10 @@ if(bare_window_sources)
   target_link_libraries(bare_window user32 gdi32)
 endif()
 
+# The benches' agent inside the prefix: launch timings with WaitForInputIdle, scripted saves.
+add_executable(launcher ${CMAKE_SOURCE_DIR}/bench/launcher/launcher.cpp)
+target_link_libraries(launcher user32)
+
 # Page-save timing under Wine (no Google Benchmark for mingw): the store's save against its
 # floor, printed as medians and their ratio.
 add_executable(save_timing ${CMAKE_SOURCE_DIR}/bench/save_timing.cpp)

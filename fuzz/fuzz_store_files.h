@@ -1,54 +1,41 @@
-// Scratch Windows directory and raw file access shared by the store's fuzz targets.
+// The store's fuzz targets work in an in-memory file set, so that an execution costs no
+// system call: a Windows directory that holds nothing at the start of every execution, and
+// raw file access to it.
+//   StartExecution, InScratch, WriteFile, ReadFile
 #pragma once
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <string>
 
+#include "platform/host_files.h"
 #include "platform/kernel32.h"
+
+// Each execution starts from nothing, so a use after free shows up among the last few
+// megabytes freed; ASan's usual 256 MB quarantine would cost a fresh page on most
+// allocations. ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=16";
+}
 
 namespace fuzz_store {
 
-inline std::string& ScratchPath() {
-  static std::string path;
-  return path;
-}
+const char kWindowsDirectory[] = "/noterra-fuzz";
 
-// The fuzzer ends through exit(), so the scratch folder goes with it.
-inline void RemoveScratchDirectory() {
-  const std::string& path = ScratchPath();
-  DIR* folder = opendir(path.c_str());
-  if (folder != nullptr) {
-    while (struct dirent* entry = readdir(folder)) {
-      if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
-        unlink((path + "/" + entry->d_name).c_str());
-      }
-    }
-    closedir(folder);
+// Called first by every execution: whatever the last one left behind is gone.
+inline void StartExecution() {
+  static bool chosen = false;
+  if (!chosen) {
+    NativeUseMemoryFiles(true);
+    NativeSetWindowsDirectory(kWindowsDirectory);
+    chosen = true;
   }
-  rmdir(path.c_str());
-}
-
-// A private folder posing as the Windows directory, made once per fuzzing process.
-inline const std::string& ScratchDirectory() {
-  if (ScratchPath().empty()) {
-    char pattern[] = "/tmp/noterra-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      abort();
-    }
-    ScratchPath() = pattern;
-    NativeSetWindowsDirectory(pattern);
-    atexit(RemoveScratchDirectory);
-  }
-  return ScratchPath();
+  NativeClearMemoryFiles();
 }
 
 inline std::string InScratch(const char* name) {
-  return ScratchDirectory() + "\\" + name;
+  return std::string(kWindowsDirectory) + "\\" + name;
 }
 
 inline void WriteFile(const std::string& path, const uint8_t* data, size_t size) {

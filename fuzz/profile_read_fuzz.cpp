@@ -1,32 +1,35 @@
-// Fuzzes the native private-profile reader and writer on any settings file content: reads
-// stay inside their buffers, and a value written reads back unchanged.
+// Fuzzes the native private-profile reader and writer: the first input byte picks the
+// buffer size, the rest is the settings file. Reads stay inside their buffers, and a value
+// written reads back unchanged.
 #include "fuzz_store_files.h"
 
 static const char kSettings[] = "FUZZPROF.INI";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string path = fuzz_store::InScratch(kSettings);
-  fuzz_store::WriteFile(path, data, size);
+  if (size == 0) {
+    return 0;
+  }
+  fuzz_store::StartExecution();
   static const DWORD kSizes[] = {1, 2, 5, 80, 4096};
   static const char* const kSections[] = {"Memora", "memora green", ""};
   static const char* const kKeys[] = {"Text0", "PAGESIZE", ""};
-  for (DWORD bufferSize : kSizes) {
-    char* buffer = static_cast<char*>(malloc(bufferSize));
-    for (const char* section : kSections) {
-      for (const char* key : kKeys) {
-        DWORD count = GetPrivateProfileStringA(section, key, "", buffer, bufferSize, kSettings);
-        if (count >= bufferSize || buffer[count] != '\0') {
-          abort();
-        }
-      }
-      DWORD listed = GetPrivateProfileStringA(section, nullptr, "", buffer, bufferSize, kSettings);
-      if (listed >= bufferSize) {
+  const DWORD bufferSize = kSizes[data[0] % (sizeof kSizes / sizeof kSizes[0])];
+  fuzz_store::WriteFile(fuzz_store::InScratch(kSettings), data + 1, size - 1);
+  char* buffer = static_cast<char*>(malloc(bufferSize));
+  for (const char* section : kSections) {
+    for (const char* key : kKeys) {
+      DWORD count = GetPrivateProfileStringA(section, key, "", buffer, bufferSize, kSettings);
+      if (count >= bufferSize || buffer[count] != '\0') {
         abort();
       }
     }
-    GetPrivateProfileStringA(nullptr, nullptr, "", buffer, bufferSize, kSettings);
-    free(buffer);
+    DWORD listed = GetPrivateProfileStringA(section, nullptr, "", buffer, bufferSize, kSettings);
+    if (listed >= bufferSize) {
+      abort();
+    }
   }
+  GetPrivateProfileStringA(nullptr, nullptr, "", buffer, bufferSize, kSettings);
+  free(buffer);
   char value[16];
   if (!WritePrivateProfileStringA("Memora", "Text0", "written", kSettings) ||
       GetPrivateProfileStringA("MEMORA", "text0", "", value, sizeof value, kSettings) != 7 ||

@@ -11,9 +11,12 @@
 static const char kSettings[] = "FUZZWRIT.INI";
 static const char kTerminator[] = "[End]";
 
+// Where one pair lies in the old file: [start, end) holds both records, lengths included.
 struct RawPair {
-  std::string key;     // record bytes, NUL included
-  std::string value;
+  size_t start;
+  size_t end;
+  size_t keyAt;        // the key's bytes, NUL included
+  size_t keyLength;
 };
 
 // The pairs a careful reader trusts: whole pairs up to the terminator, the end of the file
@@ -22,7 +25,7 @@ static std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) 
   std::vector<RawPair> pairs;
   *whole = false;
   size_t at = 0;
-  auto take = [&](std::string* record) {
+  auto take = [&](size_t* recordAt, size_t* recordLength) {
     if (bytes.size() - at < 4) {
       return false;
     }
@@ -34,24 +37,28 @@ static std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) 
     if (length > bytes.size() - at) {
       return false;
     }
-    *record = bytes.substr(at, length);
+    *recordAt = at;
+    *recordLength = length;
     at += length;
     return true;
   };
   RawPair pair;
+  size_t valueAt;
+  size_t valueLength;
   for (;;) {
-    size_t start = at;
-    if (!take(&pair.key)) {
-      *whole = start == bytes.size();
+    pair.start = at;
+    if (!take(&pair.keyAt, &pair.keyLength)) {
+      *whole = pair.start == bytes.size();
       break;
     }
-    if (pair.key == std::string(kTerminator, sizeof kTerminator)) {
+    if (bytes.compare(pair.keyAt, pair.keyLength, kTerminator, sizeof kTerminator) == 0) {
       *whole = at == bytes.size();
       break;
     }
-    if (!take(&pair.value)) {
+    if (!take(&valueAt, &valueLength)) {
       break;
     }
+    pair.end = at;
     pairs.push_back(pair);
   }
   return pairs;
@@ -74,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) {
     return 0;
   }
+  fuzz_store::StartExecution();
   static const char* const kSections[] = {"Memora", "Memora Green"};
   static const char* const kKeys[] = {"Text0", "Text1", nullptr};
   static const char* const kValues[] = {"new text", "", "[End]"};
@@ -84,16 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string sidePath = fuzz_store::InScratch("FUZZWRIT.DAT");
   std::string damagedPath = fuzz_store::InScratch("FUZZWRIT.BAD");
   fuzz_store::WriteFile(sidePath, data + 1, size - 1);
-  DeleteFileA(damagedPath.c_str());
 
   std::string match = std::string(section) + "_" + (key != nullptr ? key : "");
   std::string expected;
   bool whole = false;
+  std::string wholeKey = Text(match.c_str());
   for (const RawPair& pair : TrustedPairs(old, &whole)) {
-    bool dropped = key != nullptr ? pair.key == Text(match.c_str())
-                                  : pair.key.compare(0, match.size(), match) == 0;
+    bool dropped = key != nullptr
+                       ? old.compare(pair.keyAt, pair.keyLength, wholeKey) == 0
+                       : pair.keyLength >= match.size() &&
+                             old.compare(pair.keyAt, match.size(), match) == 0;
     if (!dropped) {
-      expected += Record(pair.key) + Record(pair.value);
+      expected.append(old, pair.start, pair.end - pair.start);
     }
   }
   if (key != nullptr && value[0] != '\0') {

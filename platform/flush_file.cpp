@@ -8,7 +8,7 @@ BOOL FlushFileHandle(HFILE file) {
   return FlushFileBuffers(LongToHandle(file));
 }
 #else
-#include <unistd.h>
+#include "platform/host_files.h"
 
 #include "platform/native_faults.h"
 
@@ -16,6 +16,6 @@ BOOL FlushFileHandle(HFILE file) {
   if (NativeCallFails(kNativeFlushFile)) {
     return FALSE;
   }
-  return fsync(file) == 0 ? TRUE : FALSE;
+  return HostSync(file) == 0 ? TRUE : FALSE;
 }
 #endif

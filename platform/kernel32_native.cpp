@@ -9,6 +9,7 @@
 // A failing file call leaves the Windows reason as the last error (GetLastError).
 //   GetLocalTime, ToHostPath
 #include "platform/kernel32.h"
+#include "platform/host_files.h"
 #include "platform/native_faults.h"
 #include "platform/native_paths.h"
 
@@ -77,7 +78,7 @@ static BOOL FailWith(DWORD error) {
 
 static bool IsDirectoryDescriptor(int descriptor) {
   struct stat info;
-  return fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+  return HostFileStat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
@@ -95,14 +96,14 @@ HFILE _lopen(LPCSTR path, int mode) {
   } else if ((mode & kAccessModeMask) == OF_READWRITE) {
     access = O_RDWR;
   }
-  int descriptor = open(hostPath, access | O_CLOEXEC);
+  int descriptor = HostOpen(hostPath, access | O_CLOEXEC);
   if (descriptor < 0) {
     FailWithErrno();
     return HFILE_ERROR;
   }
   // Windows refuses to open a directory as a file; POSIX allows reading its descriptor.
   if (IsDirectoryDescriptor(descriptor)) {
-    close(descriptor);
+    HostClose(descriptor);
     FailWith(ERROR_ACCESS_DENIED);
     return HFILE_ERROR;
   }
@@ -118,7 +119,7 @@ HFILE _lcreat(LPCSTR path, int) {
     FailWith(ERROR_FILENAME_EXCED_RANGE);
     return HFILE_ERROR;
   }
-  int descriptor = open(hostPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  int descriptor = HostOpen(hostPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   if (descriptor < 0) {
     FailWithErrno();
     return HFILE_ERROR;
@@ -133,7 +134,7 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
   char* target = static_cast<char*>(buffer);
   UINT done = 0;
   while (done < count) {
-    ssize_t got = read(file, target + done, count - done);
+    ssize_t got = HostRead(file, target + done, count - done);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -154,15 +155,15 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
   }
   // As on Windows, a write of zero bytes cuts the file at the current position.
   if (count == 0) {
-    off_t here = lseek(file, 0, SEEK_CUR);
-    if (here < 0 || ftruncate(file, here) != 0) {
+    off_t here = HostSeek(file, 0, SEEK_CUR);
+    if (here < 0 || HostTruncate(file, here) != 0) {
       return kLongIoError;
     }
     return 0;
   }
   UINT done = 0;
   while (done < count) {
-    ssize_t put = write(file, buffer + done, count - done);
+    ssize_t put = HostWrite(file, buffer + done, count - done);
     if (put < 0 && errno == EINTR) {
       continue;
     }
@@ -184,7 +185,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
   } else if (origin == FILE_END) {
     whence = SEEK_END;
   }
-  off_t position = lseek(file, offset, whence);
+  off_t position = HostSeek(file, offset, whence);
   if (position < 0 || position > (off_t)0x7FFFFFFF) {
     return HFILE_ERROR;
   }
@@ -194,7 +195,7 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
 HFILE _lclose(HFILE file) {
   // A close that fails still gives the handle up, as a POSIX close does.
   bool fails = NativeCallFails(kNativeLclose);
-  return close(file) == 0 && !fails ? 0 : HFILE_ERROR;
+  return HostClose(file) == 0 && !fails ? 0 : HFILE_ERROR;
 }
 
 BOOL DeleteFileA(LPCSTR path) {
@@ -206,13 +207,13 @@ BOOL DeleteFileA(LPCSTR path) {
     return FailWith(ERROR_FILENAME_EXCED_RANGE);
   }
   struct stat info;
-  if (lstat(hostPath, &info) != 0) {
+  if (HostLinkStat(hostPath, &info) != 0) {
     return FailWithErrno();
   }
   if (S_ISDIR(info.st_mode)) {
     return FailWith(ERROR_ACCESS_DENIED);
   }
-  return unlink(hostPath) == 0 ? TRUE : FailWithErrno();
+  return HostUnlink(hostPath) == 0 ? TRUE : FailWithErrno();
 }
 
 static void SyncDirectoryOf(const char* hostPath) {
@@ -226,10 +227,10 @@ static void SyncDirectoryOf(const char* hostPath) {
   } else {
     *slash = '\0';
   }
-  int descriptor = open(directory, O_RDONLY | O_CLOEXEC);
+  int descriptor = HostOpen(directory, O_RDONLY | O_CLOEXEC);
   if (descriptor >= 0) {
-    fsync(descriptor);
-    close(descriptor);
+    HostSync(descriptor);
+    HostClose(descriptor);
   }
 }
 
@@ -243,10 +244,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     return FailWith(ERROR_FILENAME_EXCED_RANGE);
   }
   struct stat info;
-  if (lstat(hostFrom, &info) != 0) {
+  if (HostLinkStat(hostFrom, &info) != 0) {
     return FailWithErrno();
   }
-  if (lstat(hostTo, &info) == 0) {
+  if (HostLinkStat(hostTo, &info) == 0) {
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
       return FailWith(ERROR_ALREADY_EXISTS);
     }
@@ -254,7 +255,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
       return FailWith(ERROR_ACCESS_DENIED);
     }
   }
-  if (rename(hostFrom, hostTo) != 0) {
+  if (HostRename(hostFrom, hostTo) != 0) {
     return FailWithErrno();
   }
   if ((flags & MOVEFILE_WRITE_THROUGH) != 0) {
@@ -273,7 +274,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
     FailWith(ERROR_FILENAME_EXCED_RANGE);
     return INVALID_FILE_ATTRIBUTES;
   }
-  if (stat(hostPath, &info) != 0) {
+  if (HostStat(hostPath, &info) != 0) {
     FailWithErrno();
     return INVALID_FILE_ATTRIBUTES;
   }
@@ -285,7 +286,7 @@ BOOL CreateDirectoryA(LPCSTR path, void*) {
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return FALSE;
   }
-  return mkdir(hostPath, kNewDirectoryMode) == 0 ? TRUE : FALSE;
+  return HostMakeDirectory(hostPath, kNewDirectoryMode) == 0 ? TRUE : FALSE;
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
@@ -293,7 +294,7 @@ BOOL RemoveDirectoryA(LPCSTR path) {
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return FALSE;
   }
-  return rmdir(hostPath) == 0 ? TRUE : FALSE;
+  return HostRemoveDirectory(hostPath) == 0 ? TRUE : FALSE;
 }
 
 // ---- movable global memory ------------------------------------------------------------

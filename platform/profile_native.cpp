@@ -6,6 +6,7 @@
 // the key and a NULL key the section; new keys go to the end of their section.
 //   GetPrivateProfileStringA, GetPrivateProfileSectionA, WritePrivateProfileStringA
 #include "platform/kernel32.h"
+#include "platform/host_files.h"
 #include "platform/native_faults.h"
 #include "platform/native_paths.h"
 
@@ -98,18 +99,18 @@ static ProfileLine ParseLine(const std::string& raw) {
   return line;
 }
 
-static bool LoadProfile(const char* hostPath, std::vector<ProfileLine>* lines) {
-  FILE* file = fopen(hostPath, "rb");
-  if (file == nullptr) {
-    return false;
-  }
+// The file is read on every call, but a content seen last time is not parsed again: a run
+// of reads from one settings file costs one parse. A file that cannot be read has no lines.
+static const std::vector<ProfileLine>& ParsedProfile(const char* hostPath) {
+  static std::string sPath;
+  static std::string sContent;
+  static std::vector<ProfileLine> sLines;
   std::string content;
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-    content.append(chunk, got);
+  HostReadFile(hostPath, &content);
+  if (content == sContent && sPath == hostPath) {
+    return sLines;
   }
-  fclose(file);
+  sLines.clear();
   size_t start = 0;
   while (start < content.size()) {
     size_t end = content.find('\n', start);
@@ -120,10 +121,12 @@ static bool LoadProfile(const char* hostPath, std::vector<ProfileLine>* lines) {
     if (!raw.empty() && raw[raw.size() - 1] == '\r') {
       raw.erase(raw.size() - 1);
     }
-    lines->push_back(ParseLine(raw));
+    sLines.push_back(ParseLine(raw));
     start = end + 1;
   }
-  return true;
+  sPath = hostPath;
+  sContent.swap(content);
+  return sLines;
 }
 
 static bool SaveProfile(const char* hostPath, const std::vector<ProfileLine>& lines) {
@@ -132,12 +135,7 @@ static bool SaveProfile(const char* hostPath, const std::vector<ProfileLine>& li
     content += line.text;
     content += "\r\n";
   }
-  FILE* file = fopen(hostPath, "wb");
-  if (file == nullptr) {
-    return false;
-  }
-  bool written = fwrite(content.data(), 1, content.size(), file) == content.size();
-  return fclose(file) == 0 && written;
+  return HostWriteFile(hostPath, content);
 }
 
 // Index of the first header of the section, or lines.size().
@@ -226,11 +224,12 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
   if (buffer == nullptr || size == 0) {
     return 0;
   }
-  std::vector<ProfileLine> lines;
+  static const std::vector<ProfileLine> kNoLines;
   char hostPath[kHostPathSize];
-  if (!unreadable && ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
-    LoadProfile(hostPath, &lines);
-  }
+  const std::vector<ProfileLine>& lines =
+      !unreadable && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
+          ? ParsedProfile(hostPath)
+          : kNoLines;
   if (section == nullptr) {
     std::vector<std::string> names;
     for (const ProfileLine& line : lines) {
@@ -282,12 +281,12 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
   if (buffer == nullptr || size == 0) {
     return 0;
   }
-  std::vector<ProfileLine> lines;
+  static const std::vector<ProfileLine> kNoLines;
   char hostPath[kHostPathSize];
-  if (!unreadable && section != nullptr &&
-      ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
-    LoadProfile(hostPath, &lines);
-  }
+  const std::vector<ProfileLine>& lines =
+      !unreadable && section != nullptr && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
+          ? ParsedProfile(hostPath)
+          : kNoLines;
   std::vector<std::string> entries;
   size_t header = section != nullptr ? FindSection(lines, section) : lines.size();
   if (header < lines.size()) {
@@ -318,8 +317,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   if (!ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
     return FALSE;
   }
-  std::vector<ProfileLine> lines;
-  LoadProfile(hostPath, &lines);
+  std::vector<ProfileLine> lines = ParsedProfile(hostPath);
   size_t header = FindSection(lines, section);
   if (key == nullptr) {
     if (header == lines.size()) {

@@ -1,0 +1,34 @@
+// Fuzzes the start-up sizing against any side file: once it has seen the file, no stored
+// text is cut when read into the page buffer or decoded into the editor's.
+#include "fuzz_store_files.h"
+#include "store/store.h"
+
+static const char kSettings[] = "FUZZSIZE.INI";
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_store::StartExecution();
+  fuzz_store::WriteFile(fuzz_store::InScratch("FUZZSIZE.DAT"), data, size);
+  static const char* const kKeys[] = {"Text0", "Text1", "Text9"};
+  static const char* const kSections[] = {"Memora", "Memora Green"};
+  gPageSize = kDefaultPageSize;
+  if (!FitTextBuffersToStore(kSettings)) {
+    abort();
+  }
+  for (const char* section : kSections) {
+    for (const char* key : kKeys) {
+      ReadProfileText(section, key, gStoredBuffer, gPageSize, kSettings);
+      size_t stored = strlen(gStoredBuffer);
+      size_t marks = 0;
+      for (size_t i = 0; i < stored; ++i) {
+        marks += (unsigned char)gStoredBuffer[i] == kLineEndMark ? 1 : 0;
+      }
+      DecodePageText();
+      if (strlen(gDisplayBuffer) != stored + marks ||
+          EnsureTextCapacity(gDisplayBuffer) != kTextFits) {
+        abort();
+      }
+    }
+  }
+  FreeTextBuffers();
+  return 0;
+}
