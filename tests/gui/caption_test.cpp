@@ -216,16 +216,44 @@ TEST_F(CaptionGui, ArrowsStepBothWaysWrappingAndSaveThePageLeft) {
   EXPECT_EQ(slot_->pageDialog, (HWND)NULL);
 }
 
-TEST_F(CaptionGui, QuickSecondClickOnAnArrowStepsAgainButNotOnTheTitle) {
+// The caption acts on button-downs only; a double click anywhere on it, the arrows
+// included, is the system's.
+int gDefaultDoubleClicks;
+void* gDefWindowProc;
+
+LRESULT WINAPI CountDefaultDoubleClicks(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCLBUTTONDBLCLK) {
+    ++gDefaultDoubleClicks;
+  }
+  return reinterpret_cast<WNDPROC>(gDefWindowProc)(window, message, wParam, lParam);
+}
+
+TEST_F(CaptionGui, DoubleClickOnArrowsOrTitleGoesToTheSystemAndStepsNothing) {
   Start();
   Click(WM_NCLBUTTONDOWN, 115, 12);
-  EXPECT_EQ(Click(WM_NCLBUTTONDBLCLK, 115, 12), 0);
-  EXPECT_EQ(slot_->currentPage, 2);
-  Click(WM_NCLBUTTONDBLCLK, 35, 12);
-  EXPECT_EQ(slot_->currentPage, 1);
-  EXPECT_FALSE(ClickWithDialog(WM_NCLBUTTONDBLCLK, 74, 10,
-                               [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }));
-  EXPECT_EQ(slot_->currentPage, 1);
+  ASSERT_EQ(slot_->currentPage, 1);
+  const std::string stored = StoredText(1);
+  ImportRedirect redirect("user32.dll", "DefWindowProcA",
+                          reinterpret_cast<void*>(CountDefaultDoubleClicks));
+  ASSERT_TRUE(redirect.found());
+  gDefWindowProc = redirect.original();
+  gDefaultDoubleClicks = 0;
+  const POINT points[] = {{115, 12}, {35, 12}, {74, 10}};
+  for (const POINT& p : points) {
+    SCOPED_TRACE(p.x);
+    bool dialog = false;
+    OnNextDialog([&](HWND d) {
+      dialog = true;
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    Click(WM_NCLBUTTONDBLCLK, p.x, p.y);
+    CancelDialogWatch();
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(slot_->currentPage, 1);
+    EXPECT_EQ(EditorText(window_), PageText(1));
+  }
+  EXPECT_EQ(gDefaultDoubleClicks, 3);
+  EXPECT_EQ(StoredText(1), stored);
 }
 
 TEST_F(CaptionGui, LeftClickAreasOnTwentyPixelCaption) {
