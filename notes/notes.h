@@ -1,6 +1,6 @@
 // Note windows: the shared window procedure, the custom caption, the page dialogs,
 // colours and fonts.
-//   MyProc                                                    (note_proc_win.cpp)
+//   MyProc, SaveEveryNote                                     (note_proc_win.cpp)
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
 //   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor,
 //   gChooserOwner                                             (page_dialogs_win.cpp)
@@ -13,6 +13,9 @@
 #include "notes/colours.h"
 
 LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Saves every created note, PageSize and the colours when one was chosen, destroying nothing;
+// each note that could not be stored is put on screen. True when every note was stored.
+bool SaveEveryNote();
 
 // ---- caption --------------------------------------------------------------------------
 // Reads the caption metrics of the style (normal or tool window) and sets the caption

@@ -38,6 +38,33 @@ bool CommandWithNotice(HWND window, int id) {
 
 bool IsTopMost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
+// Runs the command, answering Yes should it ask before removing a note.
+void CommandAnsweringYes(HWND window, int id) {
+  RunWithDialog([&] { Command(window, id); },
+                [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); });
+}
+
+// A directory where a save's temporary file must go: every page save fails while it stands.
+class SaveBlocker {
+ public:
+  explicit SaveBlocker(const std::string& ini)
+      : path_(WindowsFilePath(ini.substr(0, ini.size() - 3) + "$$$")) {
+    made_ = CreateDirectoryA(path_.c_str(), NULL) != FALSE;
+  }
+  ~SaveBlocker() { Lift(); }
+  bool made() const { return made_; }
+  void Lift() {
+    if (made_) {
+      RemoveDirectoryA(path_.c_str());
+      made_ = false;
+    }
+  }
+
+ private:
+  std::string path_;
+  bool made_;
+};
+
 class AppTest : public testing::Test {
  protected:
   void SetUp() override { ini_ = UniqueSettingsName(); }
@@ -263,10 +290,9 @@ TEST_F(AppTest, ExitOnColouredNoteDestroysItAndItsDataButTheMainNoteEndsTheRun) 
   NoteSlot& green = gNoteSlots[1];
   ASSERT_TRUE(green.isCreated);
   HWND greenWindow = green.window;
-  Command(greenWindow, IDM_EXIT_ALT_X);
+  CommandAnsweringYes(greenWindow, IDM_EXIT_ALT_X);
   EXPECT_FALSE(green.isCreated);
-  EXPECT_TRUE(IsWindow(greenWindow));
-  EXPECT_FALSE(IsWindowVisible(greenWindow));
+  EXPECT_FALSE(IsWindow(greenWindow));   // no window outlives its slot
   const std::string side = ReadWindowsFile(SideFileName(ini_));
   EXPECT_EQ(side.find("Memora Green_"), std::string::npos);
   EXPECT_NE(side.find("main text"), std::string::npos);
@@ -285,6 +311,167 @@ TEST_F(AppTest, ExitOnColouredNoteDestroysItAndItsDataButTheMainNoteEndsTheRun) 
   MSG msg;
   EXPECT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_TRUE(gNoteSlots[0].isCreated);
+}
+
+// Whatever took the note away, a close still posted to its window must not land on the main
+// note, which a window without a slot would be taken for.
+TEST_F(AppTest, AMessageLeftForADestroyedNoteReachesNoOtherNote) {
+  Prepare("[Memora]\r\nPosX=10\r\nPosY=20\r\n",
+          SideFileBytes({{"Memora_Text0", "main text"}, {"Memora Green_Text0", "green text"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  HWND greenWindow = gNoteSlots[1].window;
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(greenWindow) != 0; }));
+  PostMessageA(greenWindow, WM_CLOSE, 0, 0);
+  CommandAnsweringYes(greenWindow, IDM_DESTROY);
+  ASSERT_FALSE(gNoteSlots[1].isCreated);
+  PumpPending();
+  EXPECT_FALSE(IsWindow(greenWindow));
+  EXPECT_EQ(Setting(ini_, "Memora", "PosX"), "10");
+  const std::string side = ReadWindowsFile(SideFileName(ini_));
+  EXPECT_NE(side.find("main text"), std::string::npos);
+  EXPECT_EQ(side.find("green text"), std::string::npos);
+}
+
+// A coloured note whose close cannot store it stays up with its text and keeps its slot,
+// whichever way it was to go; its own close box later stores it as its own.
+TEST_F(AppTest, AColouredNoteThatCannotBeStoredIsNeitherRemovedNorTakenForTheMainNote) {
+  const int commands[] = {IDM_EXIT_ALT_X, IDM_EXIT_ALT_F4, IDM_DESTROY};
+  for (int command : commands) {
+    SCOPED_TRACE(command);
+    ini_ = UniqueSettingsName();
+    Prepare("[Memora]\r\nPosX=10\r\nPosY=20\r\n",
+            SideFileBytes({{"Memora_Text0", "main text"}, {"Memora Green_Text0", "green text"}}));
+    AppRun run(ini_);
+    ASSERT_TRUE(run.started());
+    NoteSlot& green = gNoteSlots[1];
+    HWND greenWindow = green.window;
+    ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(greenWindow) != 0; }));
+    SetDlgItemTextA(greenWindow, IDE_NOTE_EDITOR, "typed in green");
+    SaveBlocker blocker(ini_);
+    ASSERT_TRUE(blocker.made());
+    CommandAnsweringYes(greenWindow, command);
+    EXPECT_TRUE(green.isCreated);
+    EXPECT_EQ(green.window, greenWindow);
+    EXPECT_TRUE(IsWindowVisible(greenWindow));
+    EXPECT_EQ(EditorText(greenWindow), "typed in green");
+
+    blocker.Lift();
+    SendMessageA(greenWindow, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(greenWindow));
+    EXPECT_EQ(Setting(ini_, "Memora", "PosX"), "10");
+    const std::string side = ReadWindowsFile(SideFileName(ini_));
+    EXPECT_NE(side.find("main text"), std::string::npos);
+    EXPECT_NE(side.find("typed in green"), std::string::npos);
+    run.Stop();
+    DeleteWindowsFile(ini_);
+    DeleteWindowsFile(SideFileName(ini_));
+  }
+}
+
+// The exit itself goes through; by the time the run would end, the store takes nothing.
+TEST_F(AppTest, TheRunDoesNotEndWhileANoteCannotBeStored) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "g"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& green = gNoteSlots[1];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
+  Command(gNoteSlots[kMainSlot].window, IDM_EXIT);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, "typed while the exit ran");
+  SaveBlocker blocker(ini_);
+  ASSERT_TRUE(blocker.made());
+  RunShutdown();   // what the program does once its loop has ended
+  EXPECT_EQ(gShuttingDown, 0);
+  EXPECT_TRUE(green.isCreated);
+  EXPECT_TRUE(IsWindowVisible(green.window));
+  EXPECT_EQ(EditorText(green.window), "typed while the exit ran");
+
+  blocker.Lift();
+  run.Stop();
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("typed while the exit ran"), std::string::npos);
+}
+
+struct RemovalCase {
+  const char* label;
+  const char* editor;   // typed into the green note, made by New
+  const char* page3;    // stored before the run
+  int command;
+  bool asks;
+  int answer;           // 0: the default button
+  bool removed;
+};
+
+TEST_F(AppTest, RemovingAColouredNoteWithTextAsksFirstAndNoIsTheDefault) {
+  const RemovalCase cases[] = {
+      {"text in the editor, Alt+X, Enter", "typed", "", IDM_EXIT_ALT_X, true, 0, false},
+      {"a stored page, Alt+F4, No", "", "kept", IDM_EXIT_ALT_F4, true, IDNO, false},
+      {"a stored page, Destroy, Yes", "", "kept", IDM_DESTROY, true, IDYES, true},
+      {"spaces and empty lines only, Destroy", " \r\n ", "  ", IDM_DESTROY, false, 0, true},
+      {"nothing at all, Alt+X", "", "", IDM_EXIT_ALT_X, false, 0, true},
+  };
+  for (const RemovalCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ini_ = UniqueSettingsName();
+    Prepare("[Memora]\r\n", *c.page3 != '\0'
+                                ? SideFileBytes({{"Memora_Text0", "m"}, {"Memora Green_Text3", c.page3}})
+                                : SideFileBytes({{"Memora_Text0", "m"}}));
+    AppRun run(ini_);
+    ASSERT_TRUE(run.started());
+    Command(gNoteSlots[kMainSlot].window, IDM_NEW);
+    NoteSlot& green = gNoteSlots[1];
+    ASSERT_TRUE(green.isCreated);
+    HWND greenWindow = green.window;
+    ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(greenWindow) != 0; }));
+    SetDlgItemTextA(greenWindow, IDE_NOTE_EDITOR, c.editor);
+
+    HWND owner = NULL;
+    std::string caption, text;
+    LRESULT defaultId = 0;
+    bool hasYes = false, hasNo = false;
+    const bool asked = RunWithDialog([&] { Command(greenWindow, c.command); }, [&](HWND box) {
+      owner = GetWindow(box, GW_OWNER);
+      char buffer[256] = "";
+      GetWindowTextA(box, buffer, sizeof(buffer));
+      caption = buffer;
+      const DWORD kMessageStaticId = 0xFFFF;
+      GetDlgItemTextA(box, kMessageStaticId, buffer, sizeof(buffer));
+      text = buffer;
+      for (int id : {IDYES, IDNO}) {
+        const LONG style = GetWindowLongA(GetDlgItem(box, id), GWL_STYLE);
+        if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+          defaultId = id;
+        }
+      }
+      hasYes = GetDlgItem(box, IDYES) != NULL;
+      hasNo = GetDlgItem(box, IDNO) != NULL;
+      if (c.answer != 0) {
+        PostMessageA(box, WM_COMMAND, c.answer, 0);
+      } else {
+        PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);   // Enter, as a user's stray one
+      }
+    });
+    EXPECT_EQ(asked, c.asks);
+    if (c.asks) {
+      EXPECT_EQ(owner, greenWindow);
+      EXPECT_EQ(caption, "Noterra Green");
+      EXPECT_EQ(text, "Delete this note and all its pages?");
+      EXPECT_EQ(defaultId, IDNO);
+      EXPECT_TRUE(hasYes && hasNo);
+    }
+    EXPECT_EQ(green.isCreated, c.removed ? 0 : 1);
+    EXPECT_EQ(IsWindow(greenWindow) != FALSE, !c.removed);
+    const std::string side = ReadWindowsFile(SideFileName(ini_));
+    EXPECT_EQ(side.find("Memora Green_") == std::string::npos, c.removed || *c.page3 == '\0');
+    if (!c.removed) {
+      EXPECT_TRUE(IsWindowVisible(greenWindow));
+      EXPECT_EQ(EditorText(greenWindow), c.editor);
+    }
+    run.Stop();
+    DeleteWindowsFile(ini_);
+    DeleteWindowsFile(SideFileName(ini_));
+  }
 }
 
 TEST_F(AppTest, NewTakesTheLowestFreeSlotAndStopsWhenAllAreInUse) {
@@ -309,7 +496,7 @@ TEST_F(AppTest, ExitFromTheMainMenuInOneTrayModeActsOnTheActiveNote) {
   ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
   SetActiveWindow(green.window);
   ASSERT_EQ(GetActiveWindow(), green.window);
-  Command(gNoteSlots[0].window, IDM_EXIT);
+  CommandAnsweringYes(gNoteSlots[0].window, IDM_EXIT);
   EXPECT_FALSE(green.isCreated);
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));

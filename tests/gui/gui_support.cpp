@@ -227,6 +227,7 @@ static void ResetGlobals(const std::string& settingsName) {
   ZeroMemory(gNoteSlots, sizeof(gNoteSlots));
   gStartupDone = 0;
   gShuttingDown = 0;
+  gSessionEnded = 0;
   gToolWindow = 0;
   gShowStartup = 1;
   gOneTray = 0;
