@@ -2,8 +2,7 @@
 // colours and fonts.
 //   MyProc, SaveEveryNote                                     (note_proc_win.cpp)
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
-//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor,
-//   gChooserOwner                                             (page_dialogs_win.cpp)
+//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor       (page_dialogs_win.cpp)
 //   SetUpColoursAndBrushes, DeleteColourObjects, OnCtlColorEdit,
 //   OnChooseColour                                            (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
@@ -27,7 +26,6 @@ bool CaptionFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
 void RepaintCaptionButtons(HWND window);   // command 999
 
 // ---- page dialogs ---------------------------------------------------------------------
-extern HWND gChooserOwner;
 INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void ClickIntoEditor(HWND window);
