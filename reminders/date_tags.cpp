@@ -1,5 +1,6 @@
 // The date-tag grammar, the due test and the reminder scan over the note store.
-//   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindMarkInEditText, ScanReminders
+//   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindDueReminder, MarkDueReminder,
+//   ScanReminders
 #include "reminders/date_tags.h"
 
 #include <stdio.h>
@@ -99,27 +100,6 @@ long FindDueTag(const char* text, const LocalDate& today) {
   return -1;
 }
 
-long FindMarkInEditText(const char* editText, const char* markedText) {
-  const unsigned char* edit = reinterpret_cast<const unsigned char*>(editText);
-  const unsigned char* stored = reinterpret_cast<const unsigned char*>(markedText);
-  long mark = -1;
-  long s = 0;
-  for (long e = 0; edit[e] != '\0'; ++e) {
-    if (edit[e] == '\n') {
-      continue;
-    }
-    // A NUL in the stored text never equals a stored-form byte, so the walk stops there.
-    if (stored[s] != StoredFormOf(edit[e])) {
-      if (mark >= 0 || edit[e] != kTagMark || stored[s] != kDoneMark) {
-        return -1;
-      }
-      mark = e;
-    }
-    ++s;
-  }
-  return stored[s] == '\0' ? mark : -1;
-}
-
 // Reads a page into the stored buffer whole. A text that fills the buffer may have been cut
 // to fit, and writing a cut text back would lose its end, so the buffers grow first.
 static bool ReadWholePage(const char* section, const char* key) {
@@ -135,7 +115,7 @@ static bool ReadWholePage(const char* section, const char* key) {
   }
 }
 
-bool ScanReminders() {
+bool FindDueReminder() {
   LocalDate today = TodayLocalDate();
   gLastScanDate = today;
   if (gStoredBuffer == nullptr || gPageSize == 0) {
@@ -146,21 +126,41 @@ bool ScanReminders() {
       char key[kTextKeyLength];
       snprintf(key, sizeof key, "Text%d", page);
       // A page that cannot be read whole is left for a later scan, tag and all.
-      if (!ReadWholePage(kNoteSections[slot], key)) {
+      if (!ReadWholePage(kNoteSections[slot], key) || FindDueTag(gStoredBuffer, today) < 0) {
         continue;
       }
-      long at = FindDueTag(gStoredBuffer, today);
-      if (at < 0) {
-        continue;
-      }
-      gStoredBuffer[at] = kDoneMark;
-      // A failed write keeps the old text, tag unmarked: the reminder is still reported now
-      // and fires again at the next scan rather than being lost.
-      WriteSideText(kNoteSections[slot], key, gStoredBuffer, gSettingsFileName);
       gAlarmSlot = slot;
       gAlarmPage = page;
       return true;
     }
   }
   return false;
+}
+
+bool MarkDueReminder() {
+  if (gStoredBuffer == nullptr || gPageSize == 0) {
+    return false;
+  }
+  char key[kTextKeyLength];
+  snprintf(key, sizeof key, "Text%d", gAlarmPage);
+  if (!ReadWholePage(kNoteSections[gAlarmSlot], key)) {
+    return false;
+  }
+  long at = FindDueTag(gStoredBuffer, gLastScanDate);
+  if (at < 0) {
+    return false;
+  }
+  gStoredBuffer[at] = kDoneMark;
+  // A failed write keeps the old text, tag unmarked: the reminder is still reported now
+  // and fires again at the next scan rather than being lost.
+  WriteSideText(kNoteSections[gAlarmSlot], key, gStoredBuffer, gSettingsFileName);
+  return true;
+}
+
+bool ScanReminders() {
+  if (!FindDueReminder()) {
+    return false;
+  }
+  MarkDueReminder();
+  return true;
 }

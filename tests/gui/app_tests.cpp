@@ -44,26 +44,6 @@ void CommandAnsweringYes(HWND window, int id) {
                 [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); });
 }
 
-// A directory where a save's temporary file must go: every page save fails while it stands.
-class SaveBlocker {
- public:
-  explicit SaveBlocker(const std::string& ini)
-      : path_(WindowsFilePath(ini.substr(0, ini.size() - 3) + "$$$")) {
-    made_ = CreateDirectoryA(path_.c_str(), NULL) != FALSE;
-  }
-  ~SaveBlocker() { Lift(); }
-  bool made() const { return made_; }
-  void Lift() {
-    if (made_) {
-      RemoveDirectoryA(path_.c_str());
-      made_ = false;
-    }
-  }
-
- private:
-  std::string path_;
-  bool made_;
-};
 
 class AppTest : public testing::Test {
  protected:
