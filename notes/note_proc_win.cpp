@@ -205,6 +205,17 @@ static void OnExit(HWND window) {
 
 static void OnDestroyCommand(HWND window) { CloseAndRemove(window, CommandTargetSlot(window)); }
 
+static const char kPageFullText[] = "This page is full. The text that did not fit was not added.";
+
+// The editor cuts what goes past its limit; the user is told rather than left to find the
+// cut later.
+static void OnEditorNotice(HWND window, WORD notification) {
+  if (notification == EN_MAXTEXT) {
+    MessageBoxA(window, kPageFullText, FindSlotByWindow(window)->windowTitle,
+                MB_OK | MB_ICONWARNING);
+  }
+}
+
 static void OnClear(HWND window) { SetDlgItemTextA(window, IDE_NOTE_EDITOR, ""); }
 
 static void OnSave(HWND window) { SaveNote(window, FindSlotByWindow(window)); }
@@ -273,6 +284,7 @@ static void OnCommand(HWND window, WPARAM wParam) {
     case IDM_BACK_COLOUR: OnChooseColour(window, IDM_BACK_COLOUR); break;
     case IDM_TEXT_COLOUR: OnChooseColour(window, IDM_TEXT_COLOUR); break;
     case IDM_DESTROY: OnDestroyCommand(window); break;
+    case IDE_NOTE_EDITOR: OnEditorNotice(window, HIWORD(wParam)); break;
     default: break;
   }
 }

@@ -248,6 +248,58 @@ TEST_F(AppTest, ANoteWhosePageCannotBeStoredStaysOnScreen) {
   EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("typed, not yet stored"), std::string::npos);
 }
 
+std::string MessageBoxText(HWND box) {
+  const int kMessageStaticId = 0xFFFF;
+  char text[256] = "";
+  GetDlgItemTextA(box, kMessageStaticId, text, sizeof(text));
+  return text;
+}
+
+TEST_F(AppTest, TheEditorTakesLongPagesWholeAndTellsWhenAPasteIsCut) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "m"}, {"Memora Green_Text0", "g"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  for (int index : {kMainSlot, 1}) {
+    EXPECT_EQ(SendDlgItemMessageA(gNoteSlots[index].window, IDE_NOTE_EDITOR, EM_GETLIMITTEXT, 0, 0),
+              static_cast<LRESULT>(kMaximumPageSize - kPageSizeSlack - 1));
+  }
+  HWND main = gNoteSlots[kMainSlot].window;
+  HWND editor = GetDlgItem(main, IDE_NOTE_EDITOR);
+  std::string paste;
+  while (paste.size() < 40000) {
+    paste += std::string(98, 'p') + "\r\n";
+  }
+  SendMessageA(editor, EM_SETSEL, 0, -1);
+  EXPECT_FALSE(RunWithDialog(
+      [&] { SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(paste.c_str())); },
+      [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }));
+  EXPECT_EQ(EditorText(main).size(), paste.size());
+  EXPECT_TRUE(EditorText(main) == paste);
+  Command(main, IDM_SAVE);
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find(std::string(98, 'p') + "\xA3"), std::string::npos);
+
+  // Where a paste still does not fit, the part that did goes in and the user is told.
+  SendMessageA(editor, EM_SETLIMITTEXT, paste.size() + 3, 0);
+  SendMessageA(editor, EM_SETSEL, paste.size(), paste.size());
+  std::string caption, text;
+  HWND owner = NULL;
+  EXPECT_TRUE(RunWithDialog(
+      [&] { SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("abcdef")); },
+      [&](HWND box) {
+        char buffer[64] = "";
+        GetWindowTextA(box, buffer, sizeof(buffer));
+        caption = buffer;
+        text = MessageBoxText(box);
+        owner = GetWindow(box, GW_OWNER);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+      }));
+  EXPECT_EQ(caption, "Noterra");
+  EXPECT_EQ(text, "This page is full. The text that did not fit was not added.");
+  EXPECT_EQ(owner, main);
+  EXPECT_EQ(EditorText(main).size(), paste.size() + 3);
+  EXPECT_TRUE(EditorText(main) == paste + "abc");
+}
+
 TEST_F(AppTest, ClearDoesNotSaveUntilTheNextSave) {
   Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "keep me"}}));
   AppRun run(ini_);
@@ -415,9 +467,7 @@ TEST_F(AppTest, RemovingAColouredNoteWithTextAsksFirstAndNoIsTheDefault) {
       char buffer[256] = "";
       GetWindowTextA(box, buffer, sizeof(buffer));
       caption = buffer;
-      const DWORD kMessageStaticId = 0xFFFF;
-      GetDlgItemTextA(box, kMessageStaticId, buffer, sizeof(buffer));
-      text = buffer;
+      text = MessageBoxText(box);
       for (int id : {IDYES, IDNO}) {
         const LONG style = GetWindowLongA(GetDlgItem(box, id), GWL_STYLE);
         if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
