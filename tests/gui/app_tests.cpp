@@ -582,6 +582,69 @@ TEST_F(AppTest, ShutdownSavesEveryNoteAndWritesPageSizeColoursOnlyWhenChosen) {
   EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("typed before exit"), std::string::npos);
 }
 
+// Log-off or shutdown: the query stores every note as shutdown would, leaving every window
+// as it was; the end that follows writes nothing more.
+TEST_F(AppTest, TheEndOfASessionStoresEveryNoteWhenAskedAndNothingAfter) {
+  Prepare("[Memora]\r\nPageSize=3072\r\n",
+          SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "green"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& main = gNoteSlots[kMainSlot];
+  NoteSlot& green = gNoteSlots[1];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
+  SendMessageA(main.window, WM_CLOSE, 0, 0);   // the main note hidden in the tray
+  const std::string longText(4000, 'g');
+  SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, longText.c_str());
+  gColoursChanged = 1;
+
+  EXPECT_EQ(SendMessageA(green.window, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find(longText), std::string::npos);
+  EXPECT_EQ(Setting(ini_, "Memora", "PageSize"), std::to_string(gPageSize));
+  EXPECT_GT(gPageSize, 4000u);
+  EXPECT_FALSE(Setting(ini_, "Memora", "BackColor").empty());
+  EXPECT_FALSE(Setting(ini_, "Memora Green", "lfHeight").empty());
+  EXPECT_TRUE(green.isCreated && IsWindowVisible(green.window));
+  EXPECT_TRUE(main.isCreated && !IsWindowVisible(main.window));
+
+  // Another program refused the end: the run goes on untouched.
+  SendMessageA(green.window, WM_ENDSESSION, FALSE, 0);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_TRUE(IsWindowVisible(green.window));
+
+  const std::string storedSide = ReadWindowsFile(SideFileName(ini_));
+  const std::string storedSettings = ReadWindowsFile(ini_);
+  SendMessageA(main.window, WM_ENDSESSION, TRUE, 0);
+  EXPECT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, "typed after the end");
+  run.Stop();
+  EXPECT_EQ(ReadWindowsFile(SideFileName(ini_)), storedSide);
+  EXPECT_EQ(ReadWindowsFile(ini_), storedSettings);
+}
+
+// A note that cannot be stored holds the session up, and comes on screen if it was hidden.
+TEST_F(AppTest, TheSessionWaitsWhileANoteCannotBeStored) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "green"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& green = gNoteSlots[1];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
+  SendMessageA(green.window, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindowVisible(green.window));
+  SetDlgItemTextA(gNoteSlots[kMainSlot].window, IDE_NOTE_EDITOR, "main, not yet stored");
+  {
+    SaveBlocker blocker(ini_);
+    ASSERT_TRUE(blocker.made());
+    EXPECT_EQ(SendMessageA(gNoteSlots[kMainSlot].window, WM_QUERYENDSESSION, 0, 0), FALSE);
+    EXPECT_TRUE(IsWindowVisible(gNoteSlots[kMainSlot].window));
+    EXPECT_TRUE(IsWindowVisible(green.window));
+    EXPECT_EQ(EditorText(gNoteSlots[kMainSlot].window), "main, not yet stored");
+    EXPECT_EQ(EditorText(green.window), "green");
+  }
+  EXPECT_EQ(SendMessageA(gNoteSlots[kMainSlot].window, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("main, not yet stored"), std::string::npos);
+}
+
 TEST_F(AppTest, ShowAtStartupAndOneTrayTogglesAreSavedByTheMainNote) {
   Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "m"}}));
   {
