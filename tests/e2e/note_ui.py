@@ -232,17 +232,6 @@ def open_note_by_icon(desktop, tip, cls):
     return note
 
 
-def wait_question(desktop, note, timeout=10):
-    def shown():
-        return next((w for w in desktop.find_windows(cls=DIALOG_CLASS, visible=True) if w.owner == note.hwnd),
-                    None)
-    return wait_until(shown, timeout, message="no question over window %d" % note.hwnd)
-
-
-def answer_yes(desktop, box):
-    desktop.click(*desktop.control(box.hwnd, IDYES).center)
-
-
 def exit_program(desktop, process, main):
     desktop.command(main.hwnd, IDM_EXIT)
     assert process.wait_exit() == 0
@@ -253,3 +242,14 @@ def save_screen(image, name):
     path = SCREENS / name
     image.save(path)
     return path
+
+
+def wait_question(desktop, note, timeout=10):
+    def shown():
+        return next((w for w in desktop.find_windows(cls=DIALOG_CLASS, visible=True) if w.owner == note.hwnd),
+                    None)
+    return wait_until(shown, timeout, message="no question over window %d" % note.hwnd)
+
+
+def answer_yes(desktop, box):
+    desktop.click(*desktop.control(box.hwnd, IDYES).center)
