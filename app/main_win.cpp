@@ -3,8 +3,10 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   if (RunStartup(instance, commandLine)) {
-    RunMessageLoop();
-    RunShutdown();
+    // A shutdown that could not store every note leaves the run going.
+    do {
+      RunMessageLoop();
+    } while (!RunShutdown());
   }
   return 0;
 }

@@ -14,6 +14,11 @@ static const int kEditorWidthInset = 1;    // the editor starts 1 px narrower th
 static const int kEditorHeightInset = 11;  // and 11 px lower, until the first WM_SIZE
 static const DWORD kNoteStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 static const DWORD kEditorStyle = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL;
+// The editor takes as much as one page of the store can be: its edit form (a line end is two
+// characters there) with the slack the buffers keep free, within the largest page size the
+// settings file is allowed, so a page that fits the editor is never cut on its way to the
+// store or back.
+static const WPARAM kEditorTextLimit = kMaximumPageSize - kPageSizeSlack - 1;
 
 static void SetUpMenus(NoteSlot* slot, int index) {
   slot->menu = LoadMenuA(gInstance, kSlotIdentities[index].menuName);
@@ -112,6 +117,7 @@ void CreateNoteWindow(int index) {
                   NULL);
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, WM_SETFONT,
                       reinterpret_cast<WPARAM>(slot->font), 0);
+  SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, EM_SETLIMITTEXT, kEditorTextLimit, 0);
   ShowWindow(slot->window, SW_HIDE);
 
   if (!gOneTray || index == kMainSlot) {

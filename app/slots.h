@@ -43,6 +43,9 @@ extern HINSTANCE gInstance;
 extern HACCEL gAccelTable;
 extern BYTE gStartupDone;
 extern BYTE gShuttingDown;
+// Set when the session ends: every note was stored as the end was asked for, and nothing more
+// is written on the way out.
+extern BYTE gSessionEnded;
 extern BYTE gToolWindow;
 extern BYTE gShowStartup;
 
@@ -73,4 +76,5 @@ const UINT kMenuItemInfoSize = 44;
 // The phases of WinMain. RunStartup returns false for a second instance (nothing done).
 bool RunStartup(HINSTANCE instance, const char* commandLine);
 void RunMessageLoop();
-void RunShutdown();
+// False, with the run to go on, when a note could not be stored: it is on screen with its text.
+bool RunShutdown();

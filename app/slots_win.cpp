@@ -10,6 +10,7 @@ HINSTANCE gInstance;
 HACCEL gAccelTable;
 BYTE gStartupDone;
 BYTE gShuttingDown;
+BYTE gSessionEnded;
 BYTE gToolWindow;
 BYTE gShowStartup = 1;
 

@@ -178,14 +178,20 @@ void RunMessageLoop() {
   }
 }
 
-void RunShutdown() {
+// Every note is stored before anything is released. If one cannot be, the run goes on with
+// it on screen, as the close of a note does, rather than ending with its text. After the end
+// of a session everything was stored when the end was asked for.
+bool RunShutdown() {
+  if (!gSessionEnded && !SaveEveryNote()) {
+    SetTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID, HOURLY_TIMER_PERIOD, NULL);
+    return false;
+  }
   gShuttingDown = 1;
   for (int i = 0; i < kSlotCount; ++i) {
     NoteSlot* slot = &gNoteSlots[i];
     if (!slot->isCreated) {
       continue;
     }
-    SaveNote(slot->window, slot);
     if (i == kMainSlot) {
       KillTimer(slot->window, HOURLY_TIMER_ID);
     }
@@ -193,10 +199,6 @@ void RunShutdown() {
   }
   DeleteColourObjects();
   UnregisterNoteClasses();
-  WriteSettingNumber(kMainSection, kPageSizeKey, static_cast<long>(gPageSize));
-  if (gColoursChanged) {
-    WriteSettingNumber(kMainSection, kBackColourKey, static_cast<long>(noteColour));
-    WriteSettingNumber(kMainSection, kTextColourKey, static_cast<long>(textColour));
-  }
   FreeTextBuffers();
+  return true;
 }

@@ -46,7 +46,10 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
     if(NOT MSVC)
       target_link_options(gui_tests PRIVATE -mconsole)
     endif()
-    add_test(NAME gui_tests_wine COMMAND gui_tests)
+    # Every failure point of the note operations takes minutes under Wine: a test entry of
+    # its own, with its own time limit.
+    add_test(NAME gui_tests_wine COMMAND gui_tests --gtest_filter=-FaultInjection.*)
+    add_test(NAME gui_fault_injection_wine COMMAND gui_tests --gtest_filter=FaultInjection.*)
   endif()
 else()
   message(STATUS "No GoogleTest sources in ${NOTERRA_GTEST_DIR}: the tests are not built")

@@ -201,18 +201,6 @@ static LRESULT OnLeftButton(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-// The second click of a quick pair on an arrow arrives as a double click (the note classes
-// ask for them); it steps again, as the user meant. Anywhere else it is the system's.
-static LRESULT OnLeftDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  NoteSlot* slot = SlotOfNoteWindow(window);
-  const CaptionClick click = LeftClickAt(window, slot, lParam);
-  if (click == kClickLeftArrow || click == kClickRightArrow) {
-    StepToPage(window, slot, click);
-    return 0;
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
 static bool InRightButtonArea(HWND window, LPARAM lParam) {
   if (SlotOfNoteWindow(window) == NULL) {
     return false;
@@ -265,9 +253,6 @@ bool CaptionFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
       return true;
     case WM_NCLBUTTONDOWN:
       *result = OnLeftButton(window, message, wParam, lParam);
-      return true;
-    case WM_NCLBUTTONDBLCLK:
-      *result = OnLeftDoubleClick(window, message, wParam, lParam);
       return true;
     case WM_NCRBUTTONDOWN:
       *result = OnRightButtonDown(window, message, wParam, lParam);

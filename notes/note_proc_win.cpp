@@ -1,5 +1,6 @@
-// The window procedure shared by the four note classes, and the note-level commands.
-//   MyProc
+// The window procedure shared by the four note classes, the note-level commands and the
+// end of a session.
+//   MyProc, SaveEveryNote
 #include "app/slots.h"
 #include "dialogs/dialogs.h"
 #include "notes/notes.h"
@@ -33,17 +34,35 @@ static void OnActivate(HWND window, WPARAM wParam) {
   }
 }
 
-// Whether the last close could store its note; an exit does not end the run on a failed one.
-static bool gLastCloseSaved = true;
+static void ShowNote(NoteSlot* slot) {
+  ShowWindow(slot->window, SW_SHOWNORMAL);
+  PlaceOnTopLayer(slot->window, slot->topMost != 0);
+}
 
-static LRESULT OnClose(HWND window) {
-  NoteSlot* slot = FindSlotByWindow(window);
-  gLastCloseSaved = SaveNote(window, slot);
-  if (!gLastCloseSaved) {
-    // The page could not be stored: the note stays (or comes) on screen with the text in its
-    // editor, rather than hiding words the store does not hold.
-    ShowWindow(window, SW_SHOWNORMAL);
-    return 0;
+// One note up, its menu in step, marked shown; the caret is the caller's to place.
+static void OpenNote(NoteSlot* slot) {
+  ShowNote(slot);
+  if (!gOneTray) {
+    SetMenuItemState(slot->popupMenu, IDM_OPEN, MFS_GRAYED);
+    SetMenuItemState(slot->popupMenu, IDM_CLOSE, MFS_ENABLED);
+  }
+  slot->wasShown = 1;
+}
+
+// A note whose text the store could not take is kept on screen with it; one already shown
+// stays as it is, with its caret where the user left it.
+static void KeepOnScreen(NoteSlot* slot) {
+  if (!IsWindowVisible(slot->window)) {
+    OpenNote(slot);
+  }
+}
+
+// Saves the note and hides it. Returns whether it was stored; if not, it stays (or comes) on
+// screen with the text in its editor, rather than hiding words the store does not hold.
+static bool CloseNote(HWND window, NoteSlot* slot) {
+  if (!SaveNote(window, slot)) {
+    KeepOnScreen(slot);
+    return false;
   }
   ShowWindow(window, SW_HIDE);
   slot->isEmpty = IsBlankStoredText(gDisplayBuffer) ? 1 : 0;
@@ -54,18 +73,63 @@ static LRESULT OnClose(HWND window) {
     SetMenuItemState(slot->popupMenu, IDM_CLOSE, MFS_GRAYED);
     SetMenuItemState(slot->popupMenu, IDM_OPEN, MFS_DEFAULT);
   }
+  return true;
+}
+
+static LRESULT OnClose(HWND window) {
+  CloseNote(window, FindSlotByWindow(window));
   return 0;
 }
 
-static LRESULT OnDestroy(HWND window) {
-  NoteSlot* slot = FindSlotByWindow(window);
+// A menu left open would hold the run in its own loop past the end.
+static void CloseOpenMenu() { EndMenu(); }
+
+static void EndTheRun() {
+  CloseOpenMenu();
+  KillTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID);
+  PostQuitMessage(0);
+}
+
+// A released note's window goes with its slot: left hidden, anything still posted to it
+// would be taken for the main note's, its text and place stored as the main note's.
+static LRESULT OnDestroy(NoteSlot* slot) {
   if (SlotIndex(slot) == kMainSlot) {
-    KillTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID);
-    PostQuitMessage(0);
+    EndTheRun();
   } else {
+    HWND window = slot->window;
     ReleaseNoteSlot(slot);
+    DestroyWindow(window);   // its own WM_DESTROY then finds no slot and goes to the system
   }
   return 0;
+}
+
+bool SaveEveryNote() {
+  bool stored = true;
+  for (int i = 0; i < kSlotCount; ++i) {
+    NoteSlot* slot = &gNoteSlots[i];
+    if (slot->isCreated && !SaveNote(slot->window, slot)) {
+      KeepOnScreen(slot);
+      stored = false;
+    }
+  }
+  WriteSettingNumber(kMainSection, kPageSizeKey, static_cast<long>(gPageSize));
+  if (gColoursChanged) {
+    WriteSettingNumber(kMainSection, kBackColourKey, static_cast<long>(noteColour));
+    WriteSettingNumber(kMainSection, kTextColourKey, static_cast<long>(textColour));
+  }
+  return stored;
+}
+
+// The session may only end once every note is stored; otherwise it waits, the notes that
+// could not be stored on screen.
+static LRESULT OnQueryEndSession() { return SaveEveryNote() ? TRUE : FALSE; }
+
+// The query has stored everything and the process may be ended at any moment now.
+static void OnEndSession(WPARAM ending) {
+  if (ending) {
+    gSessionEnded = 1;
+    EndTheRun();
+  }
 }
 
 // The window background shows only in the strip the editor leaves free. It is painted with
@@ -95,32 +159,66 @@ static void DeleteStoredNote(const NoteSlot* slot) {
   }
 }
 
-static void OnExit(HWND window) {
-  NoteSlot* slot = CommandTargetSlot(window);
-  HWND target = gOneTray ? ActiveNoteWindow(window) : window;
-  SendMessageA(target, WM_CLOSE, 0, 0);
-  if (!gLastCloseSaved && SlotIndex(slot) == kMainSlot) {
-    return;   // ending now would lose what the store could not take; the note stays up
+static const char kRemovalQuestion[] = "Delete this note and all its pages?";
+
+// Any text in the editor or in a stored page; a text that cannot be read whole counts.
+static bool NoteHoldsText(HWND window, const NoteSlot* slot) {
+  if (ReadEditorText(window) == kTextNoMemory || !IsBlankEditText(gDisplayBuffer)) {
+    return true;
   }
-  SendMessageA(target, WM_DESTROY, 0, 0);
+  for (int page = 0; page < kPageCount; ++page) {
+    if (!IsBlankEditText(ReadStoredPageText(slot->sectionName, page))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// One key takes a coloured note and its ten pages, so a note with text asks first, No
+// being the answer a stray Enter gives.
+static bool ConfirmRemoval(HWND window, NoteSlot* slot) {
+  if (!NoteHoldsText(window, slot)) {
+    return true;
+  }
+  const int answer = MessageBoxA(window, kRemovalQuestion, slot->windowTitle,
+                                 MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
+  // The question's own message loop may have removed the note meanwhile.
+  return answer == IDYES && SlotOfNoteWindow(window) == slot;
+}
+
+// A note removed or the run ended only once the note's close has stored it: otherwise it
+// stays on screen with its text, and keeps its slot.
+static void CloseAndRemove(HWND window, NoteSlot* slot) {
+  if (SlotIndex(slot) != kMainSlot && !ConfirmRemoval(window, slot)) {
+    return;
+  }
+  if (!CloseNote(window, slot)) {
+    return;
+  }
+  SendMessageA(window, WM_DESTROY, 0, 0);
   DeleteStoredNote(slot);
 }
 
-static void OnDestroyCommand(HWND window) {
-  NoteSlot* slot = CommandTargetSlot(window);
-  SendMessageA(window, WM_CLOSE, 0, 0);
-  SendMessageA(window, WM_DESTROY, 0, 0);
-  DeleteStoredNote(slot);
+static void OnExit(HWND window) {
+  CloseAndRemove(gOneTray ? ActiveNoteWindow(window) : window, CommandTargetSlot(window));
+}
+
+static void OnDestroyCommand(HWND window) { CloseAndRemove(window, CommandTargetSlot(window)); }
+
+static const char kPageFullText[] = "This page is full. The text that did not fit was not added.";
+
+// The editor cuts what goes past its limit; the user is told rather than left to find the
+// cut later.
+static void OnEditorNotice(HWND window, WORD notification) {
+  if (notification == EN_MAXTEXT) {
+    MessageBoxA(window, kPageFullText, FindSlotByWindow(window)->windowTitle,
+                MB_OK | MB_ICONWARNING);
+  }
 }
 
 static void OnClear(HWND window) { SetDlgItemTextA(window, IDE_NOTE_EDITOR, ""); }
 
 static void OnSave(HWND window) { SaveNote(window, FindSlotByWindow(window)); }
-
-static void ShowNote(NoteSlot* slot) {
-  ShowWindow(slot->window, SW_SHOWNORMAL);
-  PlaceOnTopLayer(slot->window, slot->topMost != 0);
-}
 
 // In One-tray mode every note opened together is marked shown, so a note the user then
 // moves or resizes keeps its new place at the next save.
@@ -135,12 +233,8 @@ static void OnOpen(HWND window) {
     ClickIntoEditor(window);
     return;
   }
-  NoteSlot* slot = FindSlotByWindow(window);
-  ShowNote(slot);
+  OpenNote(FindSlotByWindow(window));
   ClickIntoEditor(window);
-  SetMenuItemState(slot->popupMenu, IDM_OPEN, MFS_GRAYED);
-  SetMenuItemState(slot->popupMenu, IDM_CLOSE, MFS_ENABLED);
-  slot->wasShown = 1;
 }
 
 static void OnNew() {
@@ -190,6 +284,7 @@ static void OnCommand(HWND window, WPARAM wParam) {
     case IDM_BACK_COLOUR: OnChooseColour(window, IDM_BACK_COLOUR); break;
     case IDM_TEXT_COLOUR: OnChooseColour(window, IDM_TEXT_COLOUR); break;
     case IDM_DESTROY: OnDestroyCommand(window); break;
+    case IDE_NOTE_EDITOR: OnEditorNotice(window, HIWORD(wParam)); break;
     default: break;
   }
 }
@@ -203,8 +298,9 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   }
   switch (message) {
     case WM_DESTROY:
-      if (!gShuttingDown) {
-        return OnDestroy(window);
+      // Only a created slot's window: a released note's own destruction ends nothing.
+      if (!gShuttingDown && SlotOfNoteWindow(window) != NULL) {
+        return OnDestroy(SlotOfNoteWindow(window));
       }
       break;
     case WM_SIZE: OnSize(window, lParam); break;
@@ -212,6 +308,17 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
       if (!gShuttingDown) {
         return OnClose(window);
+      }
+      break;
+    case WM_QUERYENDSESSION:
+      if (!gShuttingDown) {
+        return OnQueryEndSession();
+      }
+      break;
+    case WM_ENDSESSION:
+      if (!gShuttingDown) {
+        OnEndSession(wParam);
+        return 0;
       }
       break;
     case WM_COMMAND: OnCommand(window, wParam); break;

@@ -1,9 +1,8 @@
 // Note windows: the shared window procedure, the custom caption, the page dialogs,
 // colours and fonts.
-//   MyProc                                                    (note_proc_win.cpp)
+//   MyProc, SaveEveryNote                                     (note_proc_win.cpp)
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
-//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor,
-//   gChooserOwner                                             (page_dialogs_win.cpp)
+//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor       (page_dialogs_win.cpp)
 //   SetUpColoursAndBrushes, DeleteColourObjects, OnCtlColorEdit,
 //   OnChooseColour                                            (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
@@ -13,6 +12,9 @@
 #include "notes/colours.h"
 
 LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Saves every created note, PageSize and the colours when one was chosen, destroying nothing;
+// each note that could not be stored is put on screen. True when every note was stored.
+bool SaveEveryNote();
 
 // ---- caption --------------------------------------------------------------------------
 // Reads the caption metrics of the style (normal or tool window) and sets the caption
@@ -24,7 +26,6 @@ bool CaptionFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
 void RepaintCaptionButtons(HWND window);   // command 999
 
 // ---- page dialogs ---------------------------------------------------------------------
-extern HWND gChooserOwner;
 INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void ClickIntoEditor(HWND window);

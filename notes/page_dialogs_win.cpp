@@ -1,6 +1,6 @@
 // The two small dialogs that open over a note's page title, and the synthetic click that
 // hands the caret back to the editor afterwards.
-//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor, gChooserOwner
+//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor
 #include <windows.h>
 
 
@@ -10,8 +10,6 @@
 #include "notes/notes.h"
 #include "resources/ids.h"
 #include "store/store.h"
-
-HWND gChooserOwner;
 
 static const int kNoSelection = -1;
 // Where the posted click that drops the chooser's list lands, in the combobox's own pixels.
@@ -52,17 +50,26 @@ static INT_PTR CaptionColours(WPARAM wParam) {
   return reinterpret_cast<INT_PTR>(gCaptionBrush);
 }
 
+// Each chooser keeps its own note: another note's chooser may open while this one is up.
+static HWND ChooserOwner(HWND dialog) {
+  return reinterpret_cast<HWND>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
 // The selected page's stored text shown in the owner's editor; nothing is saved and the
 // note's empty state is left alone, since the page shown is not the current one.
 static void PreviewPage(HWND dialog) {
-  NoteSlot* slot = FindSlotByWindow(dialog);
+  HWND owner = ChooserOwner(dialog);
+  NoteSlot* slot = SlotOfNoteWindow(owner);
+  if (slot == NULL) {
+    return;
+  }
   const int selection =
       static_cast<int>(SendDlgItemMessageA(dialog, IDC_PAGE_LIST, CB_GETCURSEL, 0, 0));
   slot->chosenPage = selection;
   if (selection < kFirstPage || selection > kLastPage) {
     return;
   }
-  SetDlgItemTextA(gChooserOwner, IDE_NOTE_EDITOR,
+  SetDlgItemTextA(owner, IDE_NOTE_EDITOR,
                   ReadStoredPageText(slot->sectionName, selection));
 }
 
@@ -75,7 +82,7 @@ static void AcceptChoice(HWND dialog) {
 }
 
 static void OpenChooser(HWND dialog, HWND owner) {
-  gChooserOwner = owner;
+  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(owner));
   NoteSlot* slot = FindSlotByWindow(owner);
   StartPageDialog(dialog, owner, slot, IDC_PAGE_LIST, true);
   HWND list = GetDlgItem(dialog, IDC_PAGE_LIST);

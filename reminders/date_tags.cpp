@@ -1,5 +1,6 @@
 // The date-tag grammar, the due test and the reminder scan over the note store.
-//   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindMarkInEditText, ScanReminders
+//   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindDueReminder, MarkDueReminder,
+//   ScanReminders
 #include "reminders/date_tags.h"
 
 #include "store/store.h"
@@ -96,45 +97,15 @@ long FindDueTag(const char* text, const LocalDate& today) {
   return -1;
 }
 
-long FindMarkInEditText(const char* editText, const char* markedText) {
-  const unsigned char* edit = reinterpret_cast<const unsigned char*>(editText);
-  const unsigned char* stored = reinterpret_cast<const unsigned char*>(markedText);
-  long mark = -1;
-  long s = 0;
-  for (long e = 0; edit[e] != '\0'; ++e) {
-    if (edit[e] == '\n') {
-      continue;
-    }
-    // A NUL in the stored text never equals a stored-form byte, so the walk stops there.
-    if (stored[s] != StoredFormOf(edit[e])) {
-      if (mark >= 0 || edit[e] != kTagMark || stored[s] != kDoneMark) {
-        return -1;
-      }
-      mark = e;
-    }
-    ++s;
-  }
-  return stored[s] == '\0' ? mark : -1;
-}
-
-// The first due tag of the store, marked done and written back; false when none is due.
-static bool MarkFirstDueTag(const LocalDate& today) {
+// The first due tag of the store, left as it is; false when none is due.
+static bool FindFirstDueTag(const LocalDate& today) {
   for (int slot = 0; slot < kNoteSectionCount; ++slot) {
     for (int page = 0; page < kPageCount; ++page) {
-      const PageKey key = PageTextKey(page);
-      // A page that cannot be read whole is left for a later scan, tag and all: writing a
-      // cut text back would lose its end.
-      if (ReadWholeStoredText(kNoteSections[slot], key.text) != kTextFits) {
+      // A page that cannot be read whole is left for a later scan, tag and all.
+      if (ReadWholeStoredText(kNoteSections[slot], PageTextKey(page).text) != kTextFits ||
+          FindDueTag(gStoredBuffer, today) < 0) {
         continue;
       }
-      long at = FindDueTag(gStoredBuffer, today);
-      if (at < 0) {
-        continue;
-      }
-      gStoredBuffer[at] = kDoneMark;
-      // A failed write keeps the old text, tag unmarked: the reminder is still reported now
-      // and fires again at the next scan rather than being lost.
-      WriteSideText(kNoteSections[slot], key.text, gStoredBuffer, gSettingsFileName);
       gAlarmSlot = slot;
       gAlarmPage = page;
       return true;
@@ -143,7 +114,7 @@ static bool MarkFirstDueTag(const LocalDate& today) {
   return false;
 }
 
-bool ScanReminders() {
+bool FindDueReminder() {
   LocalDate today = TodayLocalDate();
   gLastScanDate = today;
   if (gStoredBuffer == nullptr || gPageSize == 0) {
@@ -151,7 +122,35 @@ bool ScanReminders() {
   }
   // Forty pages from one read of each section and one of the side file.
   BeginReadSnapshot(gSettingsFileName);
-  bool found = MarkFirstDueTag(today);
+  bool found = FindFirstDueTag(today);
   EndReadSnapshot();
   return found;
+}
+
+bool MarkDueReminder() {
+  if (gStoredBuffer == nullptr || gPageSize == 0) {
+    return false;
+  }
+  const PageKey key = PageTextKey(gAlarmPage);
+  // Writing a cut text back would lose its end.
+  if (ReadWholeStoredText(kNoteSections[gAlarmSlot], key.text) != kTextFits) {
+    return false;
+  }
+  long at = FindDueTag(gStoredBuffer, gLastScanDate);
+  if (at < 0) {
+    return false;
+  }
+  gStoredBuffer[at] = kDoneMark;
+  // A failed write keeps the old text, tag unmarked: the reminder is still reported now
+  // and fires again at the next scan rather than being lost.
+  WriteSideText(kNoteSections[gAlarmSlot], key.text, gStoredBuffer, gSettingsFileName);
+  return true;
+}
+
+bool ScanReminders() {
+  if (!FindDueReminder()) {
+    return false;
+  }
+  MarkDueReminder();
+  return true;
 }

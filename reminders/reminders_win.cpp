@@ -30,31 +30,6 @@ static void SaveCreatedPages() {
   }
 }
 
-// The closes that follow the scan save every note's page from its editor. When the fired tag
-// stands on the page the alarm note shows, its editor still holds the at-sign, and that save
-// would re-arm the tag; so the mark is made in the editor too, in place. Only when the
-// editor holds exactly the text the scan marked (its save went through and nothing was typed
-// since): otherwise it is left alone, since nothing typed may be lost.
-static void KeepFiredTagMarked() {
-  NoteSlot* slot = &gNoteSlots[gAlarmSlot];
-  if (!slot->isCreated || slot->isPreviewing || slot->currentPage != gAlarmPage) {
-    return;
-  }
-  HWND editor = GetDlgItem(slot->window, IDE_NOTE_EDITOR);
-  int length = GetWindowTextLengthA(editor);
-  if (editor == NULL || length < 0 || static_cast<DWORD>(length) >= gPageSize) {
-    return;
-  }
-  GetWindowTextA(editor, gDisplayBuffer, static_cast<int>(gPageSize));
-  long at = FindMarkInEditText(gDisplayBuffer, gStoredBuffer);
-  if (at < 0) {
-    return;
-  }
-  static const char kDoneMarkText[] = {kDoneMark, '\0'};
-  SendMessageA(editor, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at + 1));
-  SendMessageA(editor, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(kDoneMarkText));
-}
-
 static void CloseCreatedNotes() {
   for (int i = 0; i < kSlotCount; ++i) {
     if (gNoteSlots[i].isCreated) {
@@ -73,6 +48,10 @@ static NoteSlot* AlarmNote() {
   return slot->isCreated && slot->window != NULL ? slot : NULL;
 }
 
+// The tag is marked only once every note is closed: the closes store what the editors hold,
+// the tag's page among them, and the alarm note then loads the marked page. A close that
+// cannot store its note leaves it on screen; for the alarm note that means the editor holds
+// text the store lacks, so it keeps it, and the tag, still unmarked, fires at a later scan.
 void OnReminderTimer(HWND window) {
   (void)window;   // the alarm note is found from the scan, not from the timer's window
   if (gShuttingDown) {
@@ -84,13 +63,12 @@ void OnReminderTimer(HWND window) {
     return;
   }
   SaveCreatedPages();
-  if (!ScanReminders()) {
+  if (!FindDueReminder()) {
     return;
   }
-  KeepFiredTagMarked();
   CloseCreatedNotes();
   NoteSlot* slot = AlarmNote();
-  if (slot == NULL) {
+  if (slot == NULL || IsWindowVisible(slot->window) || !MarkDueReminder()) {
     return;
   }
   slot->currentPage = gAlarmPage;

@@ -143,35 +143,3 @@ TEST(DateTagFind, FirstDueTagInByteOrder) {
 }
 
 }  // namespace
-
-namespace {
-
-struct MarkCase {
-  const char* edit;
-  const char* marked;
-  long at;
-};
-
-TEST(DateTagMark, FindsTheFiredTagInTheEditorsText) {
-  const MarkCase cases[] = {
-      {"pay @22/12/126", "pay #22/12/126", 4},
-      {"a\r\nb @01/01/100", "a\xa3" "b #01/01/100", 5},     // CR LF is one stored byte
-      {"\t@01/01/100", " #01/01/100", 1},                  // control bytes are stored as spaces
-      {"\xa3@01/01/100", "\xa3#01/01/100", 1},             // a typed pound sign
-      {"@01/01/100 @02/01/100", "@01/01/100 #02/01/100", 11},
-      {"pay @22/12/126", "pay @22/12/126", -1},            // nothing marked
-      {"pay @22/12/126 more", "pay #22/12/126", -1},       // typed since the scan
-      {"pay @22", "pay #22/12/126", -1},
-      {"@01 @02", "#01 #02", -1},                           // two differences
-      {"pay @22x", "pay #22y", -1},
-      {"pay #22", "pay @22", -1},
-      {"", "", -1},
-  };
-  for (const MarkCase& c : cases) {
-    std::vector<char> edit = ExactCopy(c.edit);
-    std::vector<char> marked = ExactCopy(c.marked);
-    EXPECT_EQ(c.at, FindMarkInEditText(edit.data(), marked.data())) << c.edit;
-  }
-}
-
-}  // namespace

@@ -15,6 +15,8 @@ clicked by item name.
     wait_no_menu(desktop)
     open_note_by_icon(desktop, tip, cls) -> Window          left click, wait shown and focused
     exit_program(desktop, process, main)                    Exit command, process ends
+    wait_question(desktop, note) -> Window                  the message box the note owns, shown
+    answer_yes(desktop, box)                                a click on its Yes button
 """
 
 from dataclasses import dataclass
@@ -31,6 +33,8 @@ NOTE_MENU = ("Open", "New", "Print", "Close", "Always on top", "Choose Font...",
 COLORS_MENU = ("Background", "Text")
 SUB_MENUS = {"Colors": COLORS_MENU}
 
+DIALOG_CLASS = "#32770"
+IDYES = 6
 GREEN_CLASS = "MemoraClassV"
 GREEN_TITLE = "Noterra Green"
 IDM_EXIT = 205
@@ -238,3 +242,14 @@ def save_screen(image, name):
     path = SCREENS / name
     image.save(path)
     return path
+
+
+def wait_question(desktop, note, timeout=10):
+    def shown():
+        return next((w for w in desktop.find_windows(cls=DIALOG_CLASS, visible=True) if w.owner == note.hwnd),
+                    None)
+    return wait_until(shown, timeout, message="no question over window %d" % note.hwnd)
+
+
+def answer_yes(desktop, box):
+    desktop.click(*desktop.control(box.hwnd, IDYES).center)

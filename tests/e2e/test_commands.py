@@ -7,8 +7,9 @@ coloured notes start-up creates.
 import pytest
 
 from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
-from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_program, open_note_by_icon,
-                     open_tray_menu, settings, stored_texts, wait_icons, wait_no_menu, write_notes)
+from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, answer_yes, exit_program,
+                     open_note_by_icon, open_tray_menu, settings, stored_texts, wait_icons, wait_no_menu,
+                     wait_question, write_notes)
 
 EXIT_KEYS = ["alt+x", "alt+f4"]
 DEFAULT_SIZE = 200
@@ -59,6 +60,8 @@ def test_exit_key_or_destroy_on_the_green_note_removes_it_and_new_brings_it_back
         open_tray_menu(desktop, GREEN_TITLE, NOTE_MENU).choose(desktop, "Destroy")
     else:
         desktop.keys(how)
+    # The note holds text: removing it and its pages asks first.
+    answer_yes(desktop, wait_question(desktop, green))
     desktop.wait_gone(green.hwnd)
     wait_icons(desktop, [MAIN_TITLE])
     wait_until(lambda: "memora green" not in settings(desktop), message="the green section is still stored")
@@ -79,6 +82,27 @@ def test_exit_key_or_destroy_on_the_green_note_removes_it_and_new_brings_it_back
     assert (stored["topmost"], stored["sizex"], stored["lfheight"]) == ("1", "200", "16")
     assert "title3" not in stored
     assert not [k for k in stored_texts(desktop) if k.startswith("Memora Green_")]
+
+
+@pytest.mark.parametrize("key", EXIT_KEYS)
+def test_an_exit_key_on_a_green_note_with_text_asks_and_enter_keeps_it(desktop, key):
+    write_main_and_green(desktop, green_texts=[("Memora Green_Text0", "green text")])
+    process = desktop.start_noterra()
+    wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
+    green = open_note_by_icon(desktop, GREEN_TITLE, GREEN_CLASS)
+    replace_text(desktop, green, "green, typed")
+    desktop.keys(key)
+    box = wait_question(desktop, green)
+    assert box.title == GREEN_TITLE
+    desktop.wait_foreground(box.hwnd)
+    desktop.keys("enter")
+    desktop.wait_gone(box.hwnd)
+    assert desktop.window(green.hwnd).visible
+    assert desktop.text(green.hwnd, EDITOR_ID) == "green, typed"
+    wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
+    assert stored_texts(desktop)["Memora Green_Text0"] == "green text"
+    exit_program(desktop, process, desktop.wait_main_window())
+    assert stored_texts(desktop)["Memora Green_Text0"] == "green, typed"
 
 
 def test_command_line_names_the_settings_file_and_a_second_start_is_refused(desktop):

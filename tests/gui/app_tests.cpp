@@ -38,6 +38,13 @@ bool CommandWithNotice(HWND window, int id) {
 
 bool IsTopMost(HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
+// Runs the command, answering Yes should it ask before removing a note.
+void CommandAnsweringYes(HWND window, int id) {
+  RunWithDialog([&] { Command(window, id); },
+                [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); });
+}
+
+
 class AppTest : public testing::Test {
  protected:
   void SetUp() override { ini_ = UniqueSettingsName(); }
@@ -241,6 +248,58 @@ TEST_F(AppTest, ANoteWhosePageCannotBeStoredStaysOnScreen) {
   EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("typed, not yet stored"), std::string::npos);
 }
 
+std::string MessageBoxText(HWND box) {
+  const int kMessageStaticId = 0xFFFF;
+  char text[256] = "";
+  GetDlgItemTextA(box, kMessageStaticId, text, sizeof(text));
+  return text;
+}
+
+TEST_F(AppTest, TheEditorTakesLongPagesWholeAndTellsWhenAPasteIsCut) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "m"}, {"Memora Green_Text0", "g"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  for (int index : {kMainSlot, 1}) {
+    EXPECT_EQ(SendDlgItemMessageA(gNoteSlots[index].window, IDE_NOTE_EDITOR, EM_GETLIMITTEXT, 0, 0),
+              static_cast<LRESULT>(kMaximumPageSize - kPageSizeSlack - 1));
+  }
+  HWND main = gNoteSlots[kMainSlot].window;
+  HWND editor = GetDlgItem(main, IDE_NOTE_EDITOR);
+  std::string paste;
+  while (paste.size() < 40000) {
+    paste += std::string(98, 'p') + "\r\n";
+  }
+  SendMessageA(editor, EM_SETSEL, 0, -1);
+  EXPECT_FALSE(RunWithDialog(
+      [&] { SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(paste.c_str())); },
+      [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }));
+  EXPECT_EQ(EditorText(main).size(), paste.size());
+  EXPECT_TRUE(EditorText(main) == paste);
+  Command(main, IDM_SAVE);
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find(std::string(98, 'p') + "\xA3"), std::string::npos);
+
+  // Where a paste still does not fit, the part that did goes in and the user is told.
+  SendMessageA(editor, EM_SETLIMITTEXT, paste.size() + 3, 0);
+  SendMessageA(editor, EM_SETSEL, paste.size(), paste.size());
+  std::string caption, text;
+  HWND owner = NULL;
+  EXPECT_TRUE(RunWithDialog(
+      [&] { SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("abcdef")); },
+      [&](HWND box) {
+        char buffer[64] = "";
+        GetWindowTextA(box, buffer, sizeof(buffer));
+        caption = buffer;
+        text = MessageBoxText(box);
+        owner = GetWindow(box, GW_OWNER);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+      }));
+  EXPECT_EQ(caption, "Noterra");
+  EXPECT_EQ(text, "This page is full. The text that did not fit was not added.");
+  EXPECT_EQ(owner, main);
+  EXPECT_EQ(EditorText(main).size(), paste.size() + 3);
+  EXPECT_TRUE(EditorText(main) == paste + "abc");
+}
+
 TEST_F(AppTest, ClearDoesNotSaveUntilTheNextSave) {
   Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "keep me"}}));
   AppRun run(ini_);
@@ -263,10 +322,9 @@ TEST_F(AppTest, ExitOnColouredNoteDestroysItAndItsDataButTheMainNoteEndsTheRun) 
   NoteSlot& green = gNoteSlots[1];
   ASSERT_TRUE(green.isCreated);
   HWND greenWindow = green.window;
-  Command(greenWindow, IDM_EXIT_ALT_X);
+  CommandAnsweringYes(greenWindow, IDM_EXIT_ALT_X);
   EXPECT_FALSE(green.isCreated);
-  EXPECT_TRUE(IsWindow(greenWindow));
-  EXPECT_FALSE(IsWindowVisible(greenWindow));
+  EXPECT_FALSE(IsWindow(greenWindow));   // no window outlives its slot
   const std::string side = ReadWindowsFile(SideFileName(ini_));
   EXPECT_EQ(side.find("Memora Green_"), std::string::npos);
   EXPECT_NE(side.find("main text"), std::string::npos);
@@ -285,6 +343,165 @@ TEST_F(AppTest, ExitOnColouredNoteDestroysItAndItsDataButTheMainNoteEndsTheRun) 
   MSG msg;
   EXPECT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_TRUE(gNoteSlots[0].isCreated);
+}
+
+// Whatever took the note away, a close still posted to its window must not land on the main
+// note, which a window without a slot would be taken for.
+TEST_F(AppTest, AMessageLeftForADestroyedNoteReachesNoOtherNote) {
+  Prepare("[Memora]\r\nPosX=10\r\nPosY=20\r\n",
+          SideFileBytes({{"Memora_Text0", "main text"}, {"Memora Green_Text0", "green text"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  HWND greenWindow = gNoteSlots[1].window;
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(greenWindow) != 0; }));
+  PostMessageA(greenWindow, WM_CLOSE, 0, 0);
+  CommandAnsweringYes(greenWindow, IDM_DESTROY);
+  ASSERT_FALSE(gNoteSlots[1].isCreated);
+  PumpPending();
+  EXPECT_FALSE(IsWindow(greenWindow));
+  EXPECT_EQ(Setting(ini_, "Memora", "PosX"), "10");
+  const std::string side = ReadWindowsFile(SideFileName(ini_));
+  EXPECT_NE(side.find("main text"), std::string::npos);
+  EXPECT_EQ(side.find("green text"), std::string::npos);
+}
+
+// A coloured note whose close cannot store it stays up with its text and keeps its slot,
+// whichever way it was to go; its own close box later stores it as its own.
+TEST_F(AppTest, AColouredNoteThatCannotBeStoredIsNeitherRemovedNorTakenForTheMainNote) {
+  const int commands[] = {IDM_EXIT_ALT_X, IDM_EXIT_ALT_F4, IDM_DESTROY};
+  for (int command : commands) {
+    SCOPED_TRACE(command);
+    ini_ = UniqueSettingsName();
+    Prepare("[Memora]\r\nPosX=10\r\nPosY=20\r\n",
+            SideFileBytes({{"Memora_Text0", "main text"}, {"Memora Green_Text0", "green text"}}));
+    AppRun run(ini_);
+    ASSERT_TRUE(run.started());
+    NoteSlot& green = gNoteSlots[1];
+    HWND greenWindow = green.window;
+    ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(greenWindow) != 0; }));
+    SetDlgItemTextA(greenWindow, IDE_NOTE_EDITOR, "typed in green");
+    SaveBlocker blocker(ini_);
+    ASSERT_TRUE(blocker.made());
+    CommandAnsweringYes(greenWindow, command);
+    EXPECT_TRUE(green.isCreated);
+    EXPECT_EQ(green.window, greenWindow);
+    EXPECT_TRUE(IsWindowVisible(greenWindow));
+    EXPECT_EQ(EditorText(greenWindow), "typed in green");
+
+    blocker.Lift();
+    SendMessageA(greenWindow, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(greenWindow));
+    EXPECT_EQ(Setting(ini_, "Memora", "PosX"), "10");
+    const std::string side = ReadWindowsFile(SideFileName(ini_));
+    EXPECT_NE(side.find("main text"), std::string::npos);
+    EXPECT_NE(side.find("typed in green"), std::string::npos);
+    run.Stop();
+    DeleteWindowsFile(ini_);
+    DeleteWindowsFile(SideFileName(ini_));
+  }
+}
+
+// The exit itself goes through; by the time the run would end, the store takes nothing.
+TEST_F(AppTest, TheRunDoesNotEndWhileANoteCannotBeStored) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "g"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& green = gNoteSlots[1];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
+  Command(gNoteSlots[kMainSlot].window, IDM_EXIT);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, "typed while the exit ran");
+  SaveBlocker blocker(ini_);
+  ASSERT_TRUE(blocker.made());
+  RunShutdown();   // what the program does once its loop has ended
+  EXPECT_EQ(gShuttingDown, 0);
+  EXPECT_TRUE(green.isCreated);
+  EXPECT_TRUE(IsWindowVisible(green.window));
+  EXPECT_EQ(EditorText(green.window), "typed while the exit ran");
+
+  blocker.Lift();
+  run.Stop();
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("typed while the exit ran"), std::string::npos);
+}
+
+struct RemovalCase {
+  const char* label;
+  const char* editor;   // typed into the green note, made by New
+  const char* page3;    // stored before the run
+  int command;
+  bool asks;
+  int answer;           // 0: the default button
+  bool removed;
+};
+
+TEST_F(AppTest, RemovingAColouredNoteWithTextAsksFirstAndNoIsTheDefault) {
+  const RemovalCase cases[] = {
+      {"text in the editor, Alt+X, Enter", "typed", "", IDM_EXIT_ALT_X, true, 0, false},
+      {"a stored page, Alt+F4, No", "", "kept", IDM_EXIT_ALT_F4, true, IDNO, false},
+      {"a stored page, Destroy, Yes", "", "kept", IDM_DESTROY, true, IDYES, true},
+      {"spaces and empty lines only, Destroy", " \r\n ", "  ", IDM_DESTROY, false, 0, true},
+      {"nothing at all, Alt+X", "", "", IDM_EXIT_ALT_X, false, 0, true},
+  };
+  for (const RemovalCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    ini_ = UniqueSettingsName();
+    Prepare("[Memora]\r\n", *c.page3 != '\0'
+                                ? SideFileBytes({{"Memora_Text0", "m"}, {"Memora Green_Text3", c.page3}})
+                                : SideFileBytes({{"Memora_Text0", "m"}}));
+    AppRun run(ini_);
+    ASSERT_TRUE(run.started());
+    Command(gNoteSlots[kMainSlot].window, IDM_NEW);
+    NoteSlot& green = gNoteSlots[1];
+    ASSERT_TRUE(green.isCreated);
+    HWND greenWindow = green.window;
+    ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(greenWindow) != 0; }));
+    SetDlgItemTextA(greenWindow, IDE_NOTE_EDITOR, c.editor);
+
+    HWND owner = NULL;
+    std::string caption, text;
+    LRESULT defaultId = 0;
+    bool hasYes = false, hasNo = false;
+    const bool asked = RunWithDialog([&] { Command(greenWindow, c.command); }, [&](HWND box) {
+      owner = GetWindow(box, GW_OWNER);
+      char buffer[256] = "";
+      GetWindowTextA(box, buffer, sizeof(buffer));
+      caption = buffer;
+      text = MessageBoxText(box);
+      for (int id : {IDYES, IDNO}) {
+        const LONG style = GetWindowLongA(GetDlgItem(box, id), GWL_STYLE);
+        if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+          defaultId = id;
+        }
+      }
+      hasYes = GetDlgItem(box, IDYES) != NULL;
+      hasNo = GetDlgItem(box, IDNO) != NULL;
+      if (c.answer != 0) {
+        PostMessageA(box, WM_COMMAND, c.answer, 0);
+      } else {
+        PostMessageA(GetFocus(), WM_KEYDOWN, VK_RETURN, 0);   // Enter, as a user's stray one
+      }
+    });
+    EXPECT_EQ(asked, c.asks);
+    if (c.asks) {
+      EXPECT_EQ(owner, greenWindow);
+      EXPECT_EQ(caption, "Noterra Green");
+      EXPECT_EQ(text, "Delete this note and all its pages?");
+      EXPECT_EQ(defaultId, IDNO);
+      EXPECT_TRUE(hasYes && hasNo);
+    }
+    EXPECT_EQ(green.isCreated, c.removed ? 0 : 1);
+    EXPECT_EQ(IsWindow(greenWindow) != FALSE, !c.removed);
+    const std::string side = ReadWindowsFile(SideFileName(ini_));
+    EXPECT_EQ(side.find("Memora Green_") == std::string::npos, c.removed || *c.page3 == '\0');
+    if (!c.removed) {
+      EXPECT_TRUE(IsWindowVisible(greenWindow));
+      EXPECT_EQ(EditorText(greenWindow), c.editor);
+    }
+    run.Stop();
+    DeleteWindowsFile(ini_);
+    DeleteWindowsFile(SideFileName(ini_));
+  }
 }
 
 TEST_F(AppTest, NewTakesTheLowestFreeSlotAndStopsWhenAllAreInUse) {
@@ -309,7 +526,7 @@ TEST_F(AppTest, ExitFromTheMainMenuInOneTrayModeActsOnTheActiveNote) {
   ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
   SetActiveWindow(green.window);
   ASSERT_EQ(GetActiveWindow(), green.window);
-  Command(gNoteSlots[0].window, IDM_EXIT);
+  CommandAnsweringYes(gNoteSlots[0].window, IDM_EXIT);
   EXPECT_FALSE(green.isCreated);
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
@@ -363,6 +580,69 @@ TEST_F(AppTest, ShutdownSavesEveryNoteAndWritesPageSizeColoursOnlyWhenChosen) {
   EXPECT_EQ(Setting(ini_, "Memora", "BackColor"), "255");
   EXPECT_EQ(Setting(ini_, "Memora", "TextColor"), "");
   EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("typed before exit"), std::string::npos);
+}
+
+// Log-off or shutdown: the query stores every note as shutdown would, leaving every window
+// as it was; the end that follows writes nothing more.
+TEST_F(AppTest, TheEndOfASessionStoresEveryNoteWhenAskedAndNothingAfter) {
+  Prepare("[Memora]\r\nPageSize=3072\r\n",
+          SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "green"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& main = gNoteSlots[kMainSlot];
+  NoteSlot& green = gNoteSlots[1];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
+  SendMessageA(main.window, WM_CLOSE, 0, 0);   // the main note hidden in the tray
+  const std::string longText(4000, 'g');
+  SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, longText.c_str());
+  gColoursChanged = 1;
+
+  EXPECT_EQ(SendMessageA(green.window, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find(longText), std::string::npos);
+  EXPECT_EQ(Setting(ini_, "Memora", "PageSize"), std::to_string(gPageSize));
+  EXPECT_GT(gPageSize, 4000u);
+  EXPECT_FALSE(Setting(ini_, "Memora", "BackColor").empty());
+  EXPECT_FALSE(Setting(ini_, "Memora Green", "lfHeight").empty());
+  EXPECT_TRUE(green.isCreated && IsWindowVisible(green.window));
+  EXPECT_TRUE(main.isCreated && !IsWindowVisible(main.window));
+
+  // Another program refused the end: the run goes on untouched.
+  SendMessageA(green.window, WM_ENDSESSION, FALSE, 0);
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_TRUE(IsWindowVisible(green.window));
+
+  const std::string storedSide = ReadWindowsFile(SideFileName(ini_));
+  const std::string storedSettings = ReadWindowsFile(ini_);
+  SendMessageA(main.window, WM_ENDSESSION, TRUE, 0);
+  EXPECT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, "typed after the end");
+  run.Stop();
+  EXPECT_EQ(ReadWindowsFile(SideFileName(ini_)), storedSide);
+  EXPECT_EQ(ReadWindowsFile(ini_), storedSettings);
+}
+
+// A note that cannot be stored holds the session up, and comes on screen if it was hidden.
+TEST_F(AppTest, TheSessionWaitsWhileANoteCannotBeStored) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "green"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& green = gNoteSlots[1];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
+  SendMessageA(green.window, WM_CLOSE, 0, 0);
+  ASSERT_FALSE(IsWindowVisible(green.window));
+  SetDlgItemTextA(gNoteSlots[kMainSlot].window, IDE_NOTE_EDITOR, "main, not yet stored");
+  {
+    SaveBlocker blocker(ini_);
+    ASSERT_TRUE(blocker.made());
+    EXPECT_EQ(SendMessageA(gNoteSlots[kMainSlot].window, WM_QUERYENDSESSION, 0, 0), FALSE);
+    EXPECT_TRUE(IsWindowVisible(gNoteSlots[kMainSlot].window));
+    EXPECT_TRUE(IsWindowVisible(green.window));
+    EXPECT_EQ(EditorText(gNoteSlots[kMainSlot].window), "main, not yet stored");
+    EXPECT_EQ(EditorText(green.window), "green");
+  }
+  EXPECT_EQ(SendMessageA(gNoteSlots[kMainSlot].window, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("main, not yet stored"), std::string::npos);
 }
 
 TEST_F(AppTest, ShowAtStartupAndOneTrayTogglesAreSavedByTheMainNote) {

@@ -216,16 +216,44 @@ TEST_F(CaptionGui, ArrowsStepBothWaysWrappingAndSaveThePageLeft) {
   EXPECT_EQ(slot_->pageDialog, (HWND)NULL);
 }
 
-TEST_F(CaptionGui, QuickSecondClickOnAnArrowStepsAgainButNotOnTheTitle) {
+// The caption acts on button-downs only; a double click anywhere on it, the arrows
+// included, is the system's.
+int gDefaultDoubleClicks;
+void* gDefWindowProc;
+
+LRESULT WINAPI CountDefaultDoubleClicks(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCLBUTTONDBLCLK) {
+    ++gDefaultDoubleClicks;
+  }
+  return reinterpret_cast<WNDPROC>(gDefWindowProc)(window, message, wParam, lParam);
+}
+
+TEST_F(CaptionGui, DoubleClickOnArrowsOrTitleGoesToTheSystemAndStepsNothing) {
   Start();
   Click(WM_NCLBUTTONDOWN, 115, 12);
-  EXPECT_EQ(Click(WM_NCLBUTTONDBLCLK, 115, 12), 0);
-  EXPECT_EQ(slot_->currentPage, 2);
-  Click(WM_NCLBUTTONDBLCLK, 35, 12);
-  EXPECT_EQ(slot_->currentPage, 1);
-  EXPECT_FALSE(ClickWithDialog(WM_NCLBUTTONDBLCLK, 74, 10,
-                               [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); }));
-  EXPECT_EQ(slot_->currentPage, 1);
+  ASSERT_EQ(slot_->currentPage, 1);
+  const std::string stored = StoredText(1);
+  ImportRedirect redirect("user32.dll", "DefWindowProcA",
+                          reinterpret_cast<void*>(CountDefaultDoubleClicks));
+  ASSERT_TRUE(redirect.found());
+  gDefWindowProc = redirect.original();
+  gDefaultDoubleClicks = 0;
+  const POINT points[] = {{115, 12}, {35, 12}, {74, 10}};
+  for (const POINT& p : points) {
+    SCOPED_TRACE(p.x);
+    bool dialog = false;
+    OnNextDialog([&](HWND d) {
+      dialog = true;
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    Click(WM_NCLBUTTONDBLCLK, p.x, p.y);
+    CancelDialogWatch();
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(slot_->currentPage, 1);
+    EXPECT_EQ(EditorText(window_), PageText(1));
+  }
+  EXPECT_EQ(gDefaultDoubleClicks, 3);
+  EXPECT_EQ(StoredText(1), stored);
 }
 
 TEST_F(CaptionGui, LeftClickAreasOnTwentyPixelCaption) {
@@ -293,7 +321,6 @@ TEST_F(CaptionGui, ChooserDropsTheListAndPreviewsWithoutStoringThePreview) {
     EXPECT_TRUE(PumpMessagesUntil(
         [&] { return SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 3000));
     EXPECT_EQ(slot_->pageDialog, dialog);
-    EXPECT_EQ(gChooserOwner, window_);
     EXPECT_TRUE(slot_->isPreviewing);
     RECT rect;
     GetWindowRect(dialog, &rect);
@@ -330,6 +357,109 @@ TEST_F(CaptionGui, ChooserDropsTheListAndPreviewsWithoutStoringThePreview) {
   EXPECT_EQ(StoredText(7), PageText(7));
   EXPECT_FALSE(slot_->isPreviewing);
   EXPECT_EQ(slot_->pageDialog, (HWND)NULL);
+}
+
+// Runs `handler` once on the next shown dialog that `owner` owns, from inside that dialog's
+// modal loop; another dialog open meanwhile is left alone.
+struct OwnedDialogWatch {
+  HWND owner;
+  std::function<void(HWND)> handler;
+  UINT_PTR timer;
+};
+OwnedDialogWatch* gOwnedWatch;
+
+BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM found) {
+  char cls[16] = "";
+  GetClassNameA(window, cls, sizeof(cls));
+  if (lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(window) &&
+      GetWindow(window, GW_OWNER) == gOwnedWatch->owner) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK OwnedDialogTick(HWND, UINT, UINT_PTR, DWORD) {
+  HWND dialog = NULL;
+  EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, reinterpret_cast<LPARAM>(&dialog));
+  if (dialog == NULL) {
+    return;
+  }
+  KillTimer(NULL, gOwnedWatch->timer);
+  std::function<void(HWND)> handler = gOwnedWatch->handler;
+  gOwnedWatch = nullptr;
+  handler(dialog);
+}
+
+bool RunWithOwnedDialog(HWND owner, const std::function<void()>& action,
+                        const std::function<void(HWND)>& handler) {
+  bool shown = false;
+  OwnedDialogWatch watch = {owner, [&](HWND dialog) {
+                              shown = true;
+                              handler(dialog);
+                            },
+                            0};
+  OwnedDialogWatch* outer = gOwnedWatch;
+  gOwnedWatch = &watch;
+  watch.timer = SetTimer(NULL, 0, 30, OwnedDialogTick);
+  action();
+  if (gOwnedWatch == &watch) {
+    KillTimer(NULL, watch.timer);
+  }
+  gOwnedWatch = outer;
+  return shown;
+}
+
+void PreviewSelection(HWND chooser, int page) {
+  HWND list = GetDlgItem(chooser, IDC_PAGE_LIST);
+  SendMessageA(list, CB_SETCURSEL, page, 0);
+  SendMessageA(chooser, WM_COMMAND, MAKEWPARAM(IDC_PAGE_LIST, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(list));
+}
+
+// The green note's chooser opens and closes while the main note's is up; the main note's
+// chooser then previews into its own note, never into the green one.
+TEST_F(CaptionGui, TwoChoosersAtOnceEachPreviewIntoItsOwnNote) {
+  Start("[Memora Green]\r\nPosX=400\r\nPosY=80\r\nSizeX=200\r\nSizeY=200\r\n");
+  ASSERT_TRUE(WriteSideText("Memora Green", "Text0", "green page 0", gSettingsFileName));
+  ASSERT_TRUE(WriteSideText("Memora Green", "Text4", "green page 4", gSettingsFileName));
+  SendMessageA(window_, WM_COMMAND, IDM_NEW, 0);
+  NoteSlot* green = &gNoteSlots[1];
+  ASSERT_TRUE(green->isCreated);
+  HWND greenWindow = green->window;
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(greenWindow) != 0; }));
+  ASSERT_EQ(EditorText(greenWindow), "green page 0");
+  RECT greenRect;
+  GetWindowRect(greenWindow, &greenRect);
+
+  bool greenChooserRan = false;
+  const bool opened = RunWithOwnedDialog(window_, [&] { Click(WM_NCLBUTTONDOWN, 74, 10); },
+                                         [&](HWND mainChooser) {
+    greenChooserRan = RunWithOwnedDialog(
+        greenWindow,
+        [&] {
+          SendMessageA(greenWindow, WM_NCLBUTTONDOWN, HTNOWHERE,
+                       MAKELPARAM(greenRect.left + 74, greenRect.top + 10));
+        },
+        [&](HWND greenChooser) {
+          PreviewSelection(greenChooser, 4);
+          EXPECT_EQ(EditorText(greenWindow), "green page 4");
+          EXPECT_EQ(EditorText(window_), PageText(0));
+          PostMessageA(greenChooser, WM_COMMAND, IDCANCEL, 0);
+        });
+    EXPECT_EQ(EditorText(greenWindow), "green page 0");
+    PreviewSelection(mainChooser, 3);
+    EXPECT_EQ(EditorText(window_), PageText(3));
+    EXPECT_EQ(EditorText(greenWindow), "green page 0");
+    PostMessageA(mainChooser, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(greenChooserRan);
+  EXPECT_EQ(EditorText(window_), PageText(0));
+  SendMessageA(greenWindow, WM_COMMAND, IDM_SAVE, 0);
+  char stored[64] = "";
+  ReadProfileText("Memora Green", "Text0", stored, sizeof(stored), gSettingsFileName);
+  EXPECT_STREQ(stored, "green page 0");
 }
 
 TEST_F(CaptionGui, ChooserEndings) {

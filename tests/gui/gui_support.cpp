@@ -221,12 +221,25 @@ ImportRedirect::~ImportRedirect() {
   }
 }
 
+SaveBlocker::SaveBlocker(const std::string& settingsName)
+    : path_(WindowsFilePath(settingsName.substr(0, settingsName.size() - 3) + "$$$")) {
+  made_ = CreateDirectoryA(path_.c_str(), NULL) != FALSE;
+}
+
+void SaveBlocker::Lift() {
+  if (made_) {
+    RemoveDirectoryA(path_.c_str());
+    made_ = false;
+  }
+}
+
 // ---- one run of the program -------------------------------------------------------------
 
 static void ResetGlobals(const std::string& settingsName) {
   ZeroMemory(gNoteSlots, sizeof(gNoteSlots));
   gStartupDone = 0;
   gShuttingDown = 0;
+  gSessionEnded = 0;
   gToolWindow = 0;
   gShowStartup = 1;
   gOneTray = 0;

@@ -1,7 +1,7 @@
 // Support for the GUI tests: runs the real start-up and shutdown of the program inside the
 // test process, on prepared settings and side files, and drives modal dialogs.
 //   AppRun (start/stop around a test), PumpMessagesUntil, PumpPending, OnNextDialog,
-//   RunWithDialog, EditorText, ImportRedirect,
+//   RunWithDialog, EditorText, ImportRedirect, SaveBlocker,
 //   WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
 #pragma once
 #include <windows.h>
@@ -56,6 +56,21 @@ class ImportRedirect {
  private:
   void* original_;
   std::vector<void**> slots_;
+};
+
+// A directory where a save's temporary file must go: every page save fails while it stands.
+class SaveBlocker {
+ public:
+  explicit SaveBlocker(const std::string& settingsName);
+  ~SaveBlocker() { Lift(); }
+  SaveBlocker(const SaveBlocker&) = delete;
+  SaveBlocker& operator=(const SaveBlocker&) = delete;
+  bool made() const { return made_; }
+  void Lift();
+
+ private:
+  std::string path_;
+  bool made_;
 };
 
 // Starts the program's real start-up on the given settings file (resetting every global the

@@ -169,6 +169,35 @@ TEST_F(ReminderFlow, DayChangeTurnsTheNoteToTheFiredPage) {
   EXPECT_TRUE(Shows(kMainSlot));
 }
 
+// The alarm note cannot be stored when the day's tag fires: it keeps its typing, and the tag
+// fires on a later day instead.
+TEST_F(ReminderFlow, AnAlarmNoteThatCannotBeStoredKeepsItsTextAndTheTagWaits) {
+  PrepareSide(SideFileBytes({{"Memora_Text0", "morning"}, {"Memora_Text6", "@22/12/126 rent"}}));
+  PinDay(2026, 12, 21);
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(PumpMessagesUntil([] { return Shows(kMainSlot); }));
+  TypeInto(kMainSlot, "morning, not yet stored");
+  const NoteSlot& main = gNoteSlots[kMainSlot];
+
+  SaveBlocker blocker(ini_);
+  ASSERT_TRUE(blocker.made());
+  PinDay(2026, 12, 22);
+  Tick();
+  EXPECT_EQ(0, main.currentPage);
+  EXPECT_EQ("morning, not yet stored", EditorText(main.window));
+  EXPECT_TRUE(Shows(kMainSlot));
+  EXPECT_EQ("@22/12/126 rent", Stored("Memora", 6));
+
+  blocker.Lift();
+  PinDay(2026, 12, 23);
+  Tick();
+  EXPECT_EQ(6, main.currentPage);
+  EXPECT_EQ("#22/12/126 rent", EditorText(main.window));
+  EXPECT_EQ("#22/12/126 rent", Stored("Memora", 6));
+  EXPECT_EQ("morning, not yet stored", Stored("Memora", 0));
+}
+
 TEST_F(ReminderFlow, TagInANoteWithoutWindowBringsItUp) {
   PrepareSide(SideFileBytes({{"Memora_Text0", "main"}, {"Memora Blue_Text4", "@22/12/126 dentist"}}));
   PinDay(2026, 12, 21);

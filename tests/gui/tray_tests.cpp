@@ -67,7 +67,9 @@ TEST_F(TrayTest, EachCreatedNoteHasAnIconUntilItIsDestroyed) {
   HWND green = gNoteSlots[1].window;
   EXPECT_TRUE(ShellHasIcon(main));
   EXPECT_TRUE(ShellHasIcon(green));
-  SendMessageA(green, WM_COMMAND, IDM_DESTROY, 0);
+  // The note holds text, so the destroy asks first.
+  EXPECT_TRUE(RunWithDialog([&] { SendMessageA(green, WM_COMMAND, IDM_DESTROY, 0); },
+                            [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); }));
   EXPECT_FALSE(ShellHasIcon(green));
   EXPECT_TRUE(ShellHasIcon(main));
 }
@@ -79,7 +81,10 @@ TEST_F(TrayTest, OneTrayModeHasOnlyTheMainIcon) {
   ASSERT_TRUE(run.started());
   EXPECT_TRUE(ShellHasIcon(gNoteSlots[0].window));
   EXPECT_FALSE(ShellHasIcon(gNoteSlots[1].window));
-  SendMessageA(gNoteSlots[1].window, WM_COMMAND, IDM_EXIT_ALT_X, 0);
+  EXPECT_TRUE(RunWithDialog(
+      [] { SendMessageA(gNoteSlots[1].window, WM_COMMAND, IDM_EXIT_ALT_X, 0); },
+      [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); }));
+  EXPECT_FALSE(gNoteSlots[1].isCreated);
   EXPECT_TRUE(ShellHasIcon(gNoteSlots[0].window));
 }
 
