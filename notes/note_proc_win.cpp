@@ -19,10 +19,49 @@ static void PlaceOnTopLayer(HWND window, bool topMost) {
 
 // ---- messages -------------------------------------------------------------------------
 
+// The editor leaves a one-pixel strip of the client area free on the right and at the foot.
+static const int kEditorInset = 1;
+
 static void OnSize(HWND window, LPARAM lParam) {
   const int width = static_cast<short>(LOWORD(lParam));
   const int height = static_cast<short>(HIWORD(lParam));
-  SetWindowPos(Editor(window), NULL, 0, 0, width - 1, height - 1, SWP_NOZORDER | SWP_NOMOVE);
+  SetWindowPos(Editor(window), NULL, 0, 0, width - kEditorInset, height - kEditorInset,
+               SWP_NOZORDER | SWP_NOMOVE);
+}
+
+static int EditorLineHeight(HWND window, HFONT font) {
+  HDC dc = GetDC(window);
+  if (dc == NULL) {
+    return 0;
+  }
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA metrics;
+  ZeroMemory(&metrics, sizeof(metrics));
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight;
+}
+
+// However small the user drags a note, its caption keeps the marker and the close box and its
+// editor one whole line in the note's font. The system's own minimum stays when it is larger.
+static void OnGetMinMaxInfo(HWND window, MINMAXINFO* info) {
+  const NoteSlot* slot = SlotOfNoteWindow(window);
+  if (slot == NULL) {
+    return;
+  }
+  RECT frame = {0, 0, 0, EditorLineHeight(window, slot->font) + kEditorInset};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+  // The caption's width is the window's own, frame included.
+  const LONG width = CaptionMarkerAndCloseWidth();
+  const LONG height = frame.bottom - frame.top;
+  if (info->ptMinTrackSize.x < width) {
+    info->ptMinTrackSize.x = width;
+  }
+  if (info->ptMinTrackSize.y < height) {
+    info->ptMinTrackSize.y = height;
+  }
 }
 
 // Only keyboard or program activation moves the focus: a click that activates the note
@@ -208,6 +247,7 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       }
       break;
     case WM_SIZE: OnSize(window, lParam); break;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam)); break;
     case WM_ACTIVATE: OnActivate(window, wParam); break;
     case WM_CLOSE:
       if (!gShuttingDown) {
