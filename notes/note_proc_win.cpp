@@ -22,7 +22,18 @@ static void PlaceOnTopLayer(HWND window, bool topMost) {
 // The editor leaves a one-pixel strip of the client area free on the right and at the foot.
 static const int kEditorInset = 1;
 
+// A save clears the mark that lets the next one write the note's place and size; a shown note
+// the user then moves or sizes is marked again, so the place it is left at is kept. A hidden
+// note's window is never the user's doing and leaves the mark alone.
+static void MarkShownIfMoved(HWND window) {
+  NoteSlot* slot = SlotOfNoteWindow(window);
+  if (slot != NULL && IsWindowVisible(window) && !IsIconic(window)) {
+    slot->wasShown = 1;
+  }
+}
+
 static void OnSize(HWND window, LPARAM lParam) {
+  MarkShownIfMoved(window);
   const int width = static_cast<short>(LOWORD(lParam));
   const int height = static_cast<short>(HIWORD(lParam));
   SetWindowPos(Editor(window), NULL, 0, 0, width - kEditorInset, height - kEditorInset,
@@ -247,6 +258,7 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       }
       break;
     case WM_SIZE: OnSize(window, lParam); break;
+    case WM_MOVE: MarkShownIfMoved(window); break;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam)); break;
     case WM_ACTIVATE: OnActivate(window, wParam); break;
     case WM_CLOSE:

@@ -96,4 +96,53 @@ TEST_F(NoteWindowTest, SizedToItsMinimumANoteKeepsMarkerCloseBoxAndOneLine) {
   }
 }
 
+std::string Setting(const std::string& ini, const char* key) {
+  char value[64] = "";
+  GetPrivateProfileStringA("Memora", key, "", value, sizeof(value), ini.c_str());
+  return value;
+}
+
+struct PlaceCase {
+  const char* name;
+  bool shown;
+  int left, top, width, height;   // where the note is put after F2; -1 keeps the stored value
+};
+
+// After F2 (a save, which leaves the place alone from then on) the user drags or sizes the
+// note: what the next start shows is where it was left. A note never shown keeps its stored
+// place, whatever happens to its hidden window.
+const PlaceCase kPlaceCases[] = {
+    {"moved", true, 320, 140, -1, -1},
+    {"sized", true, -1, -1, 260, 230},
+    {"moved and sized", true, 90, 60, 240, 210},
+    {"never shown", false, 320, 140, 260, 230},
+};
+
+TEST_F(NoteWindowTest, APlaceTheUserLeavesAfterASaveIsWhatTheNextStartShows) {
+  for (const PlaceCase& c : kPlaceCases) {
+    SCOPED_TRACE(c.name);
+    PrepareShownMain(std::string("PosX=40\r\nPosY=30\r\nSizeX=200\r\nSizeY=180\r\n") +
+                     (c.shown ? "" : "ShowStartup=0\r\n"));
+    {
+      AppRun run(ini_);
+      ASSERT_TRUE(run.started());
+      HWND note = gNoteSlots[kMainSlot].window;
+      if (c.shown) {
+        ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(note) != 0; }));
+      }
+      PumpPending();
+      SendMessageA(note, WM_COMMAND, IDM_SAVE, 0);
+      UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+      flags |= c.left < 0 ? SWP_NOMOVE : 0;
+      flags |= c.width < 0 ? SWP_NOSIZE : 0;
+      SetWindowPos(note, NULL, c.left, c.top, c.width, c.height, flags);
+      PumpPending();
+    }
+    EXPECT_EQ(Setting(ini_, "PosX"), std::to_string(c.shown && c.left >= 0 ? c.left : 40));
+    EXPECT_EQ(Setting(ini_, "PosY"), std::to_string(c.shown && c.top >= 0 ? c.top : 30));
+    EXPECT_EQ(Setting(ini_, "SizeX"), std::to_string(c.shown && c.width >= 0 ? c.width : 200));
+    EXPECT_EQ(Setting(ini_, "SizeY"), std::to_string(c.shown && c.height >= 0 ? c.height : 180));
+  }
+}
+
 }  // namespace
