@@ -95,6 +95,7 @@ static LRESULT OnClose(HWND window) {
     ShowWindow(window, SW_SHOWNORMAL);
     return 0;
   }
+  CancelPageDialog(slot);
   ShowWindow(window, SW_HIDE);
   slot->isEmpty = IsBlankStoredText(gDisplayBuffer) ? 1 : 0;
   if (gOneTray) {
