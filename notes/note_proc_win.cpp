@@ -112,6 +112,8 @@ static LRESULT OnDestroy(HWND window) {
   NoteSlot* slot = FindSlotByWindow(window);
   if (SlotIndex(slot) == kMainSlot) {
     KillTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID);
+    // A tray menu left open would keep its loop running and the quit would never be seen.
+    CloseTrayMenu();
     PostQuitMessage(0);
   } else {
     ReleaseNoteSlot(slot);

@@ -7,10 +7,10 @@ Screenshots of both menus beside their notes, hidden and shown, go to build/cmds
 from PIL import ImageChops
 
 from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
-from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, cell_marked, exit_program,
-                     icon_cell, live_icons, open_note_by_icon, open_tray_menu, save_screen, settings,
-                     stored_texts, unmarked, wait_icon_picture, wait_icons, wait_no_menu,
-                     write_notes)
+from note_ui import (GREEN_CLASS, GREEN_TITLE, IDM_EXIT, MAIN_MENU, NOTE_MENU, cell_marked,
+                     exit_program, icon_cell, live_icons, open_note_by_icon, open_tray_menu,
+                     save_screen, settings, stored_texts, unmarked, wait_icon_picture, wait_icons,
+                     wait_no_menu, write_notes)
 
 DIALOG_CLASS = "#32770"
 ONE_TRAY_NOTICE = "Change will take place\nat next launch of NOTERRA.EXE"
@@ -206,3 +206,15 @@ def test_one_tray_run_shows_one_icon_that_opens_every_note(desktop):
     assert process.running
     exit_program(desktop, process, main)
     assert settings(desktop)["memora"]["onetray"] == "1"
+
+
+def test_exit_that_arrives_while_a_hidden_notes_menu_is_open_ends_the_run(desktop):
+    write_main_and_green(desktop)
+    process = desktop.start_noterra()
+    wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
+    open_tray_menu(desktop, GREEN_TITLE, NOTE_MENU)
+    # The Exit reaches the main note while the green note's menu still runs its loop.
+    desktop.command(desktop.wait_main_window().hwnd, IDM_EXIT)
+    assert process.wait_exit() == 0
+    assert stored_texts(desktop) == {"Memora_Text0": NOTES["main"]["text"],
+                                     "Memora Green_Text0": NOTES["green"]["text"]}
