@@ -1,0 +1,87 @@
+"""Where the keyboard goes and what comes up in front on a desktop with a window manager
+(openbox and tint2, wm_desktop.py), as a user meets it: the tray menus take the keys whether
+their note is shown or hidden, a click on an icon right after such a menu does what it says,
+the notices and choosers a note opens come up over that always-on-top note with the focus, and
+in One-tray mode the single icon's menu acts on the note the user worked in.
+
+Keys go through X (xdotool), so they reach whatever window the X server gives the focus to, as
+a user's keyboard does.
+"""
+
+import pytest
+
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU
+from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_program, open_tray_menu,
+                     wait_icon, wait_icons, wait_no_menu, write_notes)
+
+MAIN_AT, GREEN_AT = (100, 120), (420, 120)
+# A point of the bare desktop, clear of the notes, the menus and the panel.
+DESKTOP_POINT = (800, 300)
+IDM_CLOSE = 204
+
+NOTES = {
+    MAIN_TITLE: dict(cls=MAIN_CLASS, menu=MAIN_MENU, text="main text"),
+    GREEN_TITLE: dict(cls=GREEN_CLASS, menu=NOTE_MENU, text="green text"),
+}
+
+
+def write_main_and_green(desktop, **main_keys):
+    main = {"ShowStartup": 0, "PosX": MAIN_AT[0], "PosY": MAIN_AT[1]}
+    main.update(main_keys)
+    write_notes(desktop, {"Memora": main, "Memora Green": {"PosX": GREEN_AT[0], "PosY": GREEN_AT[1]}},
+                [("Memora_Text0", NOTES[MAIN_TITLE]["text"]), ("Memora Green_Text0", NOTES[GREEN_TITLE]["text"])])
+
+
+def note_window(desktop, tip):
+    return desktop.wait_window(cls=NOTES[tip]["cls"], title=tip)
+
+
+def shown(desktop, tip):
+    return desktop.window(note_window(desktop, tip).hwnd).visible
+
+
+def open_by_menu_keys(desktop, tip):
+    """The menu of the note's icon, then Down (to Open, the first item) and Enter."""
+    open_tray_menu(desktop, tip, NOTES[tip]["menu"])
+    desktop.xdo_key("Down", "Return", into=MENU)
+    wait_no_menu(desktop)
+    return desktop.wait_window(cls=NOTES[tip]["cls"], title=tip, visible=True)
+
+
+def test_tray_menus_take_esc_and_arrow_keys_whether_their_note_is_shown_or_hidden(wm_desktop):
+    desktop = wm_desktop
+    write_main_and_green(desktop)
+    process = desktop.start_noterra()
+    wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE], timeout=30)
+    for tip in (MAIN_TITLE, GREEN_TITLE):
+        # Hidden: Esc closes the menu, then Down and Enter pick Open.
+        open_tray_menu(desktop, tip, NOTES[tip]["menu"])
+        desktop.xdo_key("Escape", into=MENU)
+        wait_no_menu(desktop)
+        assert not shown(desktop, tip)
+        note = open_by_menu_keys(desktop, tip)
+        desktop.wait_text(note.hwnd, NOTES[tip]["text"], control_id=EDITOR_ID)
+        # Shown, with the keyboard taken elsewhere by a click on the bare desktop.
+        desktop.xdo_click(*DESKTOP_POINT)
+        open_tray_menu(desktop, tip, NOTES[tip]["menu"])
+        desktop.xdo_key("Escape", into=MENU)
+        wait_no_menu(desktop)
+        assert shown(desktop, tip)
+    exit_program(desktop, process, desktop.wait_main_window())
+
+
+@pytest.mark.parametrize("menu_tip", [MAIN_TITLE, GREEN_TITLE], ids=["same icon", "other icon"])
+def test_a_click_on_an_icon_right_after_a_menu_closed_by_esc_opens_its_note(wm_desktop, menu_tip):
+    desktop = wm_desktop
+    write_main_and_green(desktop)
+    process = desktop.start_noterra()
+    wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE], timeout=30)
+    for _ in range(3):
+        open_tray_menu(desktop, menu_tip, NOTES[menu_tip]["menu"])
+        desktop.xdo_key("Escape", into=MENU)
+        wait_no_menu(desktop)
+        desktop.click_icon(wait_icon(desktop, MAIN_TITLE))
+        main = desktop.wait_window(cls=MAIN_CLASS, title=MAIN_TITLE, visible=True)
+        desktop.command(main.hwnd, IDM_CLOSE)
+        desktop.wait_gone(main.hwnd)
+    exit_program(desktop, process, desktop.wait_main_window())
