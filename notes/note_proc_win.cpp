@@ -78,6 +78,9 @@ static void OnGetMinMaxInfo(HWND window, MINMAXINFO* info) {
 // Only keyboard or program activation moves the focus: a click that activates the note
 // already lands where the user clicked.
 static void OnActivate(HWND window, WPARAM wParam) {
+  if (LOWORD(wParam) != WA_INACTIVE) {
+    RememberActiveNote(window);
+  }
   if (LOWORD(wParam) == WA_ACTIVE) {
     SetFocus(Editor(window));
   }

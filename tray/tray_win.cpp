@@ -101,15 +101,18 @@ static void TakeFreshMessageTime(HWND window) {
   PeekMessageA(&message, window, WM_NULL, WM_NULL, PM_REMOVE);
 }
 
-// The window that had the foreground gets it back when it is a note on screen, so that a
-// menu closed without a choice leaves the user typing where they were.
+// The foreground goes back to the window that had it: a note the user was typing in, or the
+// desktop or another program. Were the popup simply destroyed while it has the foreground, the
+// system would hand it to some note, which would then pass for the one the user worked in.
 static void EndKeyboardOwner(HWND owner, HWND previous) {
-  if (IsNoteWindow(previous) && IsWindowVisible(previous)) {
+  if (owner == NULL) {
+    return;
+  }
+  const bool hiddenNote = IsNoteWindow(previous) && !IsWindowVisible(previous);
+  if (previous != NULL && previous != owner && IsWindow(previous) && !hiddenNote) {
     SetForegroundWindow(previous);
   }
-  if (owner != NULL) {
-    DestroyWindow(owner);
-  }
+  DestroyWindow(owner);
 }
 
 static void OnTrayMenu(HWND window) {

@@ -18,6 +18,7 @@ MAIN_AT, GREEN_AT = (100, 120), (420, 120)
 # A point of the bare desktop, clear of the notes, the menus and the panel.
 DESKTOP_POINT = (800, 300)
 IDM_CLOSE = 204
+DIALOG_CLASS = "#32770"
 
 NOTES = {
     MAIN_TITLE: dict(cls=MAIN_CLASS, menu=MAIN_MENU, text="main text"),
@@ -85,3 +86,36 @@ def test_a_click_on_an_icon_right_after_a_menu_closed_by_esc_opens_its_note(wm_d
         desktop.command(main.hwnd, IDM_CLOSE)
         desktop.wait_gone(main.hwnd)
     exit_program(desktop, process, desktop.wait_main_window())
+
+
+def click_into(desktop, note):
+    """A click into the note's editor, below its text: the user picks the note to work in."""
+    desktop.xdo_click(note.center[0], note.rect[3] - 20)
+    desktop.wait_foreground(note.hwnd)
+
+
+def owning_note(desktop, window):
+    """The window at the top of a dialog's chain of owners."""
+    while window.owner:
+        window = desktop.window(window.owner)
+    return window.hwnd
+
+
+def test_one_tray_menu_prints_the_note_the_user_worked_in(wm_desktop):
+    desktop = wm_desktop
+    write_main_and_green(desktop, ShowStartup=1, OneTray=1)
+    process = desktop.start_noterra()
+    main = desktop.wait_window(cls=MAIN_CLASS, title=MAIN_TITLE, visible=True, timeout=30)
+    green = desktop.wait_window(cls=GREEN_CLASS, title=GREEN_TITLE, visible=True)
+    wait_icons(desktop, [MAIN_TITLE], timeout=30)
+    click_into(desktop, green)
+    open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU).choose(desktop, "Print")
+    # The print dialog belongs to the note; with no printer the system's notice comes up
+    # over it, owned by the dialog in turn.
+    dialog = desktop.wait_window(cls=DIALOG_CLASS, visible=True)
+    assert owning_note(desktop, dialog) == green.hwnd
+    desktop.xdo_key("Escape", into=dialog.hwnd)
+    desktop.wait_gone(dialog.hwnd)
+    # In One-tray mode Exit, too, acts on the note worked in: the main note's ends the run.
+    click_into(desktop, main)
+    exit_program(desktop, process, main)
