@@ -10,7 +10,7 @@ a user's keyboard does.
 
 import pytest
 
-from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU, wait_until
 from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_program, open_tray_menu,
                      wait_icon, wait_icons, wait_no_menu, write_notes)
 
@@ -118,4 +118,51 @@ def test_one_tray_menu_prints_the_note_the_user_worked_in(wm_desktop):
     desktop.wait_gone(dialog.hwnd)
     # In One-tray mode Exit, too, acts on the note worked in: the main note's ends the run.
     click_into(desktop, main)
+    exit_program(desktop, process, main)
+
+
+# An always-on-top note, large so that every box and chooser it opens lies over it.
+BIG_NOTE = {"PosX": 200, "PosY": 100, "SizeX": 620, "SizeY": 520, "TopMost": 1}
+DUE_TAG = "@01/01/100 call the bank"
+# The note's own colours: its editor and its caption.
+NOTE_COLOURS = {(255, 255, 70), (200, 200, 50)}
+CAPTION_STRIP = 16
+
+
+def wait_in_front_with_the_keys(desktop, title):
+    """The dialog once its caption shows over the note (none of the note's colours in it; the
+    colour chooser's swatches lie below it) and it holds the keys."""
+    dialog = desktop.wait_window(cls=DIALOG_CLASS, title=title, visible=True, timeout=20)
+    left, top, right, _ = dialog.rect
+    strip = (left + 2, top + 2, right - 2, top + 2 + CAPTION_STRIP)
+    wait_until(lambda: not NOTE_COLOURS & set(desktop.screenshot().crop(strip).getdata()),
+               message="the note covers its %r dialog" % title)
+    desktop.wait_foreground(dialog.hwnd)
+    return dialog
+
+
+def test_start_up_alarm_comes_up_in_front_of_its_topmost_note_and_takes_return(wm_desktop):
+    desktop = wm_desktop
+    write_notes(desktop, {"Memora": dict(BIG_NOTE, ShowStartup=1)}, [("Memora_Text0", DUE_TAG)])
+    process = desktop.start_noterra()
+    box = wait_in_front_with_the_keys(desktop, "Alarm")
+    desktop.xdo_key("Return", into=box.hwnd)
+    desktop.wait_gone(box.hwnd)
+    exit_program(desktop, process, desktop.wait_main_window())
+
+
+@pytest.mark.parametrize("path, title, close", [
+    (("Only one tray-icon",), "Warning !", "Return"),
+    (("Colors", "Background"), "Color", "Escape"),
+], ids=["one-tray notice", "colour chooser"])
+def test_menu_notice_and_chooser_come_up_in_front_of_the_topmost_note(wm_desktop, path, title, close):
+    desktop = wm_desktop
+    write_notes(desktop, {"Memora": dict(BIG_NOTE, ShowStartup=1)}, [("Memora_Text0", "text")])
+    process = desktop.start_noterra()
+    main = desktop.wait_window(cls=MAIN_CLASS, title=MAIN_TITLE, visible=True, timeout=30)
+    click_into(desktop, main)
+    open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU).choose(desktop, *path)
+    dialog = wait_in_front_with_the_keys(desktop, title)
+    desktop.xdo_key(close, into=dialog.hwnd)
+    desktop.wait_gone(dialog.hwnd)
     exit_program(desktop, process, main)
