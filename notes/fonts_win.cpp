@@ -2,6 +2,7 @@
 //   CreateCaptionFont, OnChooseFont, OnSystemFont
 #include "app/slots.h"
 #include "notes/notes.h"
+#include "platform/front_dialogs.h"
 #include "resources/ids.h"
 #include "tray/tray.h"
 
@@ -41,7 +42,10 @@ void OnChooseFont(HWND window) {
   chooser.hwndOwner = target->window;
   chooser.lpLogFont = &target->logFont;
   chooser.Flags = kChooseFontFlags;
-  if (!ChooseFontA(&chooser)) {
+  BeginDialogsInFront(chooser.hwndOwner);
+  const BOOL chosen = ChooseFontA(&chooser);
+  EndDialogsInFront();
+  if (!chosen) {
     return;
   }
   if (!gOneTray) {

@@ -3,6 +3,7 @@
 #include "app/slots.h"
 #include "dialogs/dialogs.h"
 #include "notes/notes.h"
+#include "platform/front_dialogs.h"
 #include "print/print.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
@@ -12,9 +13,12 @@
 
 static HWND Editor(HWND window) { return GetDlgItem(window, IDE_NOTE_EDITOR); }
 
+// A box the note opened before it came up or changed its layer (the start-up alarm is shown
+// before its note's Open arrives) goes back over it.
 static void PlaceOnTopLayer(HWND window, bool topMost) {
   SetWindowPos(window, topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOSIZE | SWP_NOMOVE);
+  KeepOwnedWindowsInFront(window);
 }
 
 // ---- messages -------------------------------------------------------------------------

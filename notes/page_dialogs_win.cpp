@@ -155,7 +155,8 @@ void ClickIntoEditor(HWND window) {
   HWND editor = GetDlgItem(window, IDE_NOTE_EDITOR);
   // A click into a hidden note's editor would make that unseen note the active window, and
   // the keys the user types next would go to it; Open places the caret when it shows again.
-  if (editor == NULL || !IsWindowVisible(window)) {
+  // Nor does a note held by its modal box take one: the keys belong to the box.
+  if (editor == NULL || !IsWindowVisible(window) || !IsWindowEnabled(window)) {
     return;
   }
   RECT rect;

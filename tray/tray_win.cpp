@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "tray/tray.h"
+#include "platform/front_dialogs.h"
 #include "resources/ids.h"
 
 BYTE gOneTray;
@@ -162,7 +163,7 @@ void OnOneTrayCommand(HWND window) {
   gOneTrayNext = gOneTrayNext ? 0 : 1;
   SetMenuItemState(gNoteSlots[kMainSlot].popupMenu, IDM_ONE_TRAY,
                    gOneTrayNext ? MFS_CHECKED : MFS_UNCHECKED);
-  MessageBoxA(window, kOneTrayNotice, kOneTrayNoticeTitle, MB_OK | MB_ICONINFORMATION);
+  MessageBoxInFront(window, kOneTrayNotice, kOneTrayNoticeTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 void RegisterTaskbarRestart() { gTaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated"); }
