@@ -70,10 +70,8 @@ static HWND gTrayMenuWindow;
 
 // The menu loop has the keyboard only while this thread holds the foreground, and a hidden
 // note cannot take it (under a window manager not even a shown one can, once the user has
-// clicked elsewhere). A small popup of its own, shown for the menu's time, always can; the
-// note stays the menu's owner, so the chosen command still reaches it. It is made anew for
-// each menu: one that had the foreground before keeps the system believing so while hidden,
-// and would not be given the keyboard again.
+// clicked elsewhere). A small popup of the program's own, shown for the menu's time only,
+// always can; the note stays the menu's owner, so the chosen command still reaches it.
 static HWND CreateKeyboardOwner() {
   HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0,
                                kKeyboardOwnerSize, kKeyboardOwnerSize, NULL, NULL, gInstance,
@@ -110,7 +108,7 @@ static void EndKeyboardOwner(HWND owner, HWND previous) {
     return;
   }
   const bool hiddenNote = IsNoteWindow(previous) && !IsWindowVisible(previous);
-  if (previous != NULL && previous != owner && IsWindow(previous) && !hiddenNote) {
+  if (previous != NULL && IsWindow(previous) && !hiddenNote) {
     SetForegroundWindow(previous);
   }
   DestroyWindow(owner);
