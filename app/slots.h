@@ -1,7 +1,7 @@
 // The four note slots and the application's run state.
 //   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot      (note_window_win.cpp)
 //   FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   RememberActiveNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow,
+//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow,
 //   SetMenuItemState                                           (slots_win.cpp)
 //   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
 #pragma once
@@ -62,7 +62,7 @@ NoteSlot* FindSlotByWindow(HWND window);
 HWND ActiveNoteWindow(HWND window);
 NoteSlot* CommandTargetSlot(HWND window);
 // Called as a note is activated, and as a slot is released.
-void RememberActiveNote(HWND window);
+void RememberWorkedInNote(HWND window);
 void ForgetWorkedInNote(const NoteSlot* slot);
 int SlotIndex(const NoteSlot* slot);
 // The created slot whose note window this is; NULL for a window still being created, a

@@ -1,6 +1,6 @@
 // The slot table, the run-state flags and the three window-to-slot lookups.
 //   gNoteSlots, kSlotIdentities, FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   RememberActiveNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow
+//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow
 #include "app/slots.h"
 #include "resources/ids.h"
 #include "tray/tray.h"
@@ -49,7 +49,7 @@ bool IsNoteWindow(HWND window) { return SlotOfNoteWindow(window) != NULL; }
 // activation away before the icon's menu is shown.
 static NoteSlot* gWorkedInNote;
 
-void RememberActiveNote(HWND window) {
+void RememberWorkedInNote(HWND window) {
   NoteSlot* slot = SlotOfNoteWindow(window);
   if (slot != NULL) {
     gWorkedInNote = slot;

@@ -80,10 +80,11 @@ static void OnGetMinMaxInfo(HWND window, MINMAXINFO* info) {
 }
 
 // Only keyboard or program activation moves the focus: a click that activates the note
-// already lands where the user clicked.
+// already lands where the user clicked. Any activation makes it the note the user works in,
+// which One-tray commands act on.
 static void OnActivate(HWND window, WPARAM wParam) {
   if (LOWORD(wParam) != WA_INACTIVE) {
-    RememberActiveNote(window);
+    RememberWorkedInNote(window);
   }
   if (LOWORD(wParam) == WA_ACTIVE) {
     SetFocus(Editor(window));
