@@ -134,6 +134,7 @@ void ReleaseNoteSlot(NoteSlot* slot) {
     return;
   }
   slot->isCreated = 0;
+  ForgetWorkedInNote(slot);
   if (!gOneTray || SlotIndex(slot) == kMainSlot) {
     UpdateTrayIcon(slot->window, NIM_DELETE, slot);
   }

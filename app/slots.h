@@ -1,7 +1,7 @@
 // The four note slots and the application's run state.
 //   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot      (note_window_win.cpp)
 //   FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   SlotIndex, SlotOfNoteWindow, IsNoteWindow,
+//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow,
 //   SetMenuItemState                                           (slots_win.cpp)
 //   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
 #pragma once
@@ -62,8 +62,13 @@ void ReleaseNoteSlot(NoteSlot* slot);
 // True for the slot the start-up reminder scan fired in, while start-up lasts.
 bool IsStartupAlarmSlot(int index);
 NoteSlot* FindSlotByWindow(HWND window);
+// The note the user worked in last, while it is on screen (else the active note, else the
+// given window); One-tray commands act on it.
 HWND ActiveNoteWindow(HWND window);
 NoteSlot* CommandTargetSlot(HWND window);
+// Called as a note is activated, and as a slot is released.
+void RememberWorkedInNote(HWND window);
+void ForgetWorkedInNote(const NoteSlot* slot);
 int SlotIndex(const NoteSlot* slot);
 // The created slot whose note window this is; NULL for a window still being created, a
 // dialog or one no slot knows.

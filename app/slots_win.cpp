@@ -1,6 +1,6 @@
 // The slot table, the run-state flags and the three window-to-slot lookups.
 //   gNoteSlots, kSlotIdentities, FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   SlotIndex, SlotOfNoteWindow, IsNoteWindow
+//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow
 #include "app/slots.h"
 #include "resources/ids.h"
 #include "tray/tray.h"
@@ -45,16 +45,43 @@ NoteSlot* SlotOfNoteWindow(HWND window) {
 
 bool IsNoteWindow(HWND window) { return SlotOfNoteWindow(window) != NULL; }
 
+// The note the user last worked in: activated last, by a click, a key or the program. It is
+// kept past the activation's end, since a click on the tray icon or on the taskbar takes the
+// activation away before the icon's menu is shown.
+static NoteSlot* gWorkedInNote;
+
+void RememberWorkedInNote(HWND window) {
+  NoteSlot* slot = SlotOfNoteWindow(window);
+  if (slot != NULL) {
+    gWorkedInNote = slot;
+  }
+}
+
+void ForgetWorkedInNote(const NoteSlot* slot) {
+  if (gWorkedInNote == slot) {
+    gWorkedInNote = NULL;
+  }
+}
+
+// Only a note still on screen counts: one hidden since is not where the user works now.
+static NoteSlot* WorkedInNote() {
+  NoteSlot* slot = gWorkedInNote;
+  if (slot != NULL && slot->isCreated && IsWindowVisible(slot->window)) {
+    return slot;
+  }
+  return SlotOfNoteWindow(GetActiveWindow());
+}
+
 HWND ActiveNoteWindow(HWND window) {
-  HWND active = GetActiveWindow();
-  return IsNoteWindow(active) ? active : window;
+  NoteSlot* worked = WorkedInNote();
+  return worked != NULL ? worked->window : window;
 }
 
 NoteSlot* CommandTargetSlot(HWND window) {
   if (gOneTray) {
-    NoteSlot* active = SlotOfNoteWindow(GetActiveWindow());
-    if (active != NULL) {
-      return active;
+    NoteSlot* worked = WorkedInNote();
+    if (worked != NULL) {
+      return worked;
     }
   }
   return FindSlotByWindow(window);

@@ -4,6 +4,7 @@
 #include "dialogs/dialogs.h"
 
 #include "app/slots.h"
+#include "platform/front_dialogs.h"
 #include "resources/ids.h"
 
 // The edit control's default tab stops line up the columns.
@@ -64,9 +65,9 @@ INT_PTR CALLBACK HelpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 void OpenAboutDialog(HWND owner) {
-  DialogBoxParamA(gInstance, RES_DLG_ABOUT, owner, AboutDlgProc, 0);
+  DialogBoxInFront(gInstance, RES_DLG_ABOUT, owner, AboutDlgProc, 0);
 }
 
 void OpenHelpDialog(HWND owner) {
-  DialogBoxParamA(gInstance, RES_DLG_HELP, owner, HelpDlgProc, 0);
+  DialogBoxInFront(gInstance, RES_DLG_HELP, owner, HelpDlgProc, 0);
 }

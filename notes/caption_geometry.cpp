@@ -213,6 +213,11 @@ void CaptionButtonStrips(int width, CaptionRect out[kCaptionStripCount]) {
                     gCaptionHeight + kBandBelowCaption);
 }
 
+int CaptionMarkerAndCloseWidth() {
+  const CaptionRect marker = MarkerSquareRect();
+  return marker.right + marker.left + gCaptionButtonWidth + kButtonGapLeft;
+}
+
 bool HitTestNeedsRepaint(int code, int lastCode) {
   // The system redraws the border it is about to size on every hit test there.
   const bool sizingBorder = code >= kHitLeftBorder && code <= kHitBottomRightBorder;

@@ -5,7 +5,8 @@
 //   TitleCentreX, TitleTextX, TitleTextY, TitleClearRect, MarkerSquareRect,
 //   InCaptionRect, InTitleBand, ClassifyLeftClick, InRightClickArea,
 //   ArrowOutline, ArrowBody, CaptionBandFills, CaptionButtonStrips,
-//   HitTestNeedsRepaint, StepPage, ValidPage, PageNameDialogPlace, ChooserDialogPlace,
+//   CaptionMarkerAndCloseWidth, HitTestNeedsRepaint, StepPage, ValidPage,
+//   PageNameDialogPlace, ChooserDialogPlace,
 //   EditorClickPoint                                               (caption_geometry.cpp)
 #pragma once
 #include "platform/kernel32.h"
@@ -78,6 +79,10 @@ const int kCaptionStripCount = 4;
 void CaptionBandFills(int width, CaptionRect out[kCaptionStripCount]);
 // The strips the tool-window repaint covers: left, right, above and below the button.
 void CaptionButtonStrips(int width, CaptionRect out[kCaptionStripCount]);
+
+// The narrowest window whose caption still shows the marker square and, right of it with a
+// margin as wide as the one on its left, the close button.
+int CaptionMarkerAndCloseWidth();
 
 // Tool-window style: whether a hit test answering `code` after `lastCode` needs the
 // caption-button repaint (a changed code, or any sizing-border code).

@@ -7,6 +7,7 @@
 #include "notes/caption_geometry.h"
 #include "notes/colours.h"
 #include "notes/notes.h"
+#include "platform/front_dialogs.h"
 #include "resources/ids.h"
 #include "store/note_store.h"
 
@@ -170,7 +171,7 @@ static void ChoosePage(HWND window, NoteSlot* slot) {
   // While the editor shows a preview, any save of this note (daily scan, colour choice,
   // F2 through another note) must not take the editor's text for the current page.
   slot->isPreviewing = 1;
-  const INT_PTR chosen = DialogBoxParamA(gInstance, RES_DLG_CHOOSE_PAGE, window,
+  const INT_PTR chosen = DialogBoxInFront(gInstance, RES_DLG_CHOOSE_PAGE, window,
                                          ChoosePageDlgProc, reinterpret_cast<LPARAM>(window));
   slot->isPreviewing = 0;
   slot->pageDialog = NULL;   // in case the dialog never ran or ended without its own exit
@@ -214,7 +215,7 @@ static LRESULT OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARA
   if (!InRightButtonArea(window, lParam)) {
     return DefWindowProcA(window, message, wParam, lParam);
   }
-  DialogBoxParamA(gInstance, RES_DLG_PAGE_NAME, window, PageNameDlgProc,
+  DialogBoxInFront(gInstance, RES_DLG_PAGE_NAME, window, PageNameDlgProc,
                   reinterpret_cast<LPARAM>(window));
   NoteSlot* slot = SlotOfNoteWindow(window);
   if (slot != NULL) {

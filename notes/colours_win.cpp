@@ -4,6 +4,7 @@
 #include "app/slots.h"
 #include "notes/notes.h"
 #include "platform/common_dialogs.h"
+#include "platform/front_dialogs.h"
 #include "resources/ids.h"
 #include "store/store.h"
 
@@ -87,7 +88,10 @@ void OnChooseColour(HWND window, int command) {
   chooser.rgbResult = command == IDM_BACK_COLOUR ? noteColour : textColour;
   chooser.lpCustColors = gCustomColours;
   chooser.Flags = gColourMode == kColourModeFew ? kChooserFlagsFew : kChooserFlagsMany;
-  if (!ChooseColourDialog(&chooser)) {
+  BeginDialogsInFront(window);
+  const BOOL chosen = ChooseColourDialog(&chooser);
+  EndDialogsInFront();
+  if (!chosen) {
     return;
   }
   gColoursChanged = 1;

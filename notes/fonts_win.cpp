@@ -3,6 +3,7 @@
 #include "app/slots.h"
 #include "notes/notes.h"
 #include "platform/common_dialogs.h"
+#include "platform/front_dialogs.h"
 #include "resources/ids.h"
 #include "tray/tray.h"
 
@@ -42,7 +43,10 @@ void OnChooseFont(HWND window) {
   chooser.hwndOwner = target->window;
   chooser.lpLogFont = &target->logFont;
   chooser.Flags = kChooseFontFlags;
-  if (!ChooseFontDialog(&chooser)) {
+  BeginDialogsInFront(chooser.hwndOwner);
+  const BOOL chosen = ChooseFontDialog(&chooser);
+  EndDialogsInFront();
+  if (!chosen) {
     return;
   }
   if (!gOneTray) {

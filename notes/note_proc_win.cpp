@@ -4,6 +4,7 @@
 #include "app/slots.h"
 #include "dialogs/dialogs.h"
 #include "notes/notes.h"
+#include "platform/front_dialogs.h"
 #include "print/print.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
@@ -13,22 +14,79 @@
 
 static HWND Editor(HWND window) { return GetDlgItem(window, IDE_NOTE_EDITOR); }
 
+// A box the note opened before it came up or changed its layer (the start-up alarm is shown
+// before its note's Open arrives) goes back over it.
 static void PlaceOnTopLayer(HWND window, bool topMost) {
   SetWindowPos(window, topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOSIZE | SWP_NOMOVE);
+  KeepOwnedWindowsInFront(window);
 }
 
 // ---- messages -------------------------------------------------------------------------
 
+// The editor leaves a one-pixel strip of the client area free on the right and at the foot.
+static const int kEditorInset = 1;
+
+// A save clears the mark that lets the next one write the note's place and size; a shown note
+// the user then moves or sizes is marked again, so the place it is left at is kept. A hidden
+// note's window is never the user's doing and leaves the mark alone.
+static void MarkShownIfMoved(HWND window) {
+  NoteSlot* slot = SlotOfNoteWindow(window);
+  if (slot != NULL && IsWindowVisible(window) && !IsIconic(window)) {
+    slot->wasShown = 1;
+  }
+}
+
 static void OnSize(HWND window, LPARAM lParam) {
+  MarkShownIfMoved(window);
   const int width = static_cast<short>(LOWORD(lParam));
   const int height = static_cast<short>(HIWORD(lParam));
-  SetWindowPos(Editor(window), NULL, 0, 0, width - 1, height - 1, SWP_NOZORDER | SWP_NOMOVE);
+  SetWindowPos(Editor(window), NULL, 0, 0, width - kEditorInset, height - kEditorInset,
+               SWP_NOZORDER | SWP_NOMOVE);
+}
+
+static int EditorLineHeight(HWND window, HFONT font) {
+  HDC dc = GetDC(window);
+  if (dc == NULL) {
+    return 0;
+  }
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA metrics;
+  ZeroMemory(&metrics, sizeof(metrics));
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight;
+}
+
+// However small the user drags a note, its caption keeps the marker and the close box and its
+// editor one whole line in the note's font. The system's own minimum stays when it is larger.
+static void OnGetMinMaxInfo(HWND window, MINMAXINFO* info) {
+  const NoteSlot* slot = SlotOfNoteWindow(window);
+  if (slot == NULL) {
+    return;
+  }
+  RECT frame = {0, 0, 0, EditorLineHeight(window, slot->font) + kEditorInset};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+  // The caption's width is the window's own, frame included.
+  const LONG width = CaptionMarkerAndCloseWidth();
+  const LONG height = frame.bottom - frame.top;
+  if (info->ptMinTrackSize.x < width) {
+    info->ptMinTrackSize.x = width;
+  }
+  if (info->ptMinTrackSize.y < height) {
+    info->ptMinTrackSize.y = height;
+  }
 }
 
 // Only keyboard or program activation moves the focus: a click that activates the note
-// already lands where the user clicked.
+// already lands where the user clicked. Any activation makes it the note the user works in,
+// which One-tray commands act on.
 static void OnActivate(HWND window, WPARAM wParam) {
+  if (LOWORD(wParam) != WA_INACTIVE) {
+    RememberWorkedInNote(window);
+  }
   if (LOWORD(wParam) == WA_ACTIVE) {
     SetFocus(Editor(window));
   }
@@ -64,6 +122,7 @@ static bool CloseNote(HWND window, NoteSlot* slot) {
     KeepOnScreen(slot);
     return false;
   }
+  CancelPageDialog(slot);
   ShowWindow(window, SW_HIDE);
   slot->isEmpty = IsBlankStoredText(gDisplayBuffer) ? 1 : 0;
   if (gOneTray) {
@@ -81,11 +140,9 @@ static LRESULT OnClose(HWND window) {
   return 0;
 }
 
-// A menu left open would hold the run in its own loop past the end.
-static void CloseOpenMenu() { EndMenu(); }
-
 static void EndTheRun() {
-  CloseOpenMenu();
+  // A tray menu left open would keep its loop running and the quit would never be seen.
+  CloseTrayMenu();
   KillTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID);
   PostQuitMessage(0);
 }
@@ -180,8 +237,8 @@ static bool ConfirmRemoval(HWND window, NoteSlot* slot) {
   if (!NoteHoldsText(window, slot)) {
     return true;
   }
-  const int answer = MessageBoxA(window, kRemovalQuestion, slot->windowTitle,
-                                 MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
+  const int answer = MessageBoxInFront(window, kRemovalQuestion, slot->windowTitle,
+                                       MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
   // The question's own message loop may have removed the note meanwhile.
   return answer == IDYES && SlotOfNoteWindow(window) == slot;
 }
@@ -211,8 +268,8 @@ static const char kPageFullText[] = "This page is full. The text that did not fi
 // cut later.
 static void OnEditorNotice(HWND window, WORD notification) {
   if (notification == EN_MAXTEXT) {
-    MessageBoxA(window, kPageFullText, FindSlotByWindow(window)->windowTitle,
-                MB_OK | MB_ICONWARNING);
+    MessageBoxInFront(window, kPageFullText, FindSlotByWindow(window)->windowTitle,
+                      MB_OK | MB_ICONWARNING);
   }
 }
 
@@ -304,6 +361,8 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       }
       break;
     case WM_SIZE: OnSize(window, lParam); break;
+    case WM_MOVE: MarkShownIfMoved(window); break;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam)); break;
     case WM_ACTIVATE: OnActivate(window, wParam); break;
     case WM_CLOSE:
       if (!gShuttingDown) {

@@ -2,7 +2,8 @@
 // colours and fonts.
 //   MyProc, SaveEveryNote                                     (note_proc_win.cpp)
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
-//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor       (page_dialogs_win.cpp)
+//   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog,
+//   ClickIntoEditor                                           (page_dialogs_win.cpp)
 //   SetUpColoursAndBrushes, DeleteColourObjects, OnCtlColorEdit,
 //   OnChooseColour                                            (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
@@ -10,6 +11,8 @@
 #include <windows.h>
 #include "notes/caption_geometry.h"
 #include "notes/colours.h"
+
+struct NoteSlot;
 
 LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Saves every created note, PageSize and the colours when one was chosen, destroying nothing;
@@ -28,6 +31,9 @@ void RepaintCaptionButtons(HWND window);   // command 999
 // ---- page dialogs ---------------------------------------------------------------------
 INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Ends the note's open page list or page-name editor as Esc would: a note that hides must not
+// leave one alone on the desktop, acting on a note the user cannot see.
+void CancelPageDialog(const NoteSlot* slot);
 void ClickIntoEditor(HWND window);
 
 // ---- colours and fonts ----------------------------------------------------------------

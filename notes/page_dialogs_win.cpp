@@ -1,6 +1,6 @@
 // The two small dialogs that open over a note's page title, and the synthetic click that
 // hands the caret back to the editor afterwards.
-//   ChoosePageDlgProc, PageNameDlgProc, ClickIntoEditor
+//   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog, ClickIntoEditor
 #include <windows.h>
 
 
@@ -152,9 +152,18 @@ INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
   }
 }
 
+void CancelPageDialog(const NoteSlot* slot) {
+  if (slot->pageDialog != NULL) {
+    SendMessageA(slot->pageDialog, WM_COMMAND, IDCANCEL, 0);
+  }
+}
+
 void ClickIntoEditor(HWND window) {
   HWND editor = GetDlgItem(window, IDE_NOTE_EDITOR);
-  if (editor == NULL) {
+  // A click into a hidden note's editor would make that unseen note the active window, and
+  // the keys the user types next would go to it; Open places the caret when it shows again.
+  // Nor does a note held by its modal box take one: the keys belong to the box.
+  if (editor == NULL || !IsWindowVisible(window) || !IsWindowEnabled(window)) {
     return;
   }
   RECT rect;

@@ -6,6 +6,7 @@
 
 #include "app/slots.h"
 #include "platform/common_dialogs.h"
+#include "platform/front_dialogs.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
 #include "store/note_store.h"
@@ -76,7 +77,10 @@ void PrintNote(HWND window) {
   PrintText text;
   memset(&text, 0, sizeof(text));
 
-  if (!PrintDialog(&dialog)) {
+  BeginDialogsInFront(dialog.hwndOwner);
+  const BOOL confirmed = PrintDialog(&dialog);
+  EndDialogsInFront();
+  if (!confirmed) {
     goto release;
   }
   // Other notes are served while the dialog is open; this one may have gone meanwhile.

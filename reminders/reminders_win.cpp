@@ -4,6 +4,7 @@
 #include "reminders/reminders.h"
 
 #include "app/slots.h"
+#include "platform/front_dialogs.h"
 #include "platform/local_date.h"
 #include "resources/ids.h"
 #include "store/note_store.h"
@@ -12,12 +13,26 @@
 static const char kAlarmText[] = "Alarm warning is reached !";
 static const char kAlarmCaption[] = "Alarm";
 
+// The alarm note's Open is still queued when the notice is due. Run it first: a window
+// manager stacks the windows of one layer in the order they come up, so a note shown after its
+// notice would cover it.
+static void OpenAlarmNoteFirst(HWND note) {
+  MSG message;
+  while (PeekMessageA(&message, note, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    DispatchMessageA(&message);
+  }
+}
+
 void ShowStartupAlarm() {
   if (!gAlarmFound) {
     return;
   }
   const NoteSlot& slot = gNoteSlots[gAlarmSlot];
-  MessageBoxA(slot.isCreated ? slot.window : NULL, kAlarmText, kAlarmCaption, MB_ICONWARNING);
+  if (slot.isCreated) {
+    OpenAlarmNoteFirst(slot.window);
+  }
+  MessageBoxInFront(slot.isCreated ? slot.window : NULL, kAlarmText, kAlarmCaption,
+                    MB_ICONWARNING);
 }
 
 // The scan must read what the editors hold.

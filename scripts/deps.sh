@@ -8,8 +8,10 @@ set -euo pipefail
 # python3 runs the icon generator of the build.
 RUN_PACKAGES=(cmake g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 wine64 fonts-wine
     python3)
+# openbox and tint2 make the window-manager desktop of one end-to-end test; desktop-file-utils
+# checks the launchers scripts/install.sh writes.
 TEST_PACKAGES=(g++ clang libclang-rt-14-dev googletest libbenchmark-dev xvfb xdotool imagemagick x11-utils
-    python3-pytest python3-pil
+    python3-pytest python3-pil openbox tint2 desktop-file-utils
     cups printer-driver-cups-pdf libcups2:i386 poppler-utils cups-ipp-utils)
 
 packages=("${RUN_PACKAGES[@]}")

@@ -6,8 +6,11 @@
 #   noterra_copy_prefix TEMPLATE DEST fresh copy of the template; exports WINEPREFIX=DEST
 #   noterra_start_desktop PROBE       keeps the prefix's virtual desktop alive and waits for its taskbar
 #   noterra_stop_wine                 kills every Wine process of $WINEPREFIX and the holder
-#   noterra_add_wine_fonts PREFIX     copies in the Wine fonts the prefix lacks
+#   noterra_add_wine_fonts PREFIX     copies in the Wine fonts the prefix lacks (scripts/launch.sh)
 # The desktop name and size must match tests/e2e/harness.py.
+
+# shellcheck source=launch.sh
+source "$(dirname "${BASH_SOURCE[0]}")/launch.sh"
 
 NOTERRA_DESKTOP_NAME="Noterra"
 NOTERRA_DESKTOP_SIZE="1024x768"
@@ -34,17 +37,25 @@ noterra_wait_for() {
 
 noterra_start_xvfb() {
     local fdfile
-    fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$NOTERRA_SCREEN" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+    fdfile=$(mktemp) || return 1
+    # Descriptor 9 is the template lock (noterra_make_template): a server that kept it would
+    # hold the lock as long as it runs.
+    Xvfb -displayfd 3 -screen 0 "$NOTERRA_SCREEN" -nolisten tcp -noreset 3>"$fdfile" 9>&- \
+        >/dev/null 2>&1 &
     NOTERRA_XVFB_PID=$!
     if ! noterra_wait_for 20 test -s "$fdfile"; then
         echo "Xvfb did not start" >&2
         rm -f "$fdfile"
+        noterra_stop_xvfb
         return 1
     fi
     export DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
     rm -f "$fdfile"
-    noterra_wait_for 20 xdpyinfo >/dev/null 2>&1
+    if ! noterra_wait_for 20 xdpyinfo >/dev/null 2>&1; then
+        echo "Xvfb on $DISPLAY does not answer" >&2
+        noterra_stop_xvfb
+        return 1
+    fi
 }
 
 noterra_stop_xvfb() {
@@ -58,7 +69,9 @@ noterra_stop_xvfb() {
 # A 32-bit prefix with the virtual desktop and its shell configured. Built under a temporary
 # name and renamed when complete, so an interrupted build never leaves a half prefix behind.
 noterra_make_template() {
-    local template=$1
+    # Wine takes only an absolute prefix path.
+    local template
+    template=$(realpath -m "$1")
     mkdir -p "$(dirname "$template")"
     (
         flock 9
@@ -71,10 +84,13 @@ noterra_make_template() {
         rm -rf "$work"
         noterra_wine_defaults
         export WINEPREFIX="$work"
-        local own_display=
+        # Whichever step fails below, a display started here goes with the subshell, and no
+        # Wine process of the half-built prefix stays behind (each would hold the lock).
+        # A caller's own Xvfb is never this subshell's to stop.
+        NOTERRA_XVFB_PID=
+        trap 'status=$?; [ "$status" -eq 0 ] || wineserver -k 2>/dev/null; noterra_stop_xvfb; exit "$status"' EXIT
         if [ -z "${DISPLAY:-}" ]; then
             noterra_start_xvfb || exit 1
-            own_display=1
         fi
         echo "Building the Wine prefix template (once) in $template" >&2
         wineboot -i >/dev/null 2>&1 || { echo "wineboot failed" >&2; exit 1; }
@@ -84,9 +100,6 @@ noterra_make_template() {
             { echo "cannot configure the virtual desktop" >&2; exit 1; }
         noterra_add_wine_fonts "$work"
         wineserver -w
-        if [ -n "$own_display" ]; then
-            noterra_stop_xvfb
-        fi
         echo "$stamp" >"$work/.noterra-template"
         rm -rf "$template"
         mv "$work" "$template"
@@ -141,15 +154,5 @@ noterra_stop_wine() {
     if [ -n "${NOTERRA_HOLD_PID:-}" ]; then
         wait "$NOTERRA_HOLD_PID" 2>/dev/null || true
         NOTERRA_HOLD_PID=
-    fi
-}
-
-# This Wine does not pick up its own font folder by itself; without Marlett in the prefix
-# every caption button draws as a letter. Fonts the prefix already has are kept.
-noterra_add_wine_fonts() {
-    local fonts=$1/drive_c/windows/Fonts
-    if [ -d /usr/share/wine/fonts ]; then
-        mkdir -p "$fonts"
-        cp -n /usr/share/wine/fonts/* "$fonts/"
     fi
 }

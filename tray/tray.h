@@ -1,5 +1,5 @@
 // Notification-area icons and One-tray mode.
-//   UpdateTrayIcon, OnTrayNotify, OnOneTrayCommand,
+//   UpdateTrayIcon, OnTrayNotify, OnOneTrayCommand, CloseTrayMenu,
 //   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart (tray_win.cpp)
 #pragma once
 #include <windows.h>
@@ -11,6 +11,8 @@ extern BYTE gOneTrayNext;   // saved as OneTray for the next run
 BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot);
 LRESULT OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam);
 void OnOneTrayCommand(HWND window);   // 223
+// Ends a tray menu that is open, so that the end of the run is not held up by its loop.
+void CloseTrayMenu();
 // The shell announces a restarted taskbar with a registered message; every icon that
 // should exist is added again then, or hidden notes could not be reached any more.
 void RegisterTaskbarRestart();

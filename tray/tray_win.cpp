@@ -1,10 +1,11 @@
 // Notification-area icons: one per created note, or one for all in One-tray mode.
-//   UpdateTrayIcon, OnTrayNotify, OnOneTrayCommand,
+//   UpdateTrayIcon, OnTrayNotify, OnOneTrayCommand, CloseTrayMenu,
 //   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart
 #include <stddef.h>
 #include <string.h>
 
 #include "tray/tray.h"
+#include "platform/front_dialogs.h"
 #include "resources/ids.h"
 
 BYTE gOneTray;
@@ -62,19 +63,79 @@ BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot) {
   return Shell_NotifyIconA(operation, &data);
 }
 
+static const int kKeyboardOwnerSize = 1;
+
+// The note whose tray menu is open, so that the end of the run can close the menu first.
+static HWND gTrayMenuWindow;
+
+// The menu loop has the keyboard only while this thread holds the foreground, and a hidden
+// note cannot take it (under a window manager not even a shown one can, once the user has
+// clicked elsewhere). A small popup of the program's own, shown for the menu's time only,
+// always can; the note stays the menu's owner, so the chosen command still reaches it.
+static HWND CreateKeyboardOwner() {
+  HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0,
+                               kKeyboardOwnerSize, kKeyboardOwnerSize, NULL, NULL, gInstance,
+                               NULL);
+  if (owner == NULL) {
+    return NULL;
+  }
+  // On the screen, where a window must be to take the keyboard, yet with an empty region, so
+  // that nothing of it shows.
+  SetWindowRgn(owner, CreateRectRgn(0, 0, 0, 0), FALSE);
+  ShowWindow(owner, SW_SHOWNA);
+  return owner;
+}
+
+// Under X the request for the keyboard carries the time of the last message this thread took
+// from its queue, and the server ignores a request older than its last change of focus. The
+// icon's callback is sent, not posted, so that time may be the key that closed the previous
+// menu, from before that menu's end moved the focus: a message posted and taken now makes it
+// current.
+static void TakeFreshMessageTime(HWND window) {
+  if (window == NULL) {
+    return;
+  }
+  PostMessageA(window, WM_NULL, 0, 0);
+  MSG message;
+  PeekMessageA(&message, window, WM_NULL, WM_NULL, PM_REMOVE);
+}
+
+// The foreground goes back to the window that had it: a note the user was typing in, or the
+// desktop or another program. Were the popup simply destroyed while it has the foreground, the
+// system would hand it to some note, which would then pass for the one the user worked in.
+static void EndKeyboardOwner(HWND owner, HWND previous) {
+  if (owner == NULL) {
+    return;
+  }
+  const bool hiddenNote = IsNoteWindow(previous) && !IsWindowVisible(previous);
+  if (previous != NULL && IsWindow(previous) && !hiddenNote) {
+    SetForegroundWindow(previous);
+  }
+  DestroyWindow(owner);
+}
+
 static void OnTrayMenu(HWND window) {
   NoteSlot* slot = FindSlotByWindow(window);
   POINT cursor;
   GetCursorPos(&cursor);
+  HWND previous = GetForegroundWindow();
+  HWND keyboard = CreateKeyboardOwner();
+  TakeFreshMessageTime(keyboard);
   // The menu closes when the user clicks elsewhere only if this thread is in the foreground,
-  // and the posted null message lets the menu loop notice that it has ended. The taskbar
-  // never activates the program, so in One-tray mode the note the user was working in is
-  // still the active one: it is the one brought forward, so that the menu's commands, which
-  // act on the active note in that mode, reach it and not the main note.
-  HWND previous = GetActiveWindow();
-  SetForegroundWindow(gOneTray && IsNoteWindow(previous) ? previous : window);
+  // and the posted null message lets the menu loop notice that it has ended.
+  SetForegroundWindow(keyboard != NULL ? keyboard : window);
+  gTrayMenuWindow = window;
   TrackPopupMenu(slot->popupMenu, TPM_RIGHTALIGN, cursor.x, cursor.y, 0, window, NULL);
+  gTrayMenuWindow = NULL;
   PostMessageA(window, WM_NULL, 0, 0);
+  EndKeyboardOwner(keyboard, previous);
+}
+
+void CloseTrayMenu() {
+  if (gTrayMenuWindow != NULL) {
+    // The system's handling of this message ends the menu that the window owns.
+    SendMessageA(gTrayMenuWindow, WM_CANCELMODE, 0, 0);
+  }
 }
 
 LRESULT OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -100,7 +161,7 @@ void OnOneTrayCommand(HWND window) {
   gOneTrayNext = gOneTrayNext ? 0 : 1;
   SetMenuItemState(gNoteSlots[kMainSlot].popupMenu, IDM_ONE_TRAY,
                    gOneTrayNext ? MFS_CHECKED : MFS_UNCHECKED);
-  MessageBoxA(window, kOneTrayNotice, kOneTrayNoticeTitle, MB_OK | MB_ICONINFORMATION);
+  MessageBoxInFront(window, kOneTrayNotice, kOneTrayNoticeTitle, MB_OK | MB_ICONINFORMATION);
 }
 
 void RegisterTaskbarRestart() { gTaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated"); }

@@ -21,6 +21,7 @@ Module functions:
     parse_side_file(data) -> [(key, value)] as str (cp1252); raises ValueError when damaged.
     parse_ini(data) -> {section: {key: value}}, names lower-cased as the platform matches them.
     MAIN_CLASS, MAIN_TITLE, EDITOR_ID: the main note's window class, title and editor id.
+    MENU: the `into` of keys meant for an open popup menu.
 
 Desktop -- files (names are relative to C:\\windows, the program's Windows directory):
     windows_dir                      pathlib.Path of C:\\windows
@@ -48,11 +49,17 @@ Desktop -- windows (a `Window` has hwnd, cls, title, rect (l, t, r, b), visible,
     set_foreground(hwnd); wait_foreground(hwnd, timeout=10)
     tray_icons() -> [TrayIcon(text, rect)]  notification-area icons (tooltip text, screen
                                      cell), rightmost (the first added) first
-Desktop -- input (asynchronous: wait for the effect afterwards):
-    keys(*combos)                    SendInput, e.g. keys("ctrl+a", "alt+x", "escape", "f2")
-    type_text(text)                  SendInput KEYEVENTF_UNICODE (any text; ANSI program gets cp1252)
+Desktop -- input (asynchronous: wait for the effect afterwards). Every call that types first
+        waits (bounded) until the keyboard goes where `into` says, so a key never lands before a
+        click or a new window has moved the focus: `into` is the window that must hold the
+        focus, or a top-level window that must be the foreground one, or MENU for an open menu.
+    wait_focus(into, timeout=10)     that wait on its own
+    keys(*combos, into)              SendInput, e.g. keys("ctrl+a", "alt+x", "escape", "f2", into=editor)
+    type_text(text, into)            SendInput KEYEVENTF_UNICODE (any text; ANSI program gets cp1252)
     click(x, y, button="left")       SendInput at a screen point; button left|right|middle|double
-    xdo_key(*combos), xdo_type(text), xdo_click(x, y, button=1, repeat=1), xdo_move(x, y)
+    click_icon(icon, button="left")  a click on a TrayIcon (a real window manager's desktop
+                                     clicks its panel's icons through X: wm_desktop.py)
+    xdo_key(*combos, into), xdo_type(text, into), xdo_click(x, y, button=1, repeat=1), xdo_move(x, y)
                                      the same through xdotool on the Xvfb (US keymap only)
 Desktop -- screen:
     screenshot(path=None) -> PIL.Image (RGB, desktop coordinates); pixel(x, y) -> (r, g, b)
@@ -78,6 +85,7 @@ MAIN_CLASS = "MemoraClass"
 MAIN_TITLE = "Noterra"
 EDITOR_ID = 100
 MENU_CLASS = "#32768"
+MENU = "menu"   # into=MENU: keys for the open popup menu
 WM_COMMAND = 0x0111
 WM_CLOSE = 0x0010
 DESKTOP_SIZE = (1024, 768)
@@ -464,26 +472,50 @@ class Desktop:
 
     # -- input -----------------------------------------------------------------------------
 
-    def keys(self, *combos):
+    def wait_focus(self, into, timeout=10):
+        """Until the keyboard goes where `into` says: a window that must hold the focus (a
+        control, an editor), a top-level window that must be the foreground one (keys meant for
+        the whole window, e.g. a dialog's Esc), or MENU for the open popup menu."""
+        last = []
+
+        def ready():
+            state = self.state()
+            last[:] = [state]
+            if into == MENU:
+                return state["inmenu"] or state["popupmenu"]
+            return state["focus"] == into or state["foreground"] == into
+        try:
+            wait_until(ready, timeout)
+        except WaitTimeout:
+            raise WaitTimeout("keys for %r: the keyboard stayed with %r" % (into, last[0] if last else None)) from None
+
+    def keys(self, *combos, into):
+        self.wait_focus(into)
         self.probe("keys", *combos)
 
-    def type_text(self, text):
+    def type_text(self, text, *, into):
         units = text.encode("utf-16-le")
         hex_units = "".join("%04X" % int.from_bytes(units[i:i + 2], "little") for i in range(0, len(units), 2))
         if hex_units:
+            self.wait_focus(into)
             self.probe("type", hex_units)
 
     def click(self, x, y, button="left"):
         self.probe("click", x, y, button)
 
+    def click_icon(self, icon, button="left"):
+        self.click(*icon.center, button=button)
+
     def _xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
-    def xdo_key(self, *combos):
+    def xdo_key(self, *combos, into):
+        self.wait_focus(into)
         self._xdotool("key", "--clearmodifiers", *combos)
 
-    def xdo_type(self, text):
+    def xdo_type(self, text, *, into):
+        self.wait_focus(into)
         self._xdotool("type", "--delay", "20", text)
 
     def xdo_move(self, x, y):

@@ -14,6 +14,7 @@ clicked by item name.
     wait_icon_picture(desktop, tip, marked) -> Image        the icon's cell once in that state
     wait_no_menu(desktop)
     open_note_by_icon(desktop, tip, cls) -> Window          left click, wait shown and focused
+    editor_of(desktop, note) -> hwnd                        the note's editor, the `into` of keys
     exit_program(desktop, process, main)                    Exit command, process ends
     wait_question(desktop, note) -> Window                  the message box the note owns, shown
     answer_yes(desktop, box)                                a click on its Yes button
@@ -216,7 +217,7 @@ def wait_icon(desktop, tip, timeout=10):
 
 
 def open_tray_menu(desktop, tip, names):
-    desktop.click(*wait_icon(desktop, tip).center, button="right")
+    desktop.click_icon(wait_icon(desktop, tip), button="right")
     return wait_menu(desktop, names)
 
 
@@ -226,10 +227,14 @@ def wait_no_menu(desktop, timeout=10):
 
 
 def open_note_by_icon(desktop, tip, cls):
-    desktop.click(*wait_icon(desktop, tip).center)
+    desktop.click_icon(wait_icon(desktop, tip))
     note = desktop.wait_window(cls=cls, title=tip, visible=True)
     desktop.wait_foreground(note.hwnd)
     return note
+
+
+def editor_of(desktop, note):
+    return desktop.control(note.hwnd, harness.EDITOR_ID).hwnd
 
 
 def exit_program(desktop, process, main):

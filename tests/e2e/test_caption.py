@@ -11,7 +11,7 @@ import pytest
 
 import harness
 from harness import EDITOR_ID, parse_ini, parse_side_file, side_file, wait_until
-from note_ui import exit_program
+from note_ui import editor_of, exit_program
 
 DIALOG_CLASS = "#32770"
 LIST_CLASS = "ComboLBox"
@@ -180,9 +180,9 @@ def test_arrow_clicks_step_through_all_pages_saving_each(desktop):
     click_and_wait_text(desktop, main, left_arrow, page_text(0))
     # Forward from page 0 round to page 0: each page gets a letter typed at its end, and the
     # side file must hold it once the step away from that page is done.
+    editor = editor_of(desktop, main)
     for page in range(10):
-        desktop.wait_foreground(main.hwnd)
-        desktop.xdo_type("z")
+        desktop.xdo_type("z", into=editor)
         desktop.wait_text(main.hwnd, page_text(page) + "z", control_id=EDITOR_ID)
         following = (page + 1) % 10
         expected = page_text(following) + ("z" if following == 0 else "")
@@ -213,15 +213,13 @@ def test_title_click_drops_the_list_previews_and_escape_restores(desktop):
     assert desktop.text(chooser.hwnd, IDC_PAGE_LIST) == "Page 1"
     assert desktop.text(main.hwnd, EDITOR_ID) == page_text(0)
     for page in (1, 2, 3):
-        desktop.xdo_key("Down")
+        desktop.xdo_key("Down", into=chooser.hwnd)
         desktop.wait_text(main.hwnd, page_text(page), control_id=EDITOR_ID)
-
-    def escape_until_closed():
-        if desktop.window(chooser.hwnd) is None:
-            return True
-        desktop.xdo_key("Escape")
-        return desktop.window(chooser.hwnd) is None
-    wait_until(escape_until_closed, timeout=10, interval=0.3)
+    # The first Escape folds the dropped list up, the second closes the chooser.
+    desktop.xdo_key("Escape", into=chooser.hwnd)
+    desktop.wait_gone(dropped.hwnd)
+    desktop.xdo_key("Escape", into=chooser.hwnd)
+    desktop.wait_gone(chooser.hwnd)
     desktop.wait_text(main.hwnd, page_text(0), control_id=EDITOR_ID)
     # The preview was never saved as page 0's text, nor was page 0 saved over page 3.
     texts = stored_texts(desktop)
@@ -230,9 +228,9 @@ def test_title_click_drops_the_list_previews_and_escape_restores(desktop):
 
     chooser, dropped = open_chooser(desktop, main, layout)
     for page in (1, 2, 3, 4):
-        desktop.xdo_key("Down")
+        desktop.xdo_key("Down", into=chooser.hwnd)
         desktop.wait_text(main.hwnd, page_text(page), control_id=EDITOR_ID)
-    desktop.xdo_key("Return")
+    desktop.xdo_key("Return", into=chooser.hwnd)
     desktop.wait_gone(chooser.hwnd)
     desktop.wait_text(main.hwnd, page_text(4), control_id=EDITOR_ID)
     # Now on page 4: one step forward reaches page 5.
@@ -250,12 +248,12 @@ def test_right_click_renames_the_page_and_a_restart_keeps_it(desktop):
     assert editor.rect[0] == main.rect[0] + layout.L + 13
     assert editor.rect[1] == main.rect[1] + 3
     assert desktop.text(editor.hwnd, IDC_PAGE_LIST) == "Page 1"
-    desktop.wait_foreground(editor.hwnd)
-    desktop.xdo_key("End", "shift+Home")
+    field = desktop.control(editor.hwnd, IDC_PAGE_LIST).hwnd
+    desktop.xdo_key("End", "shift+Home", into=field)
     # The field does not scroll: it takes only what fits in its 64 pixels.
-    desktop.xdo_type("Shopping")
+    desktop.xdo_type("Shopping", into=field)
     desktop.wait_text(editor.hwnd, "Shopping", control_id=IDC_PAGE_LIST)
-    desktop.xdo_key("Return")
+    desktop.xdo_key("Return", into=field)
     desktop.wait_gone(editor.hwnd)
 
     def wider_title():
@@ -271,7 +269,7 @@ def test_right_click_renames_the_page_and_a_restart_keeps_it(desktop):
     wait_until(wider_title, timeout=10, message="the restarted caption lost the title")
     chooser, _ = open_chooser(desktop, main, layout)
     assert desktop.text(chooser.hwnd, IDC_PAGE_LIST) == "Shopping"
-    desktop.xdo_key("Escape", "Escape")
+    desktop.xdo_key("Escape", "Escape", into=chooser.hwnd)
     desktop.wait_gone(chooser.hwnd)
     exit_program(desktop, process, main)
 
@@ -283,6 +281,6 @@ def test_right_click_outside_the_title_opens_the_system_menu(desktop):
     desktop.xdo_click(main.rect[0] + layout.R + 20, main.rect[1] + 10, button=3)
     menu = desktop.wait_window(cls=harness.MENU_CLASS, visible=True)
     assert not desktop.find_windows(cls=DIALOG_CLASS, visible=True)
-    desktop.xdo_key("Escape")
+    desktop.xdo_key("Escape", into=harness.MENU)
     desktop.wait_gone(menu.hwnd)
     exit_program(desktop, process, main)

@@ -8,7 +8,7 @@ import re
 import pytest
 
 from harness import MAIN_CLASS, MAIN_TITLE, WaitTimeout, wait_until
-from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, exit_program, open_note_by_icon,
+from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, editor_of, exit_program, open_note_by_icon,
                      open_tray_menu, save_screen, settings, wait_icons, write_notes)
 
 DIALOG_CLASS = "#32770"
@@ -70,8 +70,8 @@ def open_chooser(desktop, path, title):
 
 def fill_field(desktop, field, value):
     desktop.click(*field.center)
-    desktop.keys("home", "shift+end")
-    desktop.type_text(value)
+    desktop.keys("home", "shift+end", into=field.hwnd)
+    desktop.type_text(value, into=field.hwnd)
     desktop.wait_text(field.hwnd, value)
 
 
@@ -143,7 +143,7 @@ def test_cancelled_colour_chooser_changes_nothing(desktop):
         if how == "button":
             press(desktop, dialog, IDCANCEL)
         else:
-            desktop.keys("escape")
+            desktop.keys("escape", into=dialog.hwnd)
             desktop.wait_gone(dialog.hwnd)
         assert desktop.window(main.hwnd).visible and desktop.window(green.hwnd).visible
         wait_pixel(desktop, editor_point(main), DEFAULT_NOTE)
@@ -222,16 +222,17 @@ def test_chosen_font_changes_the_text_and_alt_f_brings_back_the_icon_title_font(
     save_screen(desktop.screenshot().crop(main.rect), "note-chosen-font.png")
 
     desktop.set_foreground(main.hwnd)
-    desktop.keys("escape")
+    desktop.keys("escape", into=main.hwnd)
     desktop.wait_gone(main.hwnd)
     stored = settings(desktop)
     assert (stored["memora"]["lffacename"], stored["memora"]["lfheight"]) == (CHOSEN_FACE, str(CHOSEN_HEIGHT))
 
     main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
     wait_until(lambda: text_extent(desktop, main) == chosen, message="the chosen font did not come back")
-    desktop.keys("alt+f")
+    editor = editor_of(desktop, main)
+    desktop.keys("alt+f", into=editor)
     steady_extent(desktop, main, unlike=chosen, message="Alt+F never changed the font")
-    desktop.keys("f2")
+    desktop.keys("f2", into=editor)
     system = icon_title_font(desktop)
     saved = []
 

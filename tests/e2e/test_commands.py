@@ -6,8 +6,8 @@ coloured notes start-up creates.
 
 import pytest
 
-from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
-from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, answer_yes, exit_program,
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU, wait_until
+from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, answer_yes, editor_of, exit_program,
                      open_note_by_icon, open_tray_menu, settings, stored_texts, wait_icons, wait_no_menu,
                      wait_question, write_notes)
 
@@ -23,8 +23,9 @@ def write_main_and_green(desktop, green_section=None, green_texts=(("Memora Gree
 
 
 def replace_text(desktop, note, text):
-    desktop.keys("ctrl+a")
-    desktop.type_text(text)
+    editor = editor_of(desktop, note)
+    desktop.keys("ctrl+a", into=editor)
+    desktop.type_text(text, into=editor)
     desktop.wait_text(note.hwnd, text, control_id=EDITOR_ID)
 
 
@@ -38,7 +39,7 @@ def test_exit_key_on_the_main_note_saves_every_note_and_ends(desktop, key):
     replace_text(desktop, green, "green edited")
     main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
     replace_text(desktop, main, "main edited")
-    desktop.keys(key)
+    desktop.keys(key, into=editor_of(desktop, main))
     assert process.wait_exit() == 0
     texts = stored_texts(desktop)
     assert texts["Memora_Text0"] == "main edited"
@@ -59,7 +60,7 @@ def test_exit_key_or_destroy_on_the_green_note_removes_it_and_new_brings_it_back
     if how == "Destroy":
         open_tray_menu(desktop, GREEN_TITLE, NOTE_MENU).choose(desktop, "Destroy")
     else:
-        desktop.keys(how)
+        desktop.keys(how, into=editor_of(desktop, green))
     # The note holds text: removing it and its pages asks first.
     answer_yes(desktop, wait_question(desktop, green))
     desktop.wait_gone(green.hwnd)
@@ -119,7 +120,7 @@ def test_command_line_names_the_settings_file_and_a_second_start_is_refused(desk
     assert [w.hwnd for w in desktop.find_windows(cls=MAIN_CLASS, title=MAIN_TITLE)] == [main.hwnd]
     desktop.wait_foreground(main.hwnd)
     replace_text(desktop, main, "notes edited")
-    desktop.keys("alt+x")
+    desktop.keys("alt+x", into=editor_of(desktop, main))
     assert process.wait_exit() == 0
     assert stored_texts(desktop, "NOTES.DAT") == {"Memora_Text0": "notes edited"}
     assert settings(desktop, "NOTES.INI")["memora"]["pagesize"] == "2048"
@@ -183,7 +184,7 @@ def test_open_close_and_the_two_toggles_of_the_tray_menu_last_into_the_next_run(
     menu.choose(desktop, "Show at startup")
     menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
     assert not menu.item("Always on top").checked and not menu.item("Show at startup").checked
-    desktop.keys("escape")
+    desktop.keys("escape", into=MENU)
     wait_no_menu(desktop)
     exit_program(desktop, process, main)
     stored = settings(desktop)["memora"]
@@ -195,7 +196,7 @@ def test_open_close_and_the_two_toggles_of_the_tray_menu_last_into_the_next_run(
     menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
     assert menu.item("Open").bold and menu.item("Close").greyed
     assert not menu.item("Always on top").checked and not menu.item("Show at startup").checked
-    desktop.keys("escape")
+    desktop.keys("escape", into=MENU)
     wait_no_menu(desktop)
     assert not desktop.window(main.hwnd).visible
     main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)

@@ -4,6 +4,7 @@ how they close. Screenshots of each land in build/e2e-screenshots/dialogs/."""
 import pytest
 
 from harness import EDITOR_ID, REPO, side_file, wait_until
+from note_ui import editor_of
 
 IDM_ABOUT = 202
 IDM_HELP = 203
@@ -54,7 +55,7 @@ def save_shot(desktop, window, name):
 
 def close_with_escape(desktop, dialog):
     desktop.set_foreground(dialog.hwnd)
-    desktop.keys("escape")
+    desktop.keys("escape", into=dialog.hwnd)
     desktop.wait_gone(dialog.hwnd)
 
 
@@ -78,7 +79,7 @@ def test_about_opens_centred_over_its_note(desktop):
 def test_f1_in_a_note_opens_help_centred_wherever_the_note_is(desktop, position):
     process, main = start_note(desktop, *position)
     desktop.set_foreground(main.hwnd)
-    desktop.keys("f1")
+    desktop.keys("f1", into=editor_of(desktop, main))
     help_dialog = desktop.wait_window(title=HELP_TITLE, visible=True)
     assert_centred(help_dialog)
     assert help_dialog.owner == main.hwnd
@@ -86,7 +87,7 @@ def test_f1_in_a_note_opens_help_centred_wherever_the_note_is(desktop, position)
     if position == (0, 0):
         save_shot(desktop, help_dialog, "help")
     desktop.wait_foreground(help_dialog.hwnd)
-    desktop.keys("return")
+    desktop.keys("return", into=help_dialog.hwnd)
     desktop.wait_gone(help_dialog.hwnd)
     # The keys closed Help only; the note is still up.
     assert desktop.window(main.hwnd).visible

@@ -14,7 +14,8 @@ import subprocess
 
 import pytest
 
-from harness import EDITOR_ID, REPO, WM_CLOSE, WM_COMMAND, side_file, wait_until
+from harness import EDITOR_ID, MENU, REPO, WM_CLOSE, WM_COMMAND, side_file, wait_until
+from note_ui import editor_of
 
 IDM_PRINT = 208
 IDM_EXIT = 205
@@ -135,8 +136,9 @@ def start_with(desktop, ini, pages):
 
 def type_unsaved(desktop, note, text):
     desktop.set_foreground(note.hwnd)
-    desktop.keys("ctrl+a")
-    desktop.type_text(text)
+    editor = editor_of(desktop, note)
+    desktop.keys("ctrl+a", into=editor)
+    desktop.type_text(text, into=editor)
     desktop.wait_text(note.hwnd, text, control_id=EDITOR_ID)
 
 
@@ -253,10 +255,10 @@ def test_one_tray_menu_prints_the_active_note(desktop, spooler, tmp_path):
     desktop.set_foreground(green.hwnd)
     before = set(spooler.job_files())
 
-    desktop.click(*icons[0].center, button="right")
+    desktop.click_icon(icons[0], button="right")
     desktop.wait_window(cls="#32768", visible=True)
     # Open, New, Print.
-    desktop.keys("down", "down", "down", "return")
+    desktop.keys("down", "down", "down", "return", into=MENU)
     dialog = desktop.wait_window(cls=DIALOG_CLASS, title=DIALOG_TITLE, visible=True)
     confirm(desktop, dialog)
 

@@ -5,6 +5,7 @@ import pathlib
 import pytest
 
 from harness import EDITOR_ID, WM_COMMAND, parse_ini, parse_side_file, side_file
+from note_ui import editor_of
 
 IDM_EXIT = 205
 IDM_TEXT_COLOUR = 1002
@@ -56,7 +57,7 @@ def test_exit_ends_the_program_and_rewrites_the_files(desktop, how):
         desktop.post(main.hwnd, WM_COMMAND, IDM_EXIT)
     else:
         desktop.set_foreground(main.hwnd)
-        desktop.keys("alt+x")
+        desktop.keys("alt+x", into=editor_of(desktop, main))
     assert process.wait_exit(timeout=15) == 0
     settings = parse_ini(desktop.read_file("MEMORA.INI"))
     assert settings["memora"]["pagesize"] == "2048"

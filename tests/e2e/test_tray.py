@@ -6,11 +6,11 @@ Screenshots of both menus beside their notes, hidden and shown, go to build/cmds
 
 from PIL import ImageChops
 
-from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
-from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, cell_marked, exit_program,
-                     icon_cell, live_icons, open_note_by_icon, open_tray_menu, save_screen, settings,
-                     stored_texts, unmarked, wait_icon_picture, wait_icons, wait_no_menu,
-                     write_notes)
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU, wait_until
+from note_ui import (GREEN_CLASS, GREEN_TITLE, IDM_EXIT, MAIN_MENU, NOTE_MENU, cell_marked,
+                     editor_of, exit_program, icon_cell, live_icons, open_note_by_icon,
+                     open_tray_menu, save_screen, settings, stored_texts, unmarked,
+                     wait_icon_picture, wait_icons, wait_no_menu, write_notes)
 
 DIALOG_CLASS = "#32770"
 ONE_TRAY_NOTICE = "Change will take place\nat next launch of NOTERRA.EXE"
@@ -59,7 +59,7 @@ def test_each_icon_opens_its_own_note_and_menu_whose_states_follow_it(desktop):
         if name == "main":
             assert not menu.item("Show at startup").checked
             assert not menu.item("Only one tray-icon").checked
-        desktop.keys("escape")
+        desktop.keys("escape", into=MENU)
         wait_no_menu(desktop)
 
         shown = open_note_by_icon(desktop, note["tip"], note["cls"])
@@ -84,11 +84,12 @@ def test_icon_picture_and_files_follow_the_page_at_each_close(desktop):
     plain = wait_icon_picture(desktop, MAIN_TITLE, marked=False)
 
     main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
-    desktop.type_text("Buy milk")
+    editor = editor_of(desktop, main)
+    desktop.type_text("Buy milk", into=editor)
     desktop.wait_text(main.hwnd, "Buy milk", control_id=EDITOR_ID)
     # A shown note keeps its picture while the user types; the close refreshes it.
     assert not cell_marked(icon_cell(desktop.screenshot(), wait_icons(desktop, [MAIN_TITLE])[MAIN_TITLE]))
-    desktop.keys("escape")
+    desktop.keys("escape", into=editor)
     desktop.wait_gone(main.hwnd)
     marked = wait_icon_picture(desktop, MAIN_TITLE, marked=True)
     assert same_image(unmarked(marked), plain)
@@ -96,23 +97,25 @@ def test_icon_picture_and_files_follow_the_page_at_each_close(desktop):
     assert settings(desktop)["memora"]["title0"] == "Page 1"
 
     main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
-    desktop.keys("ctrl+a")
-    desktop.type_text("   ")
-    desktop.keys("enter", "enter")
-    desktop.type_text("  ")
+    editor = editor_of(desktop, main)
+    desktop.keys("ctrl+a", into=editor)
+    desktop.type_text("   ", into=editor)
+    desktop.keys("enter", "enter", into=editor)
+    desktop.type_text("  ", into=editor)
     desktop.wait_text(main.hwnd, "   \r\n\r\n  ", control_id=EDITOR_ID)
-    desktop.keys("escape")
+    desktop.keys("escape", into=editor)
     desktop.wait_gone(main.hwnd)
     assert same_image(wait_icon_picture(desktop, MAIN_TITLE, marked=False), plain)
     assert stored_texts(desktop)["Memora_Text0"] == "   \xa3\xa3  "
 
     main = open_note_by_icon(desktop, MAIN_TITLE, MAIN_CLASS)
-    desktop.keys("ctrl+a")
-    desktop.type_text("Buy milk")
-    desktop.keys("enter")
-    desktop.type_text("and bread")
+    editor = editor_of(desktop, main)
+    desktop.keys("ctrl+a", into=editor)
+    desktop.type_text("Buy milk", into=editor)
+    desktop.keys("enter", into=editor)
+    desktop.type_text("and bread", into=editor)
     desktop.wait_text(main.hwnd, "Buy milk\r\nand bread", control_id=EDITOR_ID)
-    desktop.keys("alt+x")
+    desktop.keys("alt+x", into=editor)
     assert process.wait_exit() == 0
     assert stored_texts(desktop)["Memora_Text0"] == "Buy milk\xa3and bread"
 
@@ -145,7 +148,7 @@ def test_one_tray_choice_made_twice_asks_twice_and_keeps_the_setting(desktop):
         menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
         save_screen(menu.crop(), "one-tray-%s.png" % ("checked" if expect_checked else "clear"))
         assert menu.item("Only one tray-icon").checked is expect_checked
-        desktop.keys("escape")
+        desktop.keys("escape", into=MENU)
         wait_no_menu(desktop)
         # The mode of the running program does not change.
         wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
@@ -154,13 +157,16 @@ def test_one_tray_choice_made_twice_asks_twice_and_keeps_the_setting(desktop):
 
 
 def click_into(desktop, note):
-    """A click into the note's editor, as a user picks the note to type into."""
+    """A click into the note's editor, as a user picks the note to type into; returns the
+    editor, which then holds the keyboard."""
     desktop.click(note.center[0], note.rect[3] - 30)
-    desktop.wait_foreground(note.hwnd)
+    editor = editor_of(desktop, note)
+    desktop.wait_focus(editor)
+    return editor
 
 
 def open_all_by_the_one_icon(desktop):
-    desktop.click(*wait_icons(desktop, [MAIN_TITLE])[MAIN_TITLE].center)
+    desktop.click_icon(wait_icons(desktop, [MAIN_TITLE])[MAIN_TITLE])
     main = desktop.wait_main_window(visible=True)
     green = desktop.wait_window(cls=GREEN_CLASS, title=GREEN_TITLE, visible=True)
     return main, green
@@ -179,30 +185,40 @@ def test_one_tray_run_shows_one_icon_that_opens_every_note(desktop):
     desktop.wait_text(green.hwnd, NOTES["green"]["text"], control_id=EDITOR_ID)
 
     # The single icon takes the pictures of the note hidden last.
-    click_into(desktop, green)
-    desktop.keys("escape")
+    desktop.keys("escape", into=click_into(desktop, green))
     desktop.wait_gone(green.hwnd)
     assert GREEN in set(wait_icon_picture(desktop, MAIN_TITLE, marked=True).getdata())
     main, green = open_all_by_the_one_icon(desktop)
-    click_into(desktop, green)
-    desktop.keys("alt+d")
+    editor = click_into(desktop, green)
+    desktop.keys("alt+d", into=editor)
     desktop.wait_text(green.hwnd, "", control_id=EDITOR_ID)
-    desktop.keys("escape")
+    desktop.keys("escape", into=editor)
     desktop.wait_gone(green.hwnd)
     assert GREEN in set(wait_icon_picture(desktop, MAIN_TITLE, marked=False).getdata())
 
     menu = open_tray_menu(desktop, MAIN_TITLE, MAIN_MENU)
     assert menu.item("Only one tray-icon").checked
-    desktop.keys("escape")
+    desktop.keys("escape", into=MENU)
     wait_no_menu(desktop)
 
     # Destroying the green note leaves the one icon alone.
     main, green = open_all_by_the_one_icon(desktop)
-    click_into(desktop, green)
-    desktop.keys("alt+x")
+    desktop.keys("alt+x", into=click_into(desktop, green))
     desktop.wait_gone(green.hwnd)
     wait_until(lambda: "memora green" not in settings(desktop), message="the green section is still stored")
     assert [icon.text for icon in live_icons(desktop)] == [MAIN_TITLE]
     assert process.running
     exit_program(desktop, process, main)
     assert settings(desktop)["memora"]["onetray"] == "1"
+
+
+def test_exit_that_arrives_while_a_hidden_notes_menu_is_open_ends_the_run(desktop):
+    write_main_and_green(desktop)
+    process = desktop.start_noterra()
+    wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
+    open_tray_menu(desktop, GREEN_TITLE, NOTE_MENU)
+    # The Exit reaches the main note while the green note's menu still runs its loop.
+    desktop.command(desktop.wait_main_window().hwnd, IDM_EXIT)
+    assert process.wait_exit() == 0
+    assert stored_texts(desktop) == {"Memora_Text0": NOTES["main"]["text"],
+                                     "Memora Green_Text0": NOTES["green"]["text"]}

@@ -552,6 +552,73 @@ TEST_F(CaptionGui, RightClickOnTitleBandRenamesThePage) {
   EXPECT_EQ(shown, "Renamed");
 }
 
+// A page dialog left open while its note hides would float alone on the desktop and act on
+// a note the user cannot see; the bound ends such a dialog by force and says so.
+HWND gLeftOpen = NULL;
+bool gLeftOpenEnded = false;
+void CALLBACK EndLeftOpenDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(NULL, timer);
+  if (IsWindow(gLeftOpen) && IsWindowVisible(gLeftOpen)) {
+    gLeftOpenEnded = true;
+    EndDialog(gLeftOpen, 0);
+  }
+}
+
+TEST_F(CaptionGui, HidingTheNoteCancelsItsOpenPageDialogAsEscWould) {
+  Start();
+  struct Case {
+    const char* name;
+    UINT button;
+    void (*edit)(HWND dialog);   // what the user does in the dialog before the note hides
+  } cases[] = {
+      {"page list, another page previewed", WM_NCLBUTTONDOWN,
+       [](HWND dialog) {
+         HWND list = GetDlgItem(dialog, IDC_PAGE_LIST);
+         SendMessageA(list, CB_SETCURSEL, 7, 0);
+         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PAGE_LIST, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(list));
+       }},
+      {"page-name editor, a name typed", WM_NCRBUTTONDOWN,
+       [](HWND dialog) { SetDlgItemTextA(dialog, IDE_PAGE_NAME, "typed name"); }},
+  };
+  const UINT hideCommands[] = {IDM_CLOSE, IDM_BACK_COLOUR};
+  for (const Case& c : cases) {
+    for (UINT hide : hideCommands) {
+      SCOPED_TRACE(std::string(c.name) + (hide == IDM_CLOSE ? ", Close" : ", colour confirmed"));
+      SendMessageA(window_, WM_COMMAND, IDM_OPEN, 0);
+      PumpPending();
+      ASSERT_TRUE(IsWindowVisible(window_));
+      HWND dialog = NULL;
+      gLeftOpenEnded = false;
+      const bool opened = ClickWithDialog(c.button, 74, 10, [&](HWND open) {
+        dialog = open;
+        c.edit(open);
+        if (hide == IDM_BACK_COLOUR) {
+          // The colour chooser, answered as confirmed, closes every note.
+          OnNextDialog([](HWND chooser) { PostMessageA(chooser, WM_COMMAND, IDOK, 0); },
+                       "#32770", open);
+        }
+        // The tray menu's command reaches the note while the dialog runs.
+        PostMessageA(window_, WM_COMMAND, hide, 0);
+        gLeftOpen = open;
+        SetTimer(NULL, 0, 3000, EndLeftOpenDialog);
+      });
+      ASSERT_TRUE(opened);
+      CancelDialogWatch();
+      EXPECT_FALSE(gLeftOpenEnded) << "the dialog stayed open while its note hid";
+      EXPECT_FALSE(IsWindowVisible(window_));
+      EXPECT_NE(GetActiveWindow(), window_) << "the hidden note took the activation";
+      EXPECT_FALSE(IsWindow(dialog) && IsWindowVisible(dialog));
+      EXPECT_EQ(slot_->pageDialog, (HWND)NULL);
+      EXPECT_FALSE(slot_->isPreviewing);
+      EXPECT_EQ(slot_->currentPage, 0);
+      EXPECT_EQ(EditorText(window_), PageText(0));
+      EXPECT_EQ(StoredText(0), PageText(0));
+      EXPECT_STREQ(slot_->pageTitles[0], PageTitle(0).c_str());
+    }
+  }
+}
+
 TEST_F(CaptionGui, PageNameKeepsAtMost79Characters) {
   Start();
   const std::string longTitle(120, 'x');

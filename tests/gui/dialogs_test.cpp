@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #include <functional>
@@ -341,6 +342,47 @@ TEST_F(MemoryMonitorTest, BaselineAndPeakOutliveTheDialog) {
               EXPECT_EQ(gMemBaseline, baseline);
               EXPECT_NEAR(ParseKilobytes(ItemText(dialog, IDE_MEM_USED)), 100 * 1024, 4096);
               EXPECT_EQ(ItemText(dialog, IDE_MEM_PEAK), " 512 000 kb");
+            },
+            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+}
+
+
+// The widest figure each field can be given: a 32-bit byte count shifted to kilobytes for the
+// four memory fields, a signed 32-bit difference divided by 1024 for the use and its peak.
+struct FieldExtreme {
+  int item;
+  int32_t kilobytes;
+};
+const FieldExtreme kFieldExtremes[] = {
+    {IDE_MEM_FREE_PHYS, static_cast<int32_t>(UINT32_MAX >> 10)},
+    {IDE_MEM_FREE_PAGE, static_cast<int32_t>(UINT32_MAX >> 10)},
+    {IDE_MEM_TOTAL_PHYS, static_cast<int32_t>(UINT32_MAX >> 10)},
+    {IDE_MEM_TOTAL_PAGE, static_cast<int32_t>(UINT32_MAX >> 10)},
+    {IDE_MEM_USED, INT32_MIN / 1024},
+    {IDE_MEM_USED, INT32_MAX / 1024},
+    {IDE_MEM_PEAK, INT32_MAX / 1024},
+};
+
+TEST_F(MemoryMonitorTest, EveryFieldHoldsItsWidestFigureWhole) {
+  RunDialog(OpenMemoryMonitor,
+            [](HWND dialog) {
+              for (const FieldExtreme& extreme : kFieldExtremes) {
+                const std::string text = Kilobytes(extreme.kilobytes);
+                SCOPED_TRACE(text);
+                HWND field = GetDlgItem(dialog, extreme.item);
+                // The edit control draws inside its formatting rectangle, which leaves out
+                // the border and the margins.
+                RECT room = {0, 0, 0, 0};
+                SendMessageA(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+                HDC dc = GetDC(field);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(
+                                                   SendMessageA(field, WM_GETFONT, 0, 0)));
+                SIZE extent = {0, 0};
+                GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+                SelectObject(dc, old);
+                ReleaseDC(field, dc);
+                EXPECT_LE(extent.cx, room.right - room.left) << "field " << extreme.item;
+              }
             },
             [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
 }

@@ -106,10 +106,12 @@ bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 
 static std::function<void(HWND)> gDialogHandler;
 static std::string gDialogClass;
+static HWND gDialogPassed;
 static UINT_PTR gDialogTimer;
 
 struct FindDialog {
   const char* className;
+  HWND passed;
   HWND found;
 };
 
@@ -117,7 +119,7 @@ static BOOL CALLBACK FindThreadDialog(HWND window, LPARAM param) {
   FindDialog* find = reinterpret_cast<FindDialog*>(param);
   char cls[64];
   GetClassNameA(window, cls, sizeof(cls));
-  if (IsWindowVisible(window) && strcmp(cls, find->className) == 0) {
+  if (window != find->passed && IsWindowVisible(window) && strcmp(cls, find->className) == 0) {
     find->found = window;
     return FALSE;
   }
@@ -128,7 +130,7 @@ static void CALLBACK DialogWatchTick(HWND, UINT, UINT_PTR, DWORD) {
   if (!gDialogHandler) {
     return;
   }
-  FindDialog find = {gDialogClass.c_str(), NULL};
+  FindDialog find = {gDialogClass.c_str(), gDialogPassed, NULL};
   EnumThreadWindows(GetCurrentThreadId(), FindThreadDialog, reinterpret_cast<LPARAM>(&find));
   if (find.found == NULL) {
     return;
@@ -138,10 +140,11 @@ static void CALLBACK DialogWatchTick(HWND, UINT, UINT_PTR, DWORD) {
   handler(find.found);
 }
 
-void OnNextDialog(const std::function<void(HWND)>& handler, const char* className) {
+void OnNextDialog(const std::function<void(HWND)>& handler, const char* className, HWND passed) {
   CancelDialogWatch();
   gDialogHandler = handler;
   gDialogClass = className;
+  gDialogPassed = passed;
   gDialogTimer = SetTimer(NULL, 0, 30, DialogWatchTick);
 }
 

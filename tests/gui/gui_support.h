@@ -28,8 +28,10 @@ void PumpPending();
 
 // Calls the handler once for the next dialog box (class #32770) that this thread shows,
 // from inside its modal loop; the handler must end the dialog (e.g. EndDialog or a posted
-// IDCANCEL). Pass a class name to watch for another kind of window.
-void OnNextDialog(const std::function<void(HWND dialog)>& handler, const char* className = "#32770");
+// IDCANCEL). Pass a class name to watch for another kind of window, and a window to pass over
+// when one of that class is already open beneath the one awaited.
+void OnNextDialog(const std::function<void(HWND dialog)>& handler, const char* className = "#32770",
+                  HWND passed = NULL);
 void CancelDialogWatch();
 
 // Runs `action` (which shows a modal dialog and returns once it has ended) with `answer`

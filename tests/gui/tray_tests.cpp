@@ -88,6 +88,32 @@ TEST_F(TrayTest, OneTrayModeHasOnlyTheMainIcon) {
   EXPECT_TRUE(ShellHasIcon(gNoteSlots[0].window));
 }
 
+// A click on the icon or the taskbar takes the activation from the note the user worked in
+// before the menu's command runs; One-tray commands still act on that note while it is shown.
+TEST_F(TrayTest, OneTrayCommandsActOnTheNoteWorkedInAfterItLostTheActivation) {
+  WriteWindowsFile(ini_, "[Memora]\r\nOneTray=1\r\n");
+  WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora_Text0", "m"},
+                                                      {"Memora Green_Text0", "g"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  HWND main = gNoteSlots[kMainSlot].window;
+  HWND green = gNoteSlots[1].window;
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green) && IsWindowVisible(main); }));
+  HWND elsewhere = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "elsewhere", WS_POPUP | WS_VISIBLE,
+                                   0, 0, 20, 20, NULL, NULL, GetModuleHandleA(NULL), NULL);
+  SetActiveWindow(green);
+  SetActiveWindow(elsewhere);
+  PumpPending();
+  ASSERT_EQ(GetActiveWindow(), elsewhere);
+  EXPECT_EQ(CommandTargetSlot(main), &gNoteSlots[1]);
+  EXPECT_EQ(ActiveNoteWindow(main), green);
+  // Hidden since, it is no longer where the user works: the command's own note is.
+  ShowWindow(green, SW_HIDE);
+  EXPECT_EQ(CommandTargetSlot(main), &gNoteSlots[kMainSlot]);
+  EXPECT_EQ(ActiveNoteWindow(main), main);
+  DestroyWindow(elsewhere);
+}
+
 TEST_F(TrayTest, RestartedTaskbarGetsEveryIconBack) {
   WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Red_Text0", "r"}}));
   AppRun run(ini_);

@@ -1,0 +1,287 @@
+"""The program on a desktop with a real window manager, started the way scripts/run.sh starts it:
+openbox and a tint2 panel (taskbar and systray) on a private Xvfb, no Wine virtual desktop, and
+the prefix set up by scripts/launch.sh (the Wine fonts, Decorated=N for NOTERRA.EXE).
+
+Fixture (conftest.py):
+    wm_desktop   per test: a `WmDesktop` on an Xvfb of its own (1024x768x24) with openbox and
+                 tint2 running; at teardown every process of it is ended, and after a failure
+                 a screenshot is kept beside the test's prefix.
+
+A WmDesktop is a harness.Desktop: the files, the windows and the probe, input (keys, type_text,
+click, xdo_*) and screenshots work as documented in harness.py; the Wine windows are X
+top-levels here, managed by openbox. What differs:
+    start_noterra(*args) -> WineProcess   scripts/launch.sh NOTERRA.EXE args, as run.sh starts it
+    panel_rect() -> (l, t, r, b)          tint2's panel window on the screen
+    tray_icons() -> [TrayIcon]            the icons docked in the panel's systray, rightmost (the
+                                          first added) first; each icon's text is the tip of the
+                                          note whose sheet colour its picture shows ("Noterra",
+                                          "Noterra Green", ...; "" when no known colour is seen),
+                                          so note_ui's wait_icon, open_tray_menu, ... work as they are
+    click_icon(icon, button="left")       an X click on the icon (xdotool), as the user's mouse
+    x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
+Module functions:
+    selection_owner(display, name) -> X window id of the owner of a selection, 0 when none
+
+Set-up order, each step waited for with a bounded poll: Xvfb; openbox (it sets
+_NET_SUPPORTING_WM_CHECK on the root); tint2 (it owns _NET_SYSTEM_TRAY_S0), so Wine docks its
+icons in the panel from the first; the prefix, a copy of the template with its virtual desktop
+taken out. openbox and tint2 get a home folder of their own in the test's folder: neither writes
+into the user's.
+"""
+
+import ctypes
+import os
+import pathlib
+import re
+import subprocess
+from dataclasses import dataclass
+
+import harness
+from harness import REPO, TrayIcon, WaitTimeout, wait_until
+
+LAUNCHER = REPO / "scripts" / "launch.sh"
+PANEL_NAME = "tint2"
+PANEL_HEIGHT = 30
+TRAY_SELECTION = "_NET_SYSTEM_TRAY_S0"
+WM_CHECK = "_NET_SUPPORTING_WM_CHECK"
+START_TIMEOUT = 30
+
+# The sheet colour of each note's icon picture, and that note's tip.
+SHEET_TIPS = {
+    (255, 255, 0): "Noterra",
+    (0, 255, 0): "Noterra Green",
+    (0, 255, 255): "Noterra Blue",
+    (255, 0, 0): "Noterra Red",
+}
+# Far from every colour of the icons' 16-colour palette, so nothing of the panel passes for an
+# icon's sheet or its black exclamation mark.
+PANEL_COLOUR = "#3c4650"
+
+# Plain and still: no clock, no launcher, no hover effects that would tint an icon.
+TINT2RC = """\
+rounded = 0
+border_width = 0
+background_color = {colour} 100
+border_color = {colour} 100
+panel_items = TS
+panel_size = 100% {height}
+panel_margin = 0 0
+panel_padding = 0 0 0
+panel_background_id = 1
+panel_position = bottom center horizontal
+panel_layer = top
+panel_window_name = {name}
+strut_policy = follow_size
+disable_transparency = 1
+mouse_effects = 0
+taskbar_mode = single_desktop
+taskbar_background_id = 0
+task_text = 1
+task_icon = 1
+task_background_id = 0
+task_active_background_id = 0
+task_tooltip = 0
+systray_padding = 4 2 4
+systray_background_id = 0
+systray_sort = right2left
+systray_icon_size = 22
+systray_icon_asb = 100 0 0
+""".format(colour=PANEL_COLOUR, height=PANEL_HEIGHT, name=PANEL_NAME)
+
+
+def _x11():
+    lib = ctypes.CDLL("libX11.so.6")
+    lib.XOpenDisplay.restype = ctypes.c_void_p
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XInternAtom.restype = ctypes.c_ulong
+    lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    lib.XGetSelectionOwner.restype = ctypes.c_ulong
+    lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return lib
+
+
+def selection_owner(display, name):
+    lib = _x11()
+    connection = lib.XOpenDisplay(display.encode())
+    if not connection:
+        return 0
+    try:
+        return lib.XGetSelectionOwner(connection, lib.XInternAtom(connection, name.encode(), 0))
+    finally:
+        lib.XCloseDisplay(connection)
+
+
+@dataclass
+class XWindow:
+    id: int
+    name: str
+    res_class: str
+    rect: tuple     # screen coordinates (l, t, r, b)
+    depth: int      # 0 for the root's children
+    parent: int
+
+    @property
+    def center(self):
+        return ((self.rect[0] + self.rect[2]) // 2, (self.rect[1] + self.rect[3]) // 2)
+
+
+# One line of `xwininfo -root -tree`:  0x400008 "tint2": ("tint2" "Tint2")  1024x30+0+0  +0+738
+_TREE_LINE = re.compile(r'^(?P<indent>\s*)(?P<id>0x[0-9a-f]+) (?:"(?P<name>.*)"|\(has no name\)): '
+                        r'\((?:"(?P<res>[^"]*)" "(?P<cls>[^"]*)")?\)\s+(?P<w>\d+)x(?P<h>\d+)'
+                        r'[+-]-?\d+[+-]-?\d+\s+\+(?P<x>-?\d+)\+(?P<y>-?\d+)')
+
+
+def parse_tree(text):
+    windows, stack = [], []   # stack: (indent, id) of the open ancestors
+    for line in text.splitlines():
+        match = _TREE_LINE.match(line)
+        if match is None:
+            continue
+        indent = len(match["indent"])
+        while stack and stack[-1][0] >= indent:
+            stack.pop()
+        x, y, w, h = (int(match[k]) for k in ("x", "y", "w", "h"))
+        window = XWindow(id=int(match["id"], 16), name=match["name"] or "", res_class=match["cls"] or "",
+                         rect=(x, y, x + w, y + h), depth=len(stack), parent=stack[-1][1] if stack else 0)
+        windows.append(window)
+        stack.append((indent, window.id))
+    return windows
+
+
+class WmDesktop(harness.Desktop):
+
+    @classmethod
+    def create(cls, template, folder):
+        """A desktop in `folder` (the test's own): the prefix, the home, the panel's config."""
+        folder = pathlib.Path(folder)
+        home = folder / "home"
+        home.mkdir(parents=True, exist_ok=True)
+        server = harness.XServer()
+        desktop = cls(prefix=folder / "prefix", display=server.display)
+        desktop.server = server
+        desktop.helpers = []
+        try:
+            desktop._start_session(template, folder, home)
+        except BaseException:
+            desktop.close()
+            raise
+        return desktop
+
+    def _start_session(self, template, folder, home):
+        session_env = dict(os.environ, DISPLAY=self.display, HOME=str(home),
+                           XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local/share"),
+                           XDG_CACHE_HOME=str(home / ".cache"))
+        session_env.pop("WAYLAND_DISPLAY", None)
+        self._start_helper(["openbox", "--sm-disable"], session_env, folder / "openbox.log")
+        wait_until(lambda: self._root_has(WM_CHECK), START_TIMEOUT, message="openbox did not start")
+        rc = folder / "tint2rc"
+        rc.write_text(TINT2RC)
+        self._start_helper(["tint2", "-c", str(rc)], session_env, folder / "tint2.log")
+        wait_until(lambda: selection_owner(self.display, TRAY_SELECTION), START_TIMEOUT,
+                   message="tint2's systray did not start")
+        wait_until(lambda: self._panel(), START_TIMEOUT, message="tint2's panel is not on the screen")
+
+        subprocess.run([str(REPO / "scripts/prefix.sh"), "copy", str(template), str(self.prefix)], check=True)
+        self.env = dict(session_env, **harness.WINE_ENV)
+        self.env["WINEPREFIX"] = str(self.prefix)
+        # The template runs every process in one virtual desktop; a user's prefix has none.
+        subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/f"],
+                       env=self.env, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
+
+    def _start_helper(self, command, env, log):
+        with open(log, "wb") as out:
+            self.helpers.append(subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                                 stderr=subprocess.STDOUT, start_new_session=True))
+
+    def _root_has(self, prop):
+        result = subprocess.run(["xprop", "-display", self.display, "-root", prop], capture_output=True,
+                                text=True, stdin=subprocess.DEVNULL, timeout=30)
+        return result.returncode == 0 and "window id" in result.stdout
+
+    def close(self):
+        if self.env:
+            super().close()
+        for helper in reversed(getattr(self, "helpers", [])):
+            helper.terminate()
+            try:
+                helper.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                helper.kill()
+                helper.wait()
+        if getattr(self, "server", None) is not None:
+            self.server.close()
+
+    # -- the program, as the user starts it ------------------------------------------------
+
+    def start_noterra(self, *args):
+        exe = harness.exe_path("noterra")
+        if not exe.exists():
+            raise FileNotFoundError("%s is not built (run scripts/test.sh or build build/win)" % exe)
+        popen = subprocess.Popen([str(LAUNCHER), str(exe), *map(str, args)], env=self.env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = harness.WineProcess(popen, exe.name)
+        self.processes.append(process)
+        return process
+
+    # -- the X side: window tree, panel and its systray ------------------------------------
+
+    def x_windows(self):
+        result = subprocess.run(["xwininfo", "-display", self.display, "-root", "-tree"], capture_output=True,
+                                text=True, check=True, stdin=subprocess.DEVNULL, timeout=30)
+        return parse_tree(result.stdout)
+
+    def _viewable(self, window_id):
+        result = subprocess.run(["xwininfo", "-display", self.display, "-id", str(window_id)],
+                                capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=30)
+        return result.returncode == 0 and "Map State: IsViewable" in result.stdout
+
+    def _panel(self, windows=None):
+        for window in windows if windows is not None else self.x_windows():
+            if window.name == PANEL_NAME and window.res_class.lower() == PANEL_NAME:
+                return window
+        return None
+
+    def panel_rect(self):
+        panel = self._panel()
+        if panel is None:
+            raise WaitTimeout("tint2's panel is gone")
+        return panel.rect
+
+    def _docked(self):
+        """The client windows embedded in the panel: tint2 wraps each icon in a window of its own,
+        so they are the panel's descendants that carry a class of their own."""
+        windows = self.x_windows()
+        panel = self._panel(windows)
+        if panel is None:
+            return []
+        below = {panel.id}
+        docked = []
+        for window in windows:
+            if window.parent in below:
+                below.add(window.id)
+                if window.res_class:
+                    docked.append(window)
+        return [window for window in docked if self._viewable(window.id)]
+
+    def tray_icons(self):
+        docked = self._docked()
+        if not docked:
+            return []
+        image = self.screenshot()
+        icons = [TrayIcon(text=_tip_of(image.crop(window.rect)), rect=window.rect) for window in docked]
+        return sorted(icons, key=lambda icon: -icon.rect[0])
+
+    def click_icon(self, icon, button="left"):
+        self.xdo_click(*icon.center, button={"left": 1, "middle": 2, "right": 3}[button])
+
+
+def _tip_of(cell):
+    counts = {}
+    for colour in cell.getdata():
+        if colour in SHEET_TIPS:
+            counts[colour] = counts.get(colour, 0) + 1
+    if not counts:
+        return ""
+    return SHEET_TIPS[max(counts, key=counts.get)]
