@@ -29,6 +29,7 @@ TextCapacity ReadEditorText(HWND window) {
 }
 
 bool SavePageText(HWND window, NoteSlot* slot) {
+  BackUpStoreForToday(gSettingsFileName);
   char key[kKeySize];
   FormPageKey(key, "Title", slot->currentPage);
   WritePrivateProfileStringA(slot->sectionName, key, slot->pageTitles[slot->currentPage],
@@ -52,6 +53,7 @@ bool SavePageText(HWND window, NoteSlot* slot) {
 }
 
 bool SaveNote(HWND window, NoteSlot* slot) {
+  BackUpStoreForToday(gSettingsFileName);
   RECT rect;
   GetWindowRect(window, &rect);
   const LOGFONTA& font = slot->logFont;

@@ -8,6 +8,8 @@
 //   ParseLong, ReadSettingNumber, WriteSettingNumber,
 //   gSettingsFileName, kNoteSections                          (settings.cpp)
 //   FitTextBuffersToStore                                      (buffer_fit.cpp)
+//   BackUpStoreForToday, ForgetDailyBackupForTests,
+//   kBackupFolderName, kBackupDaysKept                         (daily_backup.cpp)
 #pragma once
 #include "platform/kernel32.h"
 
@@ -90,3 +92,15 @@ bool WriteSideText(const char* section, const char* key, const char* value,
                    const char* settingsFile);
 // Start-up: brings back a complete temporary file left by an interrupted save.
 void RecoverSideFile(const char* settingsFile);
+
+// ---- daily_backup.cpp -----------------------------------------------------------------
+// Called first by every save. On the first call of a day for this settings file it copies
+// the settings file and the side file, as they stand, into the day's folder (YYYY-MM-DD) in
+// NoterraBackup beside them; a copy already there, from an earlier run that day, is kept.
+// Then all but the newest kBackupDaysKept day folders go, today's always kept. Every failure
+// is passed over: the save goes on whatever happens here. The day is TodayLocalDate().
+extern const char kBackupFolderName[];   // "NoterraBackup"
+const int kBackupDaysKept = 7;
+void BackUpStoreForToday(const char* settingsFile);
+// Tests: the next call copies again, as the first call of a new run would.
+void ForgetDailyBackupForTests();
