@@ -22,6 +22,7 @@ top-levels here, managed by openbox. What differs:
     x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
 Module functions:
     selection_owner(display, name) -> X window id of the owner of a selection, 0 when none
+    parse_tree(text) -> [XWindow]         the windows of `xwininfo -root -tree` output
 
 Set-up order, each step waited for with a bounded poll: Xvfb; openbox (it sets
 _NET_SUPPORTING_WM_CHECK on the root); tint2 (it owns _NET_SYSTEM_TRAY_S0), so Wine docks its
@@ -225,8 +226,9 @@ class WmDesktop(harness.Desktop):
     def start_command(self, argv, **env):
         """Any command in the session (the installed `noterra`, say), with these variables
         changed for it."""
-        popen = subprocess.Popen([str(arg) for arg in argv], env=dict(self.env, **env), stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        popen = subprocess.Popen([str(arg) for arg in argv], env=dict(self.env, **env),
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
         process = harness.WineProcess(popen, pathlib.Path(str(argv[0])).name)
         self.processes.append(process)
         return process
