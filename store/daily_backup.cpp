@@ -14,6 +14,8 @@
 const char kBackupFolderName[] = "NoterraBackup";
 
 static const int kDayNameLength = 10;   // YYYY-MM-DD
+static const int kYearDash = 4;
+static const int kMonthDash = 7;
 static const int kDayNameSize = kDayNameLength + 1;
 
 // The store the last copy was made for, and the day, so later saves that day cost only the
@@ -29,7 +31,7 @@ static long DayNumber(const LocalDate& date) {
 
 static bool IsDayName(const char* name) {
   for (int i = 0; i < kDayNameLength; ++i) {
-    bool dash = i == 4 || i == 7;
+    bool dash = i == kYearDash || i == kMonthDash;
     if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9')) {
       return false;
     }
@@ -42,7 +44,7 @@ static bool JoinPath(char* out, const char* folder, const char* name) {
   return length > 0 && length < MAX_PATH;
 }
 
-// Removes a day folder with the copies in it; one that holds anything else stays.
+// Removes a day folder with the files in it; one that holds a folder stays.
 static void RemoveDayFolder(const char* dayFolder) {
   char pattern[MAX_PATH];
   if (!JoinPath(pattern, dayFolder, "*")) {
