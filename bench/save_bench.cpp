@@ -1,5 +1,6 @@
 // One page save into a full store against its floor (the same bytes written to a temporary
-// file, flushed and renamed), measured in the same run so their ratio is what counts.
+// file, flushed and renamed), measured in the same run so their ratio is what counts; and
+// the first save of a day, whose extra over a plain save is the store's daily copy.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -58,7 +59,25 @@ static void BM_SaveFloorSameBytes(benchmark::State& state) {
   save_bench::RemoveFiles();
 }
 
+static void BM_FirstSaveOfADayFullStore(benchmark::State& state) {
+  SetUpScratchWindowsDirectory();
+  save_bench::RemoveFiles();
+  if (!save_bench::PrepareFullStore()) {
+    state.SkipWithError("could not fill the store");
+    return;
+  }
+  int round = 0;
+  for (auto _ : state) {
+    if (!save_bench::SaveOnePageOnANewDay(round++)) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+  save_bench::RemoveFiles();
+}
+
 BENCHMARK(BM_SavePageFullStore)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_SaveFloorSameBytes)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_FirstSaveOfADayFullStore)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // The page-save workload shared by the native benchmark and the Wine timing harness: a full
 // store (four notes of ten pages of about 2 KB each) and its floor, a bare temporary-file
-// write, flush and rename of the same bytes.
+// write, flush and rename of the same bytes; and the first save of a day, which copies the
+// store into the day's backup folder before it saves.
 #pragma once
 #include <stdio.h>
 #include <string.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/kernel32.h"
+#include "platform/local_date.h"
 #include "store/store.h"
 
 namespace save_bench {
@@ -55,6 +57,20 @@ inline bool SaveOnePage(int round) {
   return WriteSideText("Memora Green", "Text5", PageText(round % kPages).c_str(), kSettingsName);
 }
 
+// Every round is a later day than the one before, so each save is the first of its day.
+inline bool SaveOnePageOnANewDay(int round) {
+  const int kDaysPerMonth = 28;
+  const int kMonths = 12;
+  static LocalDate day;
+  day.year = 2030 + round / (kDaysPerMonth * kMonths);
+  day.month = static_cast<unsigned char>(1 + round / kDaysPerMonth % kMonths);
+  day.day = static_cast<unsigned char>(1 + round % kDaysPerMonth);
+  PinLocalDateForTests(&day);
+  bool saved = SaveOnePage(round);
+  PinLocalDateForTests(nullptr);
+  return saved;
+}
+
 inline std::string SideFileBytes() {
   std::string bytes;
   HFILE file = _lopen(InWindows("SAVEBNCH.DAT").c_str(), OF_READ);
@@ -85,11 +101,27 @@ inline bool SaveFloor(const std::string& bytes) {
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
+// The store's files and its daily copies; a backup folder that holds anything else stays.
 inline void RemoveFiles() {
   for (const char* name : {"SAVEBNCH.INI", "SAVEBNCH.DAT", "SAVEBNCH.$$$", "FLOOR.DAT",
                            "FLOOR.$$$"}) {
     DeleteFileA(InWindows(name).c_str());
   }
+  std::string backups = InWindows(kBackupFolderName);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((backups + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && found.cFileName[0] != '.') {
+        std::string day = backups + "\\" + found.cFileName;
+        DeleteFileA((day + "\\SAVEBNCH.INI").c_str());
+        DeleteFileA((day + "\\SAVEBNCH.DAT").c_str());
+        RemoveDirectoryA(day.c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(backups.c_str());
 }
 
 }  // namespace save_bench

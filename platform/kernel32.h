@@ -1,5 +1,6 @@
 // The few KERNEL32 calls the portable core makes: private-profile functions, the _l* file
-// family, movable global memory, the Windows directory, file replacement and the local date.
+// family, movable global memory, the Windows directory, file replacement, copying and
+// listing, and the local date.
 // On Windows this is <windows.h> itself; on other hosts kernel32_native.cpp supplies the
 // same names with the same contracts, so the core's tests run against both.
 #pragma once
@@ -83,6 +84,19 @@ BOOL CreateDirectoryA(LPCSTR path, void* security);
 BOOL RemoveDirectoryA(LPCSTR path);
 void GetLocalTime(SYSTEMTIME* time);
 
+// Copying and listing files, for the daily backups. FindFirstFileA takes a folder and a last
+// component that may hold the wildcards * and ?, matched without regard to case; like
+// Windows it reports the folder's "." and ".." entries too.
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+typedef struct _WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  char cFileName[MAX_PATH];
+} WIN32_FIND_DATAA;
+BOOL CopyFileA(LPCSTR existing, LPCSTR copy, BOOL failIfExists);
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
+BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
+BOOL FindClose(HANDLE search);
+
 // Native builds only: where the stand-in keeps its "Windows directory" (tests point it at
 // a scratch folder). Defaults to $NOTERRA_WINDIR, else the current directory.
 void NativeSetWindowsDirectory(const char* path);
@@ -103,6 +117,9 @@ void NativeFailCall(long nth, bool persistent);
 long NativeCountedCalls();
 // The first call made to fail since the last NativeFailCall, or nullptr when none was.
 const char* NativeFailedCallName();
+// Native builds only: the next `allowed` CopyFileA calls succeed and every later one fails,
+// leaving no copy behind; a negative count turns the failure off.
+void NativeFailFileCopiesAfter(int allowed);
 #endif
 
 // _lcreat/_lopen give an HFILE; flushing it to disk needs the handle behind it.

@@ -8,11 +8,14 @@
 //   DeleteFileA, MoveFileExA, GetFileAttributesA, CreateDirectoryA, RemoveDirectoryA
 // A failing file call leaves the Windows reason as the last error (GetLastError).
 //   GetLocalTime, ToHostPath
+//   CopyFileA, NativeFailFileCopiesAfter, FindFirstFileA, FindNextFileA, FindClose
 #include "platform/kernel32.h"
 #include "platform/host_files.h"
 #include "platform/native_faults.h"
 #include "platform/native_paths.h"
 
+#include <ctype.h>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -489,4 +492,196 @@ void GetLocalTime(SYSTEMTIME* result) {
   result->wMinute = (WORD)local.tm_min;
   result->wSecond = (WORD)local.tm_sec;
   result->wMilliseconds = (WORD)(now.tv_usec / kMicrosecondsPerMillisecond);
+}
+
+// ---- copying and listing --------------------------------------------------------------
+
+static int sCopiesAllowed = -1;
+static const size_t kCopyChunkSize = 65536;
+
+void NativeFailFileCopiesAfter(int allowed) {
+  sCopiesAllowed = allowed;
+}
+
+static bool CopyDescriptor(int from, int to) {
+  char chunk[kCopyChunkSize];
+  for (;;) {
+    ssize_t got = read(from, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return false;
+    }
+    if (got == 0) {
+      return true;
+    }
+    ssize_t done = 0;
+    while (done < got) {
+      ssize_t put = write(to, chunk + done, (size_t)(got - done));
+      if (put < 0 && errno == EINTR) {
+        continue;
+      }
+      if (put <= 0) {
+        return false;
+      }
+      done += put;
+    }
+  }
+}
+
+// As on Windows: a folder is neither copied nor copied over, and a copy that fails leaves
+// nothing at the destination.
+BOOL CopyFileA(LPCSTR existing, LPCSTR copy, BOOL failIfExists) {
+  char hostFrom[kHostPathSize];
+  char hostTo[kHostPathSize];
+  if (!ToHostPath(existing, hostFrom, sizeof hostFrom) ||
+      !ToHostPath(copy, hostTo, sizeof hostTo)) {
+    return FALSE;
+  }
+  if (sCopiesAllowed == 0) {
+    return FALSE;
+  }
+  if (sCopiesAllowed > 0) {
+    --sCopiesAllowed;
+  }
+  int from = open(hostFrom, O_RDONLY | O_CLOEXEC);
+  if (from < 0) {
+    return FALSE;
+  }
+  struct stat info;
+  if (IsDirectoryDescriptor(from) || (stat(hostTo, &info) == 0 && S_ISDIR(info.st_mode))) {
+    close(from);
+    return FALSE;
+  }
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
+  int to = open(hostTo, flags, kNewFileMode);
+  if (to < 0) {
+    close(from);
+    return FALSE;
+  }
+  bool copied = CopyDescriptor(from, to);
+  close(from);
+  if (close(to) != 0) {
+    copied = false;
+  }
+  if (!copied) {
+    unlink(hostTo);
+  }
+  return copied ? TRUE : FALSE;
+}
+
+// A search is a handle to this record: the open folder and the last component to match.
+struct NativeSearch {
+  unsigned magic;
+  DIR* folder;
+  char folderPath[kHostPathSize];
+  char pattern[MAX_PATH];
+};
+static const unsigned kSearchMagic = 0x46696E64u;
+
+// '*' any run of characters, '?' any one; letters match without regard to case.
+static bool MatchesPattern(const char* pattern, const char* name) {
+  if (*pattern == '\0') {
+    return *name == '\0';
+  }
+  if (*pattern == '*') {
+    for (const char* rest = name;; ++rest) {
+      if (MatchesPattern(pattern + 1, rest)) {
+        return true;
+      }
+      if (*rest == '\0') {
+        return false;
+      }
+    }
+  }
+  if (*name == '\0') {
+    return false;
+  }
+  bool same = *pattern == '?' || tolower((unsigned char)*pattern) == tolower((unsigned char)*name);
+  return same && MatchesPattern(pattern + 1, name + 1);
+}
+
+static BOOL NextMatch(NativeSearch* search, WIN32_FIND_DATAA* found) {
+  struct dirent* entry;
+  while ((entry = readdir(search->folder)) != nullptr) {
+    if (strlen(entry->d_name) >= sizeof found->cFileName ||
+        !MatchesPattern(search->pattern, entry->d_name)) {
+      continue;
+    }
+    char entryPath[kHostPathSize];
+    int length = snprintf(entryPath, sizeof entryPath, "%s/%s", search->folderPath, entry->d_name);
+    struct stat info;
+    if (length < 0 || (size_t)length >= sizeof entryPath || stat(entryPath, &info) != 0) {
+      continue;
+    }
+    found->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY
+                                                    : FILE_ATTRIBUTE_NORMAL;
+    strcpy(found->cFileName, entry->d_name);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+static NativeSearch* SearchOf(HANDLE handle) {
+  NativeSearch* search = static_cast<NativeSearch*>(handle);
+  if (search == nullptr || handle == INVALID_HANDLE_VALUE || search->magic != kSearchMagic) {
+    return nullptr;
+  }
+  return search;
+}
+
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found) {
+  char hostPattern[kHostPathSize];
+  if (found == nullptr || !ToHostPath(pattern, hostPattern, sizeof hostPattern)) {
+    return INVALID_HANDLE_VALUE;
+  }
+  char* slash = strrchr(hostPattern, '/');
+  const char* last = slash != nullptr ? slash + 1 : hostPattern;
+  if (last[0] == '\0' || strlen(last) >= sizeof(NativeSearch::pattern)) {
+    return INVALID_HANDLE_VALUE;
+  }
+  NativeSearch* search = static_cast<NativeSearch*>(malloc(sizeof(NativeSearch)));
+  if (search == nullptr) {
+    return INVALID_HANDLE_VALUE;
+  }
+  strcpy(search->pattern, last);
+  if (slash == nullptr) {
+    strcpy(search->folderPath, ".");
+  } else if (slash == hostPattern) {
+    strcpy(search->folderPath, "/");
+  } else {
+    *slash = '\0';
+    strcpy(search->folderPath, hostPattern);
+  }
+  search->folder = opendir(search->folderPath);
+  if (search->folder == nullptr) {
+    free(search);
+    return INVALID_HANDLE_VALUE;
+  }
+  search->magic = kSearchMagic;
+  if (!NextMatch(search, found)) {
+    FindClose(search);
+    return INVALID_HANDLE_VALUE;
+  }
+  return search;
+}
+
+BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* found) {
+  NativeSearch* search = SearchOf(handle);
+  if (search == nullptr || found == nullptr) {
+    return FALSE;
+  }
+  return NextMatch(search, found);
+}
+
+BOOL FindClose(HANDLE handle) {
+  NativeSearch* search = SearchOf(handle);
+  if (search == nullptr) {
+    return FALSE;
+  }
+  search->magic = 0;
+  closedir(search->folder);
+  free(search);
+  return TRUE;
 }

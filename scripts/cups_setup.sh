@@ -10,11 +10,13 @@
 # Anywhere else (a person's own desktop) it changes nothing: it only reports an existing
 # queue, so the print tests skip when there is none.
 #
-# Result, for the tests: the environment file $NOTERRA_CUPS_ENV (default
-# /tmp/noterra-cups.env) holding
+# Result, for the tests, on stdout:
 #   NOTERRA_PRINT_QUEUE=PDF
 #   NOTERRA_PDF_DIR=/var/spool/cups-pdf/noterra     PDFs named <title>-job_<id>.pdf
-# and the same two lines on stdout. Exit status: 0 ready, 2 no usable queue (nothing done).
+# and the same two lines in the file $NOTERRA_CUPS_ENV when that is set (it is removed when
+# there is no queue). Exit status: 0 ready, 2 no usable queue (nothing done).
+# It runs as root, so nothing goes to a fixed name in the shared temporary folder: the
+# spooler's log is a file of mktemp's, named in the messages.
 # Wine sees only the queues that exist when a Wine process starts: run this before the
 # program under test.
 set -u
@@ -23,8 +25,8 @@ QUEUE=PDF
 PDF_DIR=/var/spool/cups-pdf/noterra
 PPD=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 QUEUE_CONF=/etc/cups/cups-pdf-${QUEUE}.conf
-ENV_FILE=${NOTERRA_CUPS_ENV:-/tmp/noterra-cups.env}
-CUPSD_LOG=/tmp/noterra-cupsd.log
+ENV_FILE=${NOTERRA_CUPS_ENV:-}
+CUPSD_LOG=
 
 mode=auto
 for arg in "$@"; do
@@ -64,18 +66,20 @@ queue_ready() {
 report() {
     if ! queue_ready; then
         say "no PDF queue '$QUEUE' is accepting jobs; print tests will skip"
-        rm -f "$ENV_FILE"
+        [ -z "$ENV_FILE" ] || rm -f "$ENV_FILE"
         return 2
     fi
     if ! grep -qs "^Out $PDF_DIR\$" "$QUEUE_CONF"; then
         say "queue '$QUEUE' exists but was not set up by this script; print tests will skip"
-        rm -f "$ENV_FILE"
+        [ -z "$ENV_FILE" ] || rm -f "$ENV_FILE"
         return 2
     fi
-    {
-        echo "NOTERRA_PRINT_QUEUE=$QUEUE"
-        echo "NOTERRA_PDF_DIR=$PDF_DIR"
-    } | tee "$ENV_FILE"
+    local result="NOTERRA_PRINT_QUEUE=$QUEUE
+NOTERRA_PDF_DIR=$PDF_DIR"
+    echo "$result"
+    if [ -n "$ENV_FILE" ]; then
+        echo "$result" >"$ENV_FILE"
+    fi
     return 0
 }
 
@@ -96,6 +100,7 @@ fi
 # The spooler, the PDF queue's driver and the i386 libcups that 32-bit Wine loads are among
 # the test packages.
 "$(dirname "$0")/deps.sh" || { say "package installation failed"; exit 2; }
+CUPSD_LOG=$(mktemp "${TMPDIR:-/tmp}/noterra-cupsd.XXXXXX") || { say "no temporary file for the log"; exit 2; }
 
 mkdir -p "$PDF_DIR"
 chmod 1777 "$PDF_DIR"

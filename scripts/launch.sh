@@ -57,11 +57,11 @@ noterra_prepare_prefix() {
 noterra_launch() {
     local exe=$1
     shift
+    noterra_check_display || return 1
     if [ ! -f "$exe" ]; then
         echo "noterra: $exe does not exist" >&2
         return 1
     fi
-    noterra_check_display || return 1
     noterra_prepare_prefix
     exec wine "$exe" "$@"
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Draws the nine program icons from the text pixel maps in resources/icons.
 
-Entry point: make_icons.py --out DIR [--png DIR] PAD_MAP MARK_MAP
+Entry point: make_icons.py --out DIR [--png DIR [--png-scale N]] PAD_MAP MARK_MAP
 Writes DIR/<NAME>.ico (32x32, 16 colours, one image, AND mask for transparency) for every
-icon in ICONS, and with --png a PNG preview of each, so the pictures can be looked at
-without a Windows shell. Only the standard library is used: the build runs this script.
+icon in ICONS, and with --png a PNG of each, so the pictures can be looked at without a
+Windows shell; --png-scale N draws every pixel as an N x N block (N times 32 pixels wide),
+the sizes of the desktop launcher's icon (scripts/install.sh). Only the standard library is
+used: the build runs this script.
 
 Legend of the maps, the standard 16-colour palette:
   K black   m maroon  g dark green  O olive   n navy  p purple   t teal  L light grey
@@ -104,19 +106,20 @@ def ico_bytes(pixels):
     return directory + entry + image
 
 
-def png_bytes(pixels):
+def png_bytes(pixels, scale=1):
     raw = bytearray()
     for row in pixels:
-        raw.append(0)
+        line = bytearray()
         for index in row:
-            raw += bytes((0, 0, 0, 0)) if index is None else bytes(PALETTE[index][1] + (255,))
+            line += (bytes((0, 0, 0, 0)) if index is None else bytes(PALETTE[index][1] + (255,))) * scale
+        raw += (b"\0" + line) * scale
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
     return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE * scale, SIZE * scale, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(bytes(raw)))
             + chunk(b"IEND", b""))
 
@@ -129,10 +132,13 @@ def write_file(path, data):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True, help="folder for the .ico files")
-    parser.add_argument("--png", help="folder for PNG previews")
+    parser.add_argument("--png", help="folder for PNG pictures")
+    parser.add_argument("--png-scale", type=int, default=1, help="pixels per map pixel in the PNGs")
     parser.add_argument("pad")
     parser.add_argument("mark")
     args = parser.parse_args()
+    if args.png_scale < 1:
+        parser.error("--png-scale must be 1 or more")
     pad = read_map(args.pad)
     mark = read_map(args.mark)
     os.makedirs(args.out, exist_ok=True)
@@ -142,7 +148,7 @@ def main():
         pixels = compose(pad, mark, sheet, marked, ground)
         write_file(os.path.join(args.out, name + ".ico"), ico_bytes(pixels))
         if args.png:
-            write_file(os.path.join(args.png, name + ".png"), png_bytes(pixels))
+            write_file(os.path.join(args.png, name + ".png"), png_bytes(pixels, args.png_scale))
 
 
 if __name__ == "__main__":

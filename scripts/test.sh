@@ -44,6 +44,16 @@ tests_failed() {
     echo "FAILED: $1" >&2
 }
 
+# Build past a broken target so that everything else still gets built and tested: make
+# takes -k, Ninja -k 0 (CMAKE_GENERATOR picks the generator of a new build folder).
+keep_going() {
+    if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja' "$1/CMakeCache.txt"; then
+        echo "-k 0"
+    else
+        echo "-k"
+    fi
+}
+
 cleanup() {
     noterra_stop_wine
     noterra_stop_xvfb
@@ -76,8 +86,8 @@ fi
 banner "native build (clang, AddressSanitizer and UBSan)"
 if cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$RESULTS/native-configure.log" 2>&1; then
-    # Keep going past a broken target so everything else still gets built and tested.
-    cmake --build "$BUILD/native" -j"$JOBS" -- -k || step_failed "native build"
+    # shellcheck disable=SC2046
+    cmake --build "$BUILD/native" -j"$JOBS" -- $(keep_going "$BUILD/native") || step_failed "native build"
     banner "native tests"
     (cd "$BUILD/native" && ctest --output-on-failure -j"$JOBS" --timeout 300 \
         --output-junit "$RESULTS/native-ctest.xml") || tests_failed "native tests"
@@ -90,7 +100,8 @@ fi
 banner "cross build (mingw-w64, Release)"
 if cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
         -DCMAKE_BUILD_TYPE=Release >"$RESULTS/win-configure.log" 2>&1; then
-    cmake --build "$BUILD/win" -j"$JOBS" -- -k || step_failed "cross build"
+    # shellcheck disable=SC2046
+    cmake --build "$BUILD/win" -j"$JOBS" -- $(keep_going "$BUILD/win") || step_failed "cross build"
 else
     cat "$RESULTS/win-configure.log"
     step_failed "cross configure"

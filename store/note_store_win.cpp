@@ -18,6 +18,7 @@ TextCapacity ReadEditorText(HWND window) {
 }
 
 bool SavePageText(HWND window, NoteSlot* slot) {
+  BackUpStoreForToday(gSettingsFileName);
   WriteSettingsValue(gSettingsFileName, slot->sectionName, PageTitleKey(slot->currentPage).text,
                      slot->pageTitles[slot->currentPage]);
   const PageKey key = PageTextKey(slot->currentPage);
@@ -40,6 +41,7 @@ bool SavePageText(HWND window, NoteSlot* slot) {
 }
 
 bool SaveNote(HWND window, NoteSlot* slot) {
+  BackUpStoreForToday(gSettingsFileName);
   RECT rect;
   GetWindowRect(window, &rect);
   NoteSettings settings;

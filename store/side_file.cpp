@@ -300,6 +300,7 @@ static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dro
 bool WriteSideText(const char* section, const char* key, const char* value,
                    const char* settingsFile) {
   DropReadSnapshot();
+  BackUpStoreForToday(settingsFile);
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
   char match[kSideKeySize];

@@ -12,6 +12,8 @@
 //   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot      (read_snapshot.cpp)
 //   FindSectionValue, IsSectionFindable                        (settings_section.cpp)
 //   FitTextBuffersToStore                                      (buffer_fit.cpp)
+//   BackUpStoreForToday, ForgetDailyBackupForTests,
+//   kBackupFolderName, kBackupDaysKept                         (daily_backup.cpp)
 #pragma once
 #include "platform/kernel32.h"
 
@@ -156,3 +158,15 @@ void RecoverSideFile(const char* settingsFile);
 // Whether a side file path (and its temporary file's) can be formed for this settings file
 // name, by the rule every read and write uses; without one no page can be saved.
 bool CanStoreTexts(const char* settingsFile);
+
+// ---- daily_backup.cpp -----------------------------------------------------------------
+// Called first by every save. On the first call of a day for this settings file it copies
+// the settings file and the side file, as they stand, into the day's folder (YYYY-MM-DD) in
+// NoterraBackup beside them; a copy already there, from an earlier run that day, is kept.
+// Then all but the newest kBackupDaysKept day folders go, today's always kept. Every failure
+// is passed over: the save goes on whatever happens here. The day is TodayLocalDate().
+extern const char kBackupFolderName[];   // "NoterraBackup"
+const int kBackupDaysKept = 7;
+void BackUpStoreForToday(const char* settingsFile);
+// Tests: the next call copies again, as the first call of a new run would.
+void ForgetDailyBackupForTests();

@@ -2,6 +2,8 @@
 // stand-in, under Wine the real KERNEL32.
 #include "store_fixture.h"
 
+#include <algorithm>
+
 namespace store_test {
 namespace {
 
@@ -124,6 +126,62 @@ TEST_F(PlatformFiles, InjectedFaultFailsTheNthCallOnceOrForGood) {
   }
 }
 #endif
+
+TEST_F(PlatformFiles, CopyKeepsOrReplacesTheCopyAsAsked) {
+  std::string from = InWindows(stem_ + ".SRC");
+  std::string to = InWindows(stem_ + ".CPY");
+  std::string folder = InWindows(stem_ + ".DIR");
+  Track(from);
+  Track(to);
+  WriteBytes(from, std::string("first\0bytes", 11));
+  EXPECT_TRUE(CopyFileA(from.c_str(), to.c_str(), TRUE));
+  EXPECT_EQ(ReadBytes(to), std::string("first\0bytes", 11));
+  WriteBytes(from, "second");
+  EXPECT_FALSE(CopyFileA(from.c_str(), to.c_str(), TRUE));
+  EXPECT_EQ(ReadBytes(to), std::string("first\0bytes", 11));
+  EXPECT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE));
+  EXPECT_EQ(ReadBytes(to), "second");
+  EXPECT_EQ(ReadBytes(from), "second");
+
+  MakeFolder(folder);
+  EXPECT_FALSE(CopyFileA(from.c_str(), folder.c_str(), FALSE));
+  EXPECT_FALSE(CopyFileA(folder.c_str(), to.c_str(), FALSE));
+  EXPECT_TRUE(DeleteFileA(from.c_str()));
+  EXPECT_FALSE(CopyFileA(from.c_str(), to.c_str(), FALSE));
+  EXPECT_EQ(ReadBytes(to), "second");
+}
+
+TEST_F(PlatformFiles, FindListsTheMatchesOfTheLastComponent) {
+  std::string folder = InWindows(stem_ + ".LST");
+  MakeFolder(folder);
+  for (const char* name : {"A.TXT", "b.txt", "c.dat"}) {
+    Track(folder + "\\" + name);
+    WriteBytes(folder + "\\" + name, name);
+  }
+  MakeFolder(folder + "\\SUB");
+  auto list = [&](const char* pattern) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\" + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+      return names;
+    }
+    do {
+      bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      names.push_back(std::string(found.cFileName) + (isFolder ? "/" : ""));
+    } while (FindNextFileA(search, &found));
+    EXPECT_TRUE(FindClose(search));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  typedef std::vector<std::string> Names;
+  EXPECT_EQ(list("*"), Names({"../", "./", "A.TXT", "SUB/", "b.txt", "c.dat"}));
+  EXPECT_EQ(list("*.txt"), Names({"A.TXT", "b.txt"}));
+  EXPECT_EQ(list("?.DAT"), Names({"c.dat"}));
+  EXPECT_EQ(list("s*"), Names({"SUB/"}));
+  EXPECT_EQ(list("*.none"), Names());
+  EXPECT_EQ(list("missing\\*"), Names());
+}
 
 }  // namespace
 }  // namespace store_test

@@ -1,7 +1,7 @@
 // Scratch store files for the store and platform tests. Natively a fresh folder stands in
 // for the Windows directory; under Wine the prefix's own Windows directory is used with
 // names made unique by the process id and a counter. Every file and folder a test creates
-// through the fixture is removed afterwards.
+// through the fixture is removed afterwards, and so are the daily copies its saves made.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -118,10 +118,12 @@ class StoreFixture : public ::testing::Test {
     NativeFailCall(0, false);
     NativeFailGlobalAllocAfter(-1);
     NativeFailFileWritesAfter(-1);
+    NativeFailFileCopiesAfter(-1);
 #endif
     FreeTextBuffers();
     gPageSize = kDefaultPageSize;
     strcpy(gSettingsFileName, kDefaultSettingsFileName);
+    RemoveDailyCopies();
     for (size_t i = files_.size(); i-- > 0;) {
       DeleteFileA(files_[i].c_str());
     }
@@ -149,6 +151,12 @@ class StoreFixture : public ::testing::Test {
     sidePath_ = stem + "DAT";
     tempPath_ = stem + "$$$";
     damagedPath_ = DamagedCopyPath(0);
+    size_t separator = settingsPath_.find_last_of("\\/");
+    if (separator != std::string::npos) {
+      storeFolders_.push_back(settingsPath_.substr(0, separator));
+      storeNames_.push_back(settingsPath_.substr(separator + 1));
+      storeNames_.push_back(sidePath_.substr(separator + 1));
+    }
     Track(settingsPath_);
     Track(sidePath_);
     Track(tempPath_);
@@ -242,7 +250,33 @@ class StoreFixture : public ::testing::Test {
   std::string tempPath_;
   std::string damagedPath_;   // the first name a damaged side file is set aside under
 
+  // <store folder>\NoterraBackup\<day>\ of every store the test used: its copies go, then
+  // every folder left empty.
+  void RemoveDailyCopies() {
+    for (const std::string& folder : storeFolders_) {
+      std::string backups = folder + "\\" + kBackupFolderName;
+      WIN32_FIND_DATAA found;
+      HANDLE search = FindFirstFileA((backups + "\\*").c_str(), &found);
+      if (search != INVALID_HANDLE_VALUE) {
+        do {
+          std::string day = backups + "\\" + found.cFileName;
+          bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+          if (isFolder && found.cFileName[0] != '.') {
+            for (const std::string& name : storeNames_) {
+              DeleteFileA((day + "\\" + name).c_str());
+            }
+            RemoveDirectoryA(day.c_str());
+          }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+      }
+      RemoveDirectoryA(backups.c_str());
+    }
+  }
+
  private:
+  std::vector<std::string> storeFolders_;
+  std::vector<std::string> storeNames_;
   std::vector<std::string> files_;
   std::vector<std::string> folders_;
   std::string nativeFolder_;

@@ -487,7 +487,8 @@ class Desktop:
         try:
             wait_until(ready, timeout)
         except WaitTimeout:
-            raise WaitTimeout("keys for %r: the keyboard stayed with %r" % (into, last[0] if last else None)) from None
+            raise WaitTimeout("keys for %r: the keyboard stayed with %r"
+                              % (into, last[0] if last else None)) from None
 
     def keys(self, *combos, into):
         self.wait_focus(into)

@@ -92,11 +92,10 @@ def test_an_exit_key_on_a_green_note_with_text_asks_and_enter_keeps_it(desktop, 
     wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
     green = open_note_by_icon(desktop, GREEN_TITLE, GREEN_CLASS)
     replace_text(desktop, green, "green, typed")
-    desktop.keys(key)
+    desktop.keys(key, into=editor_of(desktop, green))
     box = wait_question(desktop, green)
     assert box.title == GREEN_TITLE
-    desktop.wait_foreground(box.hwnd)
-    desktop.keys("enter")
+    desktop.keys("enter", into=box.hwnd)
     desktop.wait_gone(box.hwnd)
     assert desktop.window(green.hwnd).visible
     assert desktop.text(green.hwnd, EDITOR_ID) == "green, typed"

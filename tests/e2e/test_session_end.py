@@ -5,8 +5,8 @@ answered."""
 import subprocess
 
 from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE
-from note_ui import (GREEN_CLASS, GREEN_TITLE, open_note_by_icon, settings, stored_texts, wait_icons,
-                     write_notes)
+from note_ui import (GREEN_CLASS, GREEN_TITLE, editor_of, open_note_by_icon, settings, stored_texts,
+                     wait_icons, write_notes)
 
 # Past the default page size of 2048, so that the buffers grow and PageSize with them.
 LONG_LINE_COUNT = 45
@@ -22,7 +22,7 @@ def end_session(desktop):
 
 def type_into(desktop, note, before, text):
     """Types text (CR for Enter) after the editor's `before`; the editor shows CR LF."""
-    desktop.type_text(text)
+    desktop.type_text(text, into=editor_of(desktop, note))
     desktop.wait_text(note.hwnd, before + text.replace("\r", "\r\n"), control_id=EDITOR_ID, timeout=30)
 
 

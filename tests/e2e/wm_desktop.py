@@ -11,6 +11,7 @@ A WmDesktop is a harness.Desktop: the files, the windows and the probe, input (k
 click, xdo_*) and screenshots work as documented in harness.py; the Wine windows are X
 top-levels here, managed by openbox. What differs:
     start_noterra(*args) -> WineProcess   scripts/launch.sh NOTERRA.EXE args, as run.sh starts it
+    start_command(argv, **env) -> WineProcess   any command in the session, env changed for it
     panel_rect() -> (l, t, r, b)          tint2's panel window on the screen
     tray_icons() -> [TrayIcon]            the icons docked in the panel's systray, rightmost (the
                                           first added) first; each icon's text is the tip of the
@@ -21,6 +22,7 @@ top-levels here, managed by openbox. What differs:
     x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
 Module functions:
     selection_owner(display, name) -> X window id of the owner of a selection, 0 when none
+    parse_tree(text) -> [XWindow]         the windows of `xwininfo -root -tree` output
 
 Set-up order, each step waited for with a bounded poll: Xvfb; openbox (it sets
 _NET_SUPPORTING_WM_CHECK on the root); tint2 (it owns _NET_SYSTEM_TRAY_S0), so Wine docks its
@@ -219,9 +221,15 @@ class WmDesktop(harness.Desktop):
         exe = harness.exe_path("noterra")
         if not exe.exists():
             raise FileNotFoundError("%s is not built (run scripts/test.sh or build build/win)" % exe)
-        popen = subprocess.Popen([str(LAUNCHER), str(exe), *map(str, args)], env=self.env,
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        process = harness.WineProcess(popen, exe.name)
+        return self.start_command([LAUNCHER, exe, *args])
+
+    def start_command(self, argv, **env):
+        """Any command in the session (the installed `noterra`, say), with these variables
+        changed for it."""
+        popen = subprocess.Popen([str(arg) for arg in argv], env=dict(self.env, **env),
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        process = harness.WineProcess(popen, pathlib.Path(str(argv[0])).name)
         self.processes.append(process)
         return process
 

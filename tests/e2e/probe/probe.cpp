@@ -379,12 +379,25 @@ static int TypeUnicode(int argc, char** argv)
     return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size() ? 0 : 1;
 }
 
-static INPUT MouseInput(DWORD flags)
+// Absolute coordinates run from 0 to 65536 across the primary screen; rounding up lands the
+// event on exactly the pixel asked for.
+static LONG AbsoluteCoordinate(int pixel, int screenSize)
+{
+    const LONG kAbsoluteRange = 65536;
+    return static_cast<LONG>((static_cast<long long>(pixel) * kAbsoluteRange + screenSize - 1) / screenSize);
+}
+
+// Every event of a click carries the point itself: a motion the window system reports late
+// (from the previous click, on a busy machine) can move the cursor between a bare move and
+// the button events, and the click would land there.
+static INPUT MouseInput(DWORD flags, int x, int y)
 {
     INPUT input;
     std::memset(&input, 0, sizeof input);
     input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = AbsoluteCoordinate(x, GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = AbsoluteCoordinate(y, GetSystemMetrics(SM_CYSCREEN));
     return input;
 }
 
@@ -418,8 +431,8 @@ static int Click(int argc, char** argv, bool clickAfterMove)
     }
     std::vector<INPUT> inputs;
     for (int i = 0; i < clicks; ++i) {
-        inputs.push_back(MouseInput(down));
-        inputs.push_back(MouseInput(up));
+        inputs.push_back(MouseInput(down, x, y));
+        inputs.push_back(MouseInput(up, x, y));
     }
     return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size() ? 0 : 1;
 }
