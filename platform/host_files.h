@@ -2,7 +2,8 @@
 // files by default, or an in-memory file set for the fuzzers, where an execution that
 // creates, renames and deletes files makes no system call at all (native builds only).
 //   HostOpen, HostRead, HostWrite, HostSeek, HostTruncate, HostClose, HostSync, HostFileStat,
-//   HostStat, HostLinkStat, HostUnlink, HostRename, HostMakeDirectory, HostRemoveDirectory
+//   HostStat, HostLinkStat, HostUnlink, HostRename, HostMakeDirectory, HostRemoveDirectory,
+//   HostListDirectory
 //   HostReadFile, HostWriteFile
 //   NativeUseMemoryFiles, NativeClearMemoryFiles
 #pragma once
@@ -10,6 +11,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // Each call takes and returns what its POSIX namesake does, errno included.
 int HostOpen(const char* path, int flags, mode_t mode = 0);
@@ -27,6 +29,8 @@ int HostUnlink(const char* path);
 int HostRename(const char* from, const char* to);
 int HostMakeDirectory(const char* path, mode_t mode);
 int HostRemoveDirectory(const char* path);
+// The names in a folder as readdir gives them, "." and ".." included; -1 and errno otherwise.
+int HostListDirectory(const char* path, std::vector<std::string>* names);
 
 // A whole file in and out, as the private-profile functions want it.
 bool HostReadFile(const char* path, std::string* content);

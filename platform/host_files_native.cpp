@@ -1,12 +1,14 @@
 // The host file calls of the native KERNEL32 stand-in, each sent to the host's own files or
 // to the in-memory set (memory_files_native.cpp), and whole-file reads and writes on top.
 //   HostOpen, HostRead, HostWrite, HostSeek, HostTruncate, HostClose, HostSync, HostFileStat,
-//   HostStat, HostLinkStat, HostUnlink, HostRename, HostMakeDirectory, HostRemoveDirectory
+//   HostStat, HostLinkStat, HostUnlink, HostRename, HostMakeDirectory, HostRemoveDirectory,
+//   HostListDirectory
 //   HostReadFile, HostWriteFile, NativeUseMemoryFiles, NativeClearMemoryFiles
 #include "platform/host_files.h"
 
 #include "platform/memory_files.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -94,6 +96,23 @@ int HostMakeDirectory(const char* path, mode_t mode) {
 
 int HostRemoveDirectory(const char* path) {
   return InMemory() ? MemoryRemoveDirectory(path) : rmdir(path);
+}
+
+int HostListDirectory(const char* path, std::vector<std::string>* names) {
+  if (InMemory()) {
+    return MemoryListDirectory(path, names);
+  }
+  DIR* folder = opendir(path);
+  if (folder == nullptr) {
+    return -1;
+  }
+  names->clear();
+  struct dirent* entry;
+  while ((entry = readdir(folder)) != nullptr) {
+    names->push_back(entry->d_name);
+  }
+  closedir(folder);
+  return 0;
 }
 
 bool HostReadFile(const char* path, std::string* content) {

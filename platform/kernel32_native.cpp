@@ -15,7 +15,6 @@
 #include "platform/native_paths.h"
 
 #include <ctype.h>
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -25,6 +24,10 @@
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <new>
+#include <string>
+#include <vector>
 
 static const UINT kLongIoError = (UINT)-1;
 static const mode_t kNewFileMode = 0666;
@@ -506,7 +509,7 @@ void NativeFailFileCopiesAfter(int allowed) {
 static bool CopyDescriptor(int from, int to) {
   char chunk[kCopyChunkSize];
   for (;;) {
-    ssize_t got = read(from, chunk, sizeof chunk);
+    ssize_t got = HostRead(from, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -518,7 +521,7 @@ static bool CopyDescriptor(int from, int to) {
     }
     ssize_t done = 0;
     while (done < got) {
-      ssize_t put = write(to, chunk + done, (size_t)(got - done));
+      ssize_t put = HostWrite(to, chunk + done, (size_t)(got - done));
       if (put < 0 && errno == EINTR) {
         continue;
       }
@@ -545,38 +548,43 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR copy, BOOL failIfExists) {
   if (sCopiesAllowed > 0) {
     --sCopiesAllowed;
   }
-  int from = open(hostFrom, O_RDONLY | O_CLOEXEC);
+  int from = HostOpen(hostFrom, O_RDONLY | O_CLOEXEC);
   if (from < 0) {
     return FALSE;
   }
   struct stat info;
-  if (IsDirectoryDescriptor(from) || (stat(hostTo, &info) == 0 && S_ISDIR(info.st_mode))) {
-    close(from);
+  if (IsDirectoryDescriptor(from) || (HostStat(hostTo, &info) == 0 && S_ISDIR(info.st_mode))) {
+    HostClose(from);
     return FALSE;
   }
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
-  int to = open(hostTo, flags, kNewFileMode);
+  if (failIfExists && HostLinkStat(hostTo, &info) == 0) {
+    HostClose(from);
+    return FALSE;
+  }
+  int to = HostOpen(hostTo, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   if (to < 0) {
-    close(from);
+    HostClose(from);
     return FALSE;
   }
   bool copied = CopyDescriptor(from, to);
-  close(from);
-  if (close(to) != 0) {
+  HostClose(from);
+  if (HostClose(to) != 0) {
     copied = false;
   }
   if (!copied) {
-    unlink(hostTo);
+    HostUnlink(hostTo);
   }
   return copied ? TRUE : FALSE;
 }
 
-// A search is a handle to this record: the open folder and the last component to match.
+// A search is a handle to this record: the folder's names, read when the search began, and
+// the last component to match.
 struct NativeSearch {
   unsigned magic;
-  DIR* folder;
-  char folderPath[kHostPathSize];
-  char pattern[MAX_PATH];
+  std::vector<std::string> names;
+  size_t next;
+  std::string folderPath;
+  std::string pattern;
 };
 static const unsigned kSearchMagic = 0x46696E64u;
 
@@ -603,21 +611,20 @@ static bool MatchesPattern(const char* pattern, const char* name) {
 }
 
 static BOOL NextMatch(NativeSearch* search, WIN32_FIND_DATAA* found) {
-  struct dirent* entry;
-  while ((entry = readdir(search->folder)) != nullptr) {
-    if (strlen(entry->d_name) >= sizeof found->cFileName ||
-        !MatchesPattern(search->pattern, entry->d_name)) {
+  while (search->next < search->names.size()) {
+    const std::string& name = search->names[search->next++];
+    if (name.size() >= sizeof found->cFileName ||
+        !MatchesPattern(search->pattern.c_str(), name.c_str())) {
       continue;
     }
-    char entryPath[kHostPathSize];
-    int length = snprintf(entryPath, sizeof entryPath, "%s/%s", search->folderPath, entry->d_name);
+    std::string entryPath = search->folderPath + "/" + name;
     struct stat info;
-    if (length < 0 || (size_t)length >= sizeof entryPath || stat(entryPath, &info) != 0) {
+    if (entryPath.size() >= kHostPathSize || HostStat(entryPath.c_str(), &info) != 0) {
       continue;
     }
     found->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY
                                                     : FILE_ATTRIBUTE_NORMAL;
-    strcpy(found->cFileName, entry->d_name);
+    strcpy(found->cFileName, name.c_str());
     return TRUE;
   }
   return FALSE;
@@ -638,29 +645,26 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found) {
   }
   char* slash = strrchr(hostPattern, '/');
   const char* last = slash != nullptr ? slash + 1 : hostPattern;
-  if (last[0] == '\0' || strlen(last) >= sizeof(NativeSearch::pattern)) {
+  if (last[0] == '\0' || strlen(last) >= MAX_PATH) {
     return INVALID_HANDLE_VALUE;
   }
-  NativeSearch* search = static_cast<NativeSearch*>(malloc(sizeof(NativeSearch)));
+  NativeSearch* search = new (std::nothrow) NativeSearch();
   if (search == nullptr) {
     return INVALID_HANDLE_VALUE;
   }
-  strcpy(search->pattern, last);
+  search->pattern = last;
   if (slash == nullptr) {
-    strcpy(search->folderPath, ".");
+    search->folderPath = ".";
   } else if (slash == hostPattern) {
-    strcpy(search->folderPath, "/");
+    search->folderPath = "/";
   } else {
     *slash = '\0';
-    strcpy(search->folderPath, hostPattern);
+    search->folderPath = hostPattern;
   }
-  search->folder = opendir(search->folderPath);
-  if (search->folder == nullptr) {
-    free(search);
-    return INVALID_HANDLE_VALUE;
-  }
+  search->next = 0;
   search->magic = kSearchMagic;
-  if (!NextMatch(search, found)) {
+  if (HostListDirectory(search->folderPath.c_str(), &search->names) != 0 ||
+      !NextMatch(search, found)) {
     FindClose(search);
     return INVALID_HANDLE_VALUE;
   }
@@ -681,7 +685,6 @@ BOOL FindClose(HANDLE handle) {
     return FALSE;
   }
   search->magic = 0;
-  closedir(search->folder);
-  free(search);
+  delete search;
   return TRUE;
 }

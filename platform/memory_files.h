@@ -4,10 +4,13 @@
 // as a descriptor does.
 //   MemoryOpen, MemoryRead, MemoryWrite, MemorySeek, MemoryTruncate, MemoryClose,
 //   MemoryFileStat, MemoryStat, MemoryUnlink, MemoryRename, MemoryMakeDirectory,
-//   MemoryRemoveDirectory, MemoryClear
+//   MemoryRemoveDirectory, MemoryListDirectory, MemoryClear
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include <string>
+#include <vector>
 
 int MemoryOpen(const char* path, int flags);
 ssize_t MemoryRead(int descriptor, void* buffer, size_t count);
@@ -21,4 +24,6 @@ int MemoryUnlink(const char* path);
 int MemoryRename(const char* from, const char* to);
 int MemoryMakeDirectory(const char* path);
 int MemoryRemoveDirectory(const char* path);
+// The names in a folder, "." and ".." first, as readdir gives them; -1 and errno otherwise.
+int MemoryListDirectory(const char* path, std::vector<std::string>* names);
 void MemoryClear();

@@ -406,6 +406,28 @@ int MemoryRemoveDirectory(const char* path) {
   return 0;
 }
 
+int MemoryListDirectory(const char* path, std::vector<std::string>* names) {
+  std::string name;
+  if (!Normalise(path, &name)) {
+    return Fail(ENOENT);
+  }
+  if (!IsDirectory(name)) {
+    return Fail(Find(name) != nullptr ? ENOTDIR : ENOENT);
+  }
+  names->clear();
+  names->push_back(".");
+  names->push_back("..");
+  std::string prefix = name == "/" ? name : name + "/";
+  std::map<std::string, std::shared_ptr<Node>>::iterator child = sNodes.lower_bound(prefix);
+  for (; child != sNodes.end() && child->first.compare(0, prefix.size(), prefix) == 0; ++child) {
+    std::string rest = child->first.substr(prefix.size());
+    if (!rest.empty() && rest.find('/') == std::string::npos) {
+      names->push_back(rest);
+    }
+  }
+  return 0;
+}
+
 void MemoryClear() {
   sNodes.clear();
   sHandles.clear();
