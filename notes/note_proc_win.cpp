@@ -82,14 +82,18 @@ static void OnGetMinMaxInfo(HWND window, MINMAXINFO* info) {
 
 // Only keyboard or program activation moves the focus: a click that activates the note
 // already lands where the user clicked. Any activation makes it the note the user works in,
-// which One-tray commands act on.
-static void OnActivate(HWND window, WPARAM wParam) {
+// which One-tray commands act on. The system's own handling comes first, because it gives
+// the focus to the note window itself: after it, keys typed once a dialog has closed would
+// reach no editor.
+static LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = DefWindowProcA(window, WM_ACTIVATE, wParam, lParam);
   if (LOWORD(wParam) != WA_INACTIVE) {
     RememberWorkedInNote(window);
   }
   if (LOWORD(wParam) == WA_ACTIVE) {
     SetFocus(Editor(window));
   }
+  return result;
 }
 
 static void ShowNote(NoteSlot* slot) {
@@ -363,7 +367,7 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: OnSize(window, lParam); break;
     case WM_MOVE: MarkShownIfMoved(window); break;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(window, reinterpret_cast<MINMAXINFO*>(lParam)); break;
-    case WM_ACTIVATE: OnActivate(window, wParam); break;
+    case WM_ACTIVATE: return OnActivate(window, wParam, lParam);
     case WM_CLOSE:
       if (!gShuttingDown) {
         return OnClose(window);

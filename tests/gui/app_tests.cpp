@@ -223,6 +223,22 @@ TEST_F(AppTest, CloseSavesHidesAndUpdatesMenu) {
   EXPECT_NE(side.find("  x"), std::string::npos);
 }
 
+// After a dialog the note owns has closed, the note is active again and the keys the user
+// types must reach its editor, not the note window around it.
+TEST_F(AppTest, TheEditorHasTheKeyboardAgainWhenADialogOfTheNoteCloses) {
+  Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "text"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& main = gNoteSlots[kMainSlot];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(main.window) != 0; }));
+  HWND editor = GetDlgItem(main.window, IDE_NOTE_EDITOR);
+  ASSERT_TRUE(RunWithDialog([&] { Command(main.window, IDM_ABOUT); },
+                            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDOK, 0); }));
+  EXPECT_TRUE(PumpMessagesUntil([&] { return GetActiveWindow() == main.window; }));
+  EXPECT_TRUE(PumpMessagesUntil([&] { return GetFocus() == editor; }))
+      << "the keyboard stayed with window " << GetFocus();
+}
+
 TEST_F(AppTest, ANoteWhosePageCannotBeStoredStaysOnScreen) {
   Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "stored"}}));
   AppRun run(ini_);
