@@ -4,6 +4,7 @@
 //   SlotIndex, SlotOfNoteWindow, IsNoteWindow,
 //   SetMenuItemState                                           (slots_win.cpp)
 //   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
+//   PrepareNoteClass, UnregisterNoteClasses                    (note_classes_win.cpp)
 #pragma once
 #include <windows.h>
 
@@ -74,3 +75,8 @@ const UINT kMenuItemInfoSize = 44;
 bool RunStartup(HINSTANCE instance, const char* commandLine);
 void RunMessageLoop();
 void RunShutdown();
+
+// Loads the slot's two icons and registers its window class, once per run; the slot's
+// icons are valid from then on. UnregisterNoteClasses undoes the registrations at shutdown.
+void PrepareNoteClass(int index);
+void UnregisterNoteClasses();
