@@ -27,6 +27,7 @@ static std::vector<std::string> KeysNamedIn(const std::string& text) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_store::StartExecution();
   // A settings file holds text: a NUL would end a value early in one answer and not the other.
   std::string text(reinterpret_cast<const char*>(data), size);
   for (char& c : text) {
