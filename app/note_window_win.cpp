@@ -102,6 +102,7 @@ void CreateNoteWindow(int index) {
   slot->chosenPage = -1;
   slot->isPreviewing = 0;
   slot->wasShown = 0;
+  PrepareNoteClass(index);
   const NoteGeometry g = ReadNote(slot, index);
   slot->font = CreateFontIndirectA(&slot->logFont);
   SetUpMenus(slot, index);

@@ -4,6 +4,7 @@
 //   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow,
 //   SetMenuItemState                                           (slots_win.cpp)
 //   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
+//   PrepareNoteClass, UnregisterNoteClasses                    (note_classes_win.cpp)
 #pragma once
 #include <windows.h>
 
@@ -83,3 +84,8 @@ bool RunStartup(HINSTANCE instance, const char* commandLine);
 void RunMessageLoop();
 // False, with the run to go on, when a note could not be stored: it is on screen with its text.
 bool RunShutdown();
+
+// Loads the slot's two icons and registers its window class, once per run; the slot's
+// icons are valid from then on. UnregisterNoteClasses undoes the registrations at shutdown.
+void PrepareNoteClass(int index);
+void UnregisterNoteClasses();

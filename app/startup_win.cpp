@@ -13,21 +13,6 @@
 static const char kProbeClass[] = "MemoraClass";
 static const char kProbeTitle[] = "Noterra";
 
-// Registration and unregistration order of the four classes, with the slot each serves; the
-// icons are loaded in the same order.
-static const int kClassOrder[kSlotCount] = {0, 3, 1, 2};
-
-struct SlotIcons {
-  const char* empty;
-  const char* full;
-};
-static const SlotIcons kSlotIcons[kSlotCount] = {
-    {RES_ICON_MAIN_EMPTY, RES_ICON_MAIN_FULL},
-    {RES_ICON_GREEN_EMPTY, RES_ICON_GREEN_FULL},
-    {RES_ICON_BLUE_EMPTY, RES_ICON_BLUE_FULL},
-    {RES_ICON_RED_EMPTY, RES_ICON_RED_FULL},
-};
-
 // A command-line name that cannot be held whole is refused rather than cut: a cut name
 // would read and overwrite some other file. So is one whose side file has no path (a name
 // too short to take the suffix, or a path too long): no page could ever be saved, and the
@@ -56,37 +41,6 @@ static void ReadToolWindow() {
       ParseLong(gStoredBuffer) != 0) {
     SetUpCaptionLayout(true);
     gToolWindow = 1;
-  }
-}
-
-// Icons are loaded in the classes' order, then handed to the slots.
-static void LoadSlotIcons(HICON icons[kSlotCount][2]) {
-  for (int i = 0; i < kSlotCount; ++i) {
-    const int slot = kClassOrder[i];
-    icons[slot][0] = LoadIconA(gInstance, kSlotIcons[slot].empty);
-    icons[slot][1] = LoadIconA(gInstance, kSlotIcons[slot].full);
-  }
-}
-
-static void RegisterNoteClasses(HICON icons[kSlotCount][2]) {
-  for (int i = 0; i < kSlotCount; ++i) {
-    const int slot = kClassOrder[i];
-    WNDCLASSA wc;
-    ZeroMemory(&wc, sizeof(wc));
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = MyProc;
-    wc.hInstance = gInstance;
-    wc.hIcon = icons[slot][1];
-    wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
-    wc.hbrBackground = gNoteBrush;
-    wc.lpszClassName = kSlotIdentities[slot].className;
-    RegisterClassA(&wc);
-  }
-}
-
-static void UnregisterNoteClasses() {
-  for (int i = 0; i < kSlotCount; ++i) {
-    UnregisterClassA(kSlotIdentities[kClassOrder[i]].className, gInstance);
   }
 }
 
@@ -136,14 +90,11 @@ bool RunStartup(HINSTANCE instance, const char* commandLine) {
   SetUpColoursAndBrushes();
 
   gInstance = instance;
-  HICON icons[kSlotCount][2];
-  LoadSlotIcons(icons);
-  RegisterNoteClasses(icons);
   for (int i = 0; i < kSlotCount; ++i) {
     gNoteSlots[i].isEmpty = 0;
-    gNoteSlots[i].iconEmpty = icons[i][0];
-    gNoteSlots[i].iconFull = icons[i][1];
   }
+  // The coloured notes' classes wait for their first note (CreateNoteWindow).
+  PrepareNoteClass(kMainSlot);
   gAccelTable = LoadAcceleratorsA(gInstance, RES_ACCELERATORS);
   RegisterTaskbarRestart();
 

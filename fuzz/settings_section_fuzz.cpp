@@ -41,11 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kSections[] = {"Memora", "memora green", ""};
   const std::vector<std::string> keys = KeysNamedIn(text);
   BeginReadSnapshot(kSettings);
-  for (const char* section : kSections) {
-    for (const std::string& key : keys) {
-      for (DWORD bufferSize : kSizes) {
-        std::vector<char> expected(bufferSize, '#');
-        std::vector<char> held(bufferSize, '#');
+  for (DWORD bufferSize : kSizes) {
+    // Exactly the size asked for, so the sanitizer sees a write past its end.
+    std::vector<char> expected(bufferSize);
+    std::vector<char> held(bufferSize);
+    for (const char* section : kSections) {
+      for (const std::string& key : keys) {
+        memset(expected.data(), '#', bufferSize);
+        memset(held.data(), '#', bufferSize);
         DWORD expectedCount = GetPrivateProfileStringA(section, key.c_str(), "", expected.data(),
                                                        bufferSize, kSettings);
         DWORD heldCount = ReadSettingsValue(kSettings, section, key.c_str(), held.data(),

@@ -1,5 +1,6 @@
 // Fuzzes the start-up sizing against any side file: once it has seen the file, no stored
-// text is cut when read into the page buffer or decoded into the editor's.
+// text is cut when read into the page buffer or decoded into the editor's. The reads are
+// made under a held snapshot, as start-up makes them.
 #include "fuzz_store_files.h"
 #include "store/store.h"
 
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kKeys[] = {"Text0", "Text1", "Text9"};
   static const char* const kSections[] = {"Memora", "Memora Green"};
   gPageSize = kDefaultPageSize;
+  BeginReadSnapshot(kSettings);
   if (!FitTextBuffersToStore(kSettings)) {
     abort();
   }
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  EndReadSnapshot();
   FreeTextBuffers();
   return 0;
 }

@@ -43,9 +43,29 @@ static std::string Trimmed(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-static bool SameName(const std::string& stored, const char* wanted) {
-  std::string trimmedWanted = Trimmed(wanted);
-  return strcasecmp(stored.c_str(), trimmedWanted.c_str()) == 0;
+// A wanted name with its blanks trimmed, found once per lookup rather than per line compared.
+struct WantedName {
+  const char* text;
+  size_t length;
+};
+
+static WantedName TrimmedName(const char* name) {
+  size_t length = strlen(name);
+  while (length > 0 && IsBlank(name[0])) {
+    ++name;
+    --length;
+  }
+  while (length > 0 && IsBlank(name[length - 1])) {
+    --length;
+  }
+  WantedName wanted = {name, length};
+  return wanted;
+}
+
+// Compared as C strings, as the names are handed in: a stored name ends at a NUL it holds.
+static bool SameName(const std::string& stored, const WantedName& wanted) {
+  return strncasecmp(stored.c_str(), wanted.text, wanted.length) == 0 &&
+         stored.c_str()[wanted.length] == '\0';
 }
 
 static bool ResolveProfilePath(const char* fileName, char* hostPath, size_t size) {
@@ -70,78 +90,116 @@ static bool ResolveProfilePath(const char* fileName, char* hostPath, size_t size
   return ToHostPath(windowsPath, hostPath, size);
 }
 
+// The text between begin and end without the blanks around it.
+static std::string TrimmedRange(const std::string& text, size_t begin, size_t end) {
+  while (begin < end && IsBlank(text[begin])) {
+    ++begin;
+  }
+  while (end > begin && IsBlank(text[end - 1])) {
+    --end;
+  }
+  return text.substr(begin, end - begin);
+}
+
+static void ParseLineInto(std::string raw, ProfileLine* line) {
+  line->isSection = false;
+  line->isEntry = false;
+  line->hasValue = false;
+  line->name.clear();
+  line->value.clear();
+  size_t begin = 0;
+  size_t end = raw.size();
+  while (begin < end && IsBlank(raw[begin])) {
+    ++begin;
+  }
+  while (end > begin && IsBlank(raw[end - 1])) {
+    --end;
+  }
+  if (begin < end) {
+    // "[name" without its closing bracket is an entry like any other line. Neither bracket
+    // nor "=" is a blank, so what is found from begin on lies before end.
+    size_t close = raw.find(']', begin);
+    if (raw[begin] == '[' && close != std::string::npos) {
+      line->isSection = true;
+      line->name = TrimmedRange(raw, begin + 1, close);
+    } else {
+      line->isEntry = true;
+      size_t equals = raw.find('=', begin);
+      if (equals == std::string::npos) {
+        line->name = raw.substr(begin, end - begin);
+      } else {
+        line->name = TrimmedRange(raw, begin, equals);
+        line->hasValue = true;
+        line->value = TrimmedRange(raw, equals + 1, end);
+      }
+    }
+  }
+  line->text.swap(raw);
+}
+
 static ProfileLine ParseLine(const std::string& raw) {
   ProfileLine line;
-  line.text = raw;
-  line.isSection = false;
-  line.isEntry = false;
-  line.hasValue = false;
-  std::string trimmed = Trimmed(raw);
-  if (trimmed.empty()) {
-    return line;
-  }
-  // "[name" without its closing bracket is an entry like any other line.
-  size_t close = trimmed.find(']');
-  if (trimmed[0] == '[' && close != std::string::npos) {
-    line.isSection = true;
-    line.name = Trimmed(trimmed.substr(1, close - 1));
-    return line;
-  }
-  line.isEntry = true;
-  size_t equals = trimmed.find('=');
-  if (equals == std::string::npos) {
-    line.name = trimmed;
-  } else {
-    line.name = Trimmed(trimmed.substr(0, equals));
-    line.hasValue = true;
-    line.value = Trimmed(trimmed.substr(equals + 1));
-  }
+  ParseLineInto(raw, &line);
   return line;
 }
 
+// The last settings file parsed: its path, its bytes and their lines.
+struct ParsedFile {
+  std::string path;
+  std::string content;
+  std::vector<ProfileLine> lines;
+};
+static ParsedFile sParsed;
+
 // The file is read on every call, but a content seen last time is not parsed again: a run
 // of reads from one settings file costs one parse. A file that cannot be read has no lines.
-static const std::vector<ProfileLine>& ParsedProfile(const char* hostPath) {
-  static std::string sPath;
-  static std::string sContent;
-  static std::vector<ProfileLine> sLines;
-  std::string content;
-  HostReadFile(hostPath, &content);
-  if (content == sContent && sPath == hostPath) {
-    return sLines;
+static std::vector<ProfileLine>& ParsedProfile(const char* hostPath) {
+  static std::string sRead;
+  sRead.clear();
+  HostReadFile(hostPath, &sRead);
+  if (sRead == sParsed.content && sParsed.path == hostPath) {
+    return sParsed.lines;
   }
-  sLines.clear();
+  sParsed.lines.clear();
   size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
+  while (start < sRead.size()) {
+    size_t end = sRead.find('\n', start);
     if (end == std::string::npos) {
-      end = content.size();
+      end = sRead.size();
     }
-    std::string raw = content.substr(start, end - start);
-    if (!raw.empty() && raw[raw.size() - 1] == '\r') {
-      raw.erase(raw.size() - 1);
-    }
-    sLines.push_back(ParseLine(raw));
+    size_t lineEnd = end > start && sRead[end - 1] == '\r' ? end - 1 : end;
+    sParsed.lines.emplace_back();
+    ParseLineInto(sRead.substr(start, lineEnd - start), &sParsed.lines.back());
     start = end + 1;
   }
-  sPath = hostPath;
-  sContent.swap(content);
-  return sLines;
+  sParsed.path = hostPath;
+  sParsed.content.swap(sRead);
+  return sParsed.lines;
 }
 
+// Writes the lines, changed in place in the parsed copy; that copy then stands for the file
+// when the write went through, and is dropped when it did not.
 static bool SaveProfile(const char* hostPath, const std::vector<ProfileLine>& lines) {
   std::string content;
   for (const ProfileLine& line : lines) {
     content += line.text;
     content += "\r\n";
   }
-  return HostWriteFile(hostPath, content);
+  if (!HostWriteFile(hostPath, content)) {
+    sParsed.path.clear();
+    sParsed.content.clear();
+    sParsed.lines.clear();
+    return false;
+  }
+  sParsed.content.swap(content);
+  return true;
 }
 
 // Index of the first header of the section, or lines.size().
 static size_t FindSection(const std::vector<ProfileLine>& lines, const char* section) {
+  const WantedName wanted = TrimmedName(section);
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].isSection && SameName(lines[i].name, section)) {
+    if (lines[i].isSection && SameName(lines[i].name, wanted)) {
       return i;
     }
   }
@@ -158,9 +216,10 @@ static size_t SectionEnd(const std::vector<ProfileLine>& lines, size_t header) {
 }
 
 static size_t FindKey(const std::vector<ProfileLine>& lines, size_t header, const char* key) {
+  const WantedName wanted = TrimmedName(key);
   size_t end = SectionEnd(lines, header);
   for (size_t i = header + 1; i < end; ++i) {
-    if (lines[i].isEntry && SameName(lines[i].name, key)) {
+    if (lines[i].isEntry && SameName(lines[i].name, wanted)) {
       return i;
     }
   }
@@ -317,7 +376,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   if (!ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
     return FALSE;
   }
-  std::vector<ProfileLine> lines = ParsedProfile(hostPath);
+  std::vector<ProfileLine>& lines = ParsedProfile(hostPath);
   size_t header = FindSection(lines, section);
   if (key == nullptr) {
     if (header == lines.size()) {

@@ -23,16 +23,22 @@ static DWORD BufferSizeFor(const TextNeed& need) {
   return need.length + need.marks + kPageSizeSlack + 1;
 }
 
+// The text ends at its first NUL; memchr keeps the count off the per-byte path.
 static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, bool* ended) {
-  for (DWORD i = 0; i < count && !*ended; ++i) {
-    if (bytes[i] == '\0') {
-      *ended = true;
-    } else {
-      ++need->length;
-      if (bytes[i] == kLineEndMark) {
-        ++need->marks;
-      }
+  if (*ended) {
+    return;
+  }
+  const unsigned char* nul = static_cast<const unsigned char*>(memchr(bytes, '\0', count));
+  const DWORD length = nul != nullptr ? static_cast<DWORD>(nul - bytes) : count;
+  *ended = nul != nullptr;
+  need->length += length;
+  const unsigned char* end = bytes + length;
+  for (const unsigned char* at = bytes; at < end; ++at) {
+    at = static_cast<const unsigned char*>(memchr(at, kLineEndMark, static_cast<size_t>(end - at)));
+    if (at == nullptr) {
+      break;
     }
+    ++need->marks;
   }
 }
 
@@ -68,24 +74,33 @@ static DWORD LargestSideFileNeed(const char* settingsFile) {
   return largest;
 }
 
-// A settings value's length is only known once a read comes back shorter than the buffer.
+// A settings value's length is only known once a read comes back shorter than the buffer;
+// the first, which nearly always does, needs no allocation.
 static DWORD SettingsValueNeed(const char* section, const char* key, const char* settingsFile) {
+  char first[kChunkSize];
   DWORD size = kChunkSize;
+  char* text = first;
   for (;;) {
-    char* text = static_cast<char*>(malloc(size));
-    if (text == nullptr) {
-      return 0;
-    }
     DWORD length = ReadSettingsValue(settingsFile, section, key, text, size);
-    if (length + 1 < size || size > kLongestSettingsRead) {
+    const bool whole = length + 1 < size || size > kLongestSettingsRead;
+    DWORD result = 0;
+    if (whole && length > 0) {
       TextNeed need = {0, 0};
       bool ended = false;
       CountText(reinterpret_cast<unsigned char*>(text), length, &need, &ended);
-      free(text);
-      return length == 0 ? 0 : BufferSizeFor(need);
+      result = BufferSizeFor(need);
     }
-    free(text);
+    if (text != first) {
+      free(text);
+    }
+    if (whole) {
+      return result;
+    }
     size *= 2;
+    text = static_cast<char*>(malloc(size));
+    if (text == nullptr) {
+      return 0;
+    }
   }
 }
 

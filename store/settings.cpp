@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 
 const char kDefaultSettingsFileName[] = "MEMORA.INI";
 const char kMainSection[] = "Memora";
@@ -59,9 +60,17 @@ long ParseLong(const char* text) {
   return (long)(negative ? -magnitude : magnitude);
 }
 
+// Start-up forms these keys by the hundred; a page's single digit needs no formatting call.
 static PageKey FormPageKey(const char* stem, int page) {
   PageKey key;
-  snprintf(key.text, sizeof key.text, "%s%d", stem, page);
+  const size_t stemLength = strlen(stem);
+  if (page >= 0 && page < kDecimalBase && stemLength + 2 <= sizeof key.text) {
+    memcpy(key.text, stem, stemLength);
+    key.text[stemLength] = static_cast<char>('0' + page);
+    key.text[stemLength + 1] = '\0';
+  } else {
+    snprintf(key.text, sizeof key.text, "%s%d", stem, page);
+  }
   return key;
 }
 
