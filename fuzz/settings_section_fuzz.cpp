@@ -1,6 +1,8 @@
 // Fuzzes the whole-section reads on any settings file content: for the keys the file names
-// and a few fixed ones, in buffers of several sizes, the answer found in the section equals
-// the one GetPrivateProfileStringA gives for that key alone, byte for byte and in length.
+// and a few fixed ones, the answer found in the section equals the one
+// GetPrivateProfileStringA gives for that key alone, byte for byte and in length. The first
+// input byte picks the buffer size, the rest is the settings file; over a run every size is
+// tried, and each execution costs a fifth of trying them all.
 #include "fuzz_store_files.h"
 
 #include <vector>
@@ -27,9 +29,14 @@ static std::vector<std::string> KeysNamedIn(const std::string& text) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) {
+    return 0;
+  }
   fuzz_store::StartExecution();
+  static const DWORD kSizes[] = {2, 3, 8, 80, 4096};
+  const DWORD bufferSize = kSizes[data[0] % (sizeof kSizes / sizeof kSizes[0])];
   // A settings file holds text: a NUL would end a value early in one answer and not the other.
-  std::string text(reinterpret_cast<const char*>(data), size);
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   for (char& c : text) {
     if (c == '\0') {
       c = ' ';
@@ -37,26 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz_store::WriteFile(fuzz_store::InScratch(kSettings),
                         reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  static const DWORD kSizes[] = {2, 3, 8, 80, 4096};
   static const char* const kSections[] = {"Memora", "memora green", ""};
   const std::vector<std::string> keys = KeysNamedIn(text);
   BeginReadSnapshot(kSettings);
-  for (DWORD bufferSize : kSizes) {
-    // Exactly the size asked for, so the sanitizer sees a write past its end.
-    std::vector<char> expected(bufferSize);
-    std::vector<char> held(bufferSize);
-    for (const char* section : kSections) {
-      for (const std::string& key : keys) {
-        memset(expected.data(), '#', bufferSize);
-        memset(held.data(), '#', bufferSize);
-        DWORD expectedCount = GetPrivateProfileStringA(section, key.c_str(), "", expected.data(),
-                                                       bufferSize, kSettings);
-        DWORD heldCount = ReadSettingsValue(kSettings, section, key.c_str(), held.data(),
-                                            bufferSize);
-        if (heldCount != expectedCount ||
-            memcmp(held.data(), expected.data(), expectedCount + 1) != 0) {
-          abort();
-        }
+  // Exactly the size asked for, so the sanitizer sees a write past its end.
+  std::vector<char> expected(bufferSize);
+  std::vector<char> held(bufferSize);
+  for (const char* section : kSections) {
+    for (const std::string& key : keys) {
+      memset(expected.data(), '#', bufferSize);
+      memset(held.data(), '#', bufferSize);
+      DWORD expectedCount = GetPrivateProfileStringA(section, key.c_str(), "", expected.data(),
+                                                     bufferSize, kSettings);
+      DWORD heldCount = ReadSettingsValue(kSettings, section, key.c_str(), held.data(),
+                                          bufferSize);
+      if (heldCount != expectedCount ||
+          memcmp(held.data(), expected.data(), expectedCount + 1) != 0) {
+        abort();
       }
     }
   }

@@ -116,6 +116,11 @@ int HostListDirectory(const char* path, std::vector<std::string>* names) {
 }
 
 bool HostReadFile(const char* path, std::string* content) {
+  // The memory set hands the bytes over at once: the private-profile reads of a fuzzer take
+  // a whole file on every call.
+  if (InMemory()) {
+    return MemoryReadFile(path, content);
+  }
   int descriptor = HostOpen(path, O_RDONLY | O_CLOEXEC, 0);
   if (descriptor < 0) {
     return false;

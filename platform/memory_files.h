@@ -4,7 +4,7 @@
 // as a descriptor does.
 //   MemoryOpen, MemoryRead, MemoryWrite, MemorySeek, MemoryTruncate, MemoryClose,
 //   MemoryFileStat, MemoryStat, MemoryUnlink, MemoryRename, MemoryMakeDirectory,
-//   MemoryRemoveDirectory, MemoryListDirectory, MemoryClear
+//   MemoryRemoveDirectory, MemoryListDirectory, MemoryReadFile, MemoryClear
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -26,4 +26,6 @@ int MemoryMakeDirectory(const char* path);
 int MemoryRemoveDirectory(const char* path);
 // The names in a folder, "." and ".." first, as readdir gives them; -1 and errno otherwise.
 int MemoryListDirectory(const char* path, std::vector<std::string>* names);
+// A whole file's bytes without a handle: false, with errno, as a failed open would be.
+bool MemoryReadFile(const char* path, std::string* content);
 void MemoryClear();

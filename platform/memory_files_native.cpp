@@ -428,6 +428,25 @@ int MemoryListDirectory(const char* path, std::vector<std::string>* names) {
   return 0;
 }
 
+bool MemoryReadFile(const char* path, std::string* content) {
+  static std::string name;
+  if (!Normalise(path, &name)) {
+    Fail(ENOENT);
+    return false;
+  }
+  std::shared_ptr<Node> node = Find(name);
+  if (node == nullptr) {
+    Fail(IsStandingDirectory(name) ? EISDIR : ENOENT);
+    return false;
+  }
+  if (node->isDirectory) {
+    Fail(EISDIR);
+    return false;
+  }
+  content->append(node->data);
+  return true;
+}
+
 void MemoryClear() {
   sNodes.clear();
   sHandles.clear();
