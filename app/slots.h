@@ -48,6 +48,8 @@ extern BYTE gShuttingDown;
 extern BYTE gSessionEnded;
 extern BYTE gToolWindow;
 extern BYTE gShowStartup;
+extern BYTE gOneTray;       // One-tray mode of this run
+extern BYTE gOneTrayNext;   // saved as OneTray for the next run
 
 // Fixed per-slot identity; the slot's settings section is kNoteSections[index].
 struct SlotIdentity {

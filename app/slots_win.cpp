@@ -13,6 +13,8 @@ BYTE gShuttingDown;
 BYTE gSessionEnded;
 BYTE gToolWindow;
 BYTE gShowStartup = 1;
+BYTE gOneTray;
+BYTE gOneTrayNext;
 
 const SlotIdentity kSlotIdentities[kSlotCount] = {
     {"Noterra", "MemoraClass", RES_MENU_MAIN},

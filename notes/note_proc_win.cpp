@@ -348,6 +348,16 @@ static void OnCommand(HWND window, WPARAM wParam) {
 
 // ---- dispatch -------------------------------------------------------------------------
 
+// The hourly tick: a tag that fell due brings its note up at the tag's page.
+static void OnTimer() {
+  NoteSlot* due = OnReminderTimer();
+  if (due == NULL) {
+    return;
+  }
+  ShowLoadedPage(due->window, due);
+  SendMessageA(due->window, WM_COMMAND, IDM_OPEN, 0);
+}
+
 LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (CaptionFilter(window, message, wParam, lParam, &result)) {
@@ -383,7 +393,7 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: OnCommand(window, wParam); break;
     case WM_TIMER:
       if (!gShuttingDown) {
-        OnReminderTimer(window);
+        OnTimer();
       }
       break;
     case WM_CTLCOLOREDIT: return OnCtlColorEdit(reinterpret_cast<HDC>(wParam));

@@ -3,7 +3,7 @@
 //   MyProc, SaveEveryNote                                     (note_proc_win.cpp)
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
 //   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog,
-//   ClickIntoEditor                                           (page_dialogs_win.cpp)
+//   ClickIntoEditor, ShowLoadedPage                           (page_dialogs_win.cpp)
 //   SetUpColoursAndBrushes, DeleteColourObjects, OnCtlColorEdit,
 //   OnChooseColour                                            (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
@@ -35,6 +35,9 @@ INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 // leave one alone on the desktop, acting on a note the user cannot see.
 void CancelPageDialog(const NoteSlot* slot);
 void ClickIntoEditor(HWND window);
+// Loads the slot's current page into its editor, refreshes the icon's mark and places the
+// caret, as every page change does.
+void ShowLoadedPage(HWND window, NoteSlot* slot);
 
 // ---- colours and fonts ----------------------------------------------------------------
 extern HBRUSH gNoteBrush, gCaptionBrush, gShadowBrush;

@@ -5,9 +5,6 @@
 #include <windows.h>
 #include "app/slots.h"
 
-extern BYTE gOneTray;       // One-tray mode of this run
-extern BYTE gOneTrayNext;   // saved as OneTray for the next run
-
 BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot);
 LRESULT OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam);
 void OnOneTrayCommand(HWND window);   // 223

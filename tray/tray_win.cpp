@@ -8,8 +8,6 @@
 #include "platform/front_dialogs.h"
 #include "resources/ids.h"
 
-BYTE gOneTray;
-BYTE gOneTrayNext;
 
 // The first, 88-byte form of the record: every shell since the first accepts it.
 static const DWORD kNotifyIconDataSize = 88;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/slots.h"
+#include "notes/notes.h"
 #include "platform/local_date.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
@@ -82,7 +83,7 @@ class ReminderFlow : public testing::Test {
     NoteSlot* slot = &gNoteSlots[index];
     ASSERT_TRUE(SavePageText(slot->window, slot));
     slot->currentPage = page;
-    LoadPageText(slot->window, slot);
+    ShowLoadedPage(slot->window, slot);
   }
   std::string ini_;
 };
@@ -272,7 +273,7 @@ TEST_F(ReminderFlow, TicksWithoutAChangeOfDayDoNothing) {
     PinLocalDateForTests(&c.tick);
     if (c.shuttingDown) {
       gShuttingDown = 1;
-      OnReminderTimer(gNoteSlots[kMainSlot].window);
+      OnReminderTimer();
       gShuttingDown = 0;
     } else {
       Tick();
