@@ -2,8 +2,8 @@
 # Builds everything and runs every test headless; never touches the user's own Wine prefix or
 # display. Steps: packages; the layers' include check; the print queue (throwaway machines
 # only); the native build with sanitizers and its tests; the cross build and its tests under
-# Wine; the end-to-end tests of the real program; each fuzzer for a short while. Ends with the line "N passed, N failed"
-# and a non-zero status when anything failed.
+# Wine; the end-to-end tests of the real program; each fuzzer for a short while. Ends with
+# the line "N passed, N failed" and a non-zero status when anything failed.
 #
 #   scripts/test.sh                  everything
 #   NOTERRA_BUILD_DIR=DIR            build folder (default: build/ in the checkout)
