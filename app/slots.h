@@ -1,9 +1,10 @@
 // The four note slots and the application's run state.
 //   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot      (note_window_win.cpp)
 //   FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow,
+//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, FindCreatedSlotOrNull, IsNoteWindow,
 //   SetMenuItemState                                           (slots_win.cpp)
 //   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
+//   ResetRunState                                              (slots_win.cpp)
 #pragma once
 #include <windows.h>
 
@@ -74,7 +75,7 @@ void ForgetWorkedInNote(const NoteSlot* slot);
 int SlotIndex(const NoteSlot* slot);
 // The created slot whose note window this is; NULL for a window still being created, a
 // dialog or one no slot knows.
-NoteSlot* SlotOfNoteWindow(HWND window);
+NoteSlot* FindCreatedSlotOrNull(HWND window);
 bool IsNoteWindow(HWND window);          // the window of a created slot
 // Replaces an item's whole state (MIIM_STATE, by command id) in the 44-byte record form.
 void SetMenuItemState(HMENU menu, UINT command, UINT state);
@@ -85,3 +86,7 @@ bool RunStartup(HINSTANCE instance, const char* commandLine);
 void RunMessageLoop();
 // False, with the run to go on, when a note could not be stored: it is on screen with its text.
 bool RunShutdown();
+// Every global of a run, in every folder, as before the first: one process may run the
+// program more than once (the GUI tests do). Frees the text buffers; deletes no window or
+// GDI object. A date pinned for tests stays pinned.
+void ResetRunState();

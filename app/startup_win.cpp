@@ -197,7 +197,7 @@ bool RunShutdown() {
     }
     ReleaseNoteSlot(slot);
   }
-  DeleteColourObjects();
+  DeleteColoursAndCaptionFont();
   UnregisterNoteClasses();
   FreeTextBuffers();
   return true;

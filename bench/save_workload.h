@@ -9,6 +9,7 @@
 
 #include "platform/kernel32.h"
 #include "store/store.h"
+#include "tests/support/side_file_codec.h"
 
 namespace save_bench {
 
@@ -55,20 +56,7 @@ inline bool SaveOnePage(int round) {
   return WriteSideText("Memora Green", "Text5", PageText(round % kPages).c_str(), kSettingsName);
 }
 
-inline std::string SideFileBytes() {
-  std::string bytes;
-  HFILE file = _lopen(InWindows("SAVEBNCH.DAT").c_str(), OF_READ);
-  if (file == HFILE_ERROR) {
-    return bytes;
-  }
-  char chunk[4096];
-  UINT got;
-  while ((got = _lread(file, chunk, sizeof chunk)) > 0 && got != (UINT)-1) {
-    bytes.append(chunk, got);
-  }
-  _lclose(file);
-  return bytes;
-}
+inline std::string SideFileBytes() { return side_file::ReadWholeFile(InWindows("SAVEBNCH.DAT")); }
 
 // The least any safe save must do: write the new file whole, flush it, rename it in place.
 inline bool SaveFloor(const std::string& bytes) {

@@ -15,7 +15,7 @@ static const int kPageBack = -1;
 static const int kPageForward = 1;
 static const INT_PTR kChooserPicked = 1;
 
-// Only a created slot's window gets the caption (SlotOfNoteWindow): a window still being
+// Only a created slot's window gets the caption (FindCreatedSlotOrNull): a window still being
 // created, or one no slot knows, keeps the system's caption and behaviour.
 
 // The marker keeps the slot's own colour whatever the note colour is.
@@ -68,7 +68,7 @@ static void PaintCaption(HWND window) {
   if (IsIconic(window)) {
     return;
   }
-  NoteSlot* slot = SlotOfNoteWindow(window);
+  NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot == NULL) {
     return;
   }
@@ -187,7 +187,7 @@ static void ChoosePage(HWND window, NoteSlot* slot) {
 }
 
 static LRESULT OnLeftButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  NoteSlot* slot = SlotOfNoteWindow(window);
+  NoteSlot* slot = FindCreatedSlotOrNull(window);
   const CaptionClick click = LeftClickAt(window, slot, lParam);
   switch (click) {
     case kClickLeftArrow:
@@ -203,7 +203,7 @@ static LRESULT OnLeftButton(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 static bool InRightButtonArea(HWND window, LPARAM lParam) {
-  if (SlotOfNoteWindow(window) == NULL) {
+  if (FindCreatedSlotOrNull(window) == NULL) {
     return false;
   }
   int width = 0, x = 0, y = 0;
@@ -217,7 +217,7 @@ static LRESULT OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARA
   }
   DialogBoxInFront(gInstance, RES_DLG_PAGE_NAME, window, PageNameDlgProc,
                   reinterpret_cast<LPARAM>(window));
-  NoteSlot* slot = SlotOfNoteWindow(window);
+  NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot != NULL) {
     slot->pageDialog = NULL;
   }

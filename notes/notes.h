@@ -4,8 +4,8 @@
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
 //   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog,
 //   ClickIntoEditor, ShowLoadedPage                           (page_dialogs_win.cpp)
-//   SetUpColoursAndBrushes, DeleteColourObjects, OnCtlColorEdit,
-//   OnChooseColour                                            (colours_win.cpp)
+//   SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit,
+//   OnChooseColour, ResetColourState                          (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
 #pragma once
 #include <windows.h>
@@ -47,7 +47,10 @@ extern BYTE gColoursChanged;
 void CreateCaptionFont();
 // Screen test, defaults, TextColor/BackColor, derived colours and the seven brushes.
 void SetUpColoursAndBrushes();
-void DeleteColourObjects();   // shutdown: the caption font and the seven brushes
+void DeleteColoursAndCaptionFont();   // shutdown: the caption font and the seven brushes
+// The brushes, the caption font, the chooser's custom colours and the scheme as before any
+// run; nothing is deleted.
+void ResetColourState();
 LRESULT OnCtlColorEdit(HDC dc);
 void OnChooseColour(HWND window, int command);   // 1001 and 1002
 void OnChooseFont(HWND window);                   // 221

@@ -61,7 +61,7 @@ static HWND ChooserOwner(HWND dialog) {
 // note's empty state is left alone, since the page shown is not the current one.
 static void PreviewPage(HWND dialog) {
   HWND owner = ChooserOwner(dialog);
-  NoteSlot* slot = SlotOfNoteWindow(owner);
+  NoteSlot* slot = FindCreatedSlotOrNull(owner);
   if (slot == NULL) {
     return;
   }

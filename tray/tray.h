@@ -1,6 +1,7 @@
 // Notification-area icons and One-tray mode.
 //   UpdateTrayIcon, OnTrayNotify, OnOneTrayCommand, CloseTrayMenu,
-//   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart (tray_win.cpp)
+//   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart,
+//   ResetTrayState                                             (tray_win.cpp)
 #pragma once
 #include <windows.h>
 #include "app/slots.h"
@@ -15,3 +16,6 @@ void CloseTrayMenu();
 void RegisterTaskbarRestart();
 bool IsTaskbarRestart(UINT message);
 void OnTaskbarRestart();
+// The tray's own state as before any run: the registered restart message, the note whose
+// picture the One-tray icon shows, the window of an open tray menu.
+void ResetTrayState();

@@ -1,6 +1,6 @@
 // Notification-area icons: one per created note, or one for all in One-tray mode.
 //   UpdateTrayIcon, OnTrayNotify, OnOneTrayCommand, CloseTrayMenu,
-//   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart
+//   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart, ResetTrayState
 #include <stddef.h>
 #include <string.h>
 
@@ -180,4 +180,10 @@ void OnTaskbarRestart() {
       UpdateTrayIcon(gNoteSlots[i].window, NIM_ADD, &gNoteSlots[i]);
     }
   }
+}
+
+void ResetTrayState() {
+  gTaskbarCreatedMessage = 0;
+  gOneTrayPictureSlot = NULL;
+  gTrayMenuWindow = NULL;
 }
