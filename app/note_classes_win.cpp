@@ -1,6 +1,6 @@
 // The note windows' classes and the slots' tray pictures, made ready per slot when its first
 // note is created: a coloured note that never comes up costs the start-up nothing.
-//   PrepareNoteClass, UnregisterNoteClasses
+//   PrepareNoteClass, UnregisterNoteClasses, ForgetNoteClasses
 #include "app/slots.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
@@ -50,3 +50,5 @@ void UnregisterNoteClasses() {
     }
   }
 }
+
+void ForgetNoteClasses() { ZeroMemory(gClassRegistered, sizeof(gClassRegistered)); }

@@ -1,10 +1,11 @@
 // The four note slots and the application's run state.
 //   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot      (note_window_win.cpp)
 //   FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow,
+//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, FindCreatedSlotOrNull, IsNoteWindow,
 //   SetMenuItemState                                           (slots_win.cpp)
 //   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
-//   PrepareNoteClass, UnregisterNoteClasses                    (note_classes_win.cpp)
+//   PrepareNoteClass, UnregisterNoteClasses, ForgetNoteClasses (note_classes_win.cpp)
+//   ResetRunState                                              (slots_win.cpp)
 #pragma once
 #include <windows.h>
 
@@ -49,6 +50,8 @@ extern BYTE gShuttingDown;
 extern BYTE gSessionEnded;
 extern BYTE gToolWindow;
 extern BYTE gShowStartup;
+extern BYTE gOneTray;       // One-tray mode of this run
+extern BYTE gOneTrayNext;   // saved as OneTray for the next run
 
 // Fixed per-slot identity; the slot's settings section is kNoteSections[index].
 struct SlotIdentity {
@@ -73,7 +76,7 @@ void ForgetWorkedInNote(const NoteSlot* slot);
 int SlotIndex(const NoteSlot* slot);
 // The created slot whose note window this is; NULL for a window still being created, a
 // dialog or one no slot knows.
-NoteSlot* SlotOfNoteWindow(HWND window);
+NoteSlot* FindCreatedSlotOrNull(HWND window);
 bool IsNoteWindow(HWND window);          // the window of a created slot
 // Replaces an item's whole state (MIIM_STATE, by command id) in the 44-byte record form.
 void SetMenuItemState(HMENU menu, UINT command, UINT state);
@@ -89,3 +92,9 @@ bool RunShutdown();
 // icons are valid from then on. UnregisterNoteClasses undoes the registrations at shutdown.
 void PrepareNoteClass(int index);
 void UnregisterNoteClasses();
+// A new run registers every class afresh (ResetRunState).
+void ForgetNoteClasses();
+// Every global of a run, in every folder, as before the first: one process may run the
+// program more than once (the GUI tests do). Frees the text buffers; deletes no window or
+// GDI object. A date pinned for tests stays pinned.
+void ResetRunState();

@@ -1,8 +1,14 @@
 // The slot table, the run-state flags and the three window-to-slot lookups.
 //   gNoteSlots, kSlotIdentities, FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
-//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, SlotOfNoteWindow, IsNoteWindow
+//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, FindCreatedSlotOrNull, IsNoteWindow,
+//   ResetRunState
 #include "app/slots.h"
+#include "dialogs/dialogs.h"
+#include "notes/notes.h"
+#include "platform/front_dialogs.h"
+#include "reminders/date_tags.h"
 #include "resources/ids.h"
+#include "store/store.h"
 #include "tray/tray.h"
 
 NoteSlot gNoteSlots[kSlotCount];
@@ -13,6 +19,8 @@ BYTE gShuttingDown;
 BYTE gSessionEnded;
 BYTE gToolWindow;
 BYTE gShowStartup = 1;
+BYTE gOneTray;
+BYTE gOneTrayNext;
 
 const SlotIdentity kSlotIdentities[kSlotCount] = {
     {"Noterra", "MemoraClass", RES_MENU_MAIN},
@@ -31,7 +39,7 @@ NoteSlot* FindSlotByWindow(HWND window) {
   return &gNoteSlots[kMainSlot];
 }
 
-NoteSlot* SlotOfNoteWindow(HWND window) {
+NoteSlot* FindCreatedSlotOrNull(HWND window) {
   if (window == NULL) {
     return NULL;
   }
@@ -43,7 +51,7 @@ NoteSlot* SlotOfNoteWindow(HWND window) {
   return NULL;
 }
 
-bool IsNoteWindow(HWND window) { return SlotOfNoteWindow(window) != NULL; }
+bool IsNoteWindow(HWND window) { return FindCreatedSlotOrNull(window) != NULL; }
 
 // The note the user last worked in: activated last, by a click, a key or the program. It is
 // kept past the activation's end, since a click on the tray icon or on the taskbar takes the
@@ -51,7 +59,7 @@ bool IsNoteWindow(HWND window) { return SlotOfNoteWindow(window) != NULL; }
 static NoteSlot* gWorkedInNote;
 
 void RememberWorkedInNote(HWND window) {
-  NoteSlot* slot = SlotOfNoteWindow(window);
+  NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot != NULL) {
     gWorkedInNote = slot;
   }
@@ -69,7 +77,7 @@ static NoteSlot* WorkedInNote() {
   if (slot != NULL && slot->isCreated && IsWindowVisible(slot->window)) {
     return slot;
   }
-  return SlotOfNoteWindow(GetActiveWindow());
+  return FindCreatedSlotOrNull(GetActiveWindow());
 }
 
 HWND ActiveNoteWindow(HWND window) {
@@ -96,4 +104,27 @@ void SetMenuItemState(HMENU menu, UINT command, UINT state) {
   info.fMask = MIIM_STATE;
   info.fState = state;
   SetMenuItemInfoA(menu, command, FALSE, &info);
+}
+
+void ResetRunState() {
+  ZeroMemory(gNoteSlots, sizeof(gNoteSlots));
+  gInstance = NULL;
+  gAccelTable = NULL;
+  gStartupDone = 0;
+  gShuttingDown = 0;
+  gSessionEnded = 0;
+  gToolWindow = 0;
+  gShowStartup = 1;
+  gOneTray = 0;
+  gOneTrayNext = 0;
+  gWorkedInNote = NULL;
+  ForgetNoteClasses();
+  ResetCaptionLayout();
+  ResetColourState();
+  ResetTrayState();
+  ResetReminderState();
+  gMemBaseline = 0;
+  gMemPeak = 0;
+  ResetStoreState();
+  ResetDialogsInFront();
 }

@@ -148,7 +148,7 @@ bool RunShutdown() {
     }
     ReleaseNoteSlot(slot);
   }
-  DeleteColourObjects();
+  DeleteColoursAndCaptionFont();
   UnregisterNoteClasses();
   FreeTextBuffers();
   return true;

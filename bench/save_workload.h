@@ -11,6 +11,7 @@
 #include "platform/kernel32.h"
 #include "platform/local_date.h"
 #include "store/store.h"
+#include "tests/support/side_file_codec.h"
 
 namespace save_bench {
 
@@ -71,20 +72,7 @@ inline bool SaveOnePageOnANewDay(int round) {
   return saved;
 }
 
-inline std::string SideFileBytes() {
-  std::string bytes;
-  HFILE file = _lopen(InWindows("SAVEBNCH.DAT").c_str(), OF_READ);
-  if (file == HFILE_ERROR) {
-    return bytes;
-  }
-  char chunk[4096];
-  UINT got;
-  while ((got = _lread(file, chunk, sizeof chunk)) > 0 && got != (UINT)-1) {
-    bytes.append(chunk, got);
-  }
-  _lclose(file);
-  return bytes;
-}
+inline std::string SideFileBytes() { return side_file::ReadWholeFile(InWindows("SAVEBNCH.DAT")); }
 
 // The least any safe save must do: write the new file whole, flush it, rename it in place.
 inline bool SaveFloor(const std::string& bytes) {

@@ -11,6 +11,7 @@
 
 #include "platform/host_files.h"
 #include "platform/kernel32.h"
+#include "tests/support/side_file_codec.h"
 
 // Each execution starts from nothing, so a use after free shows up among the last few
 // megabytes freed; ASan's usual 256 MB quarantine would cost a fresh page on most
@@ -49,19 +50,6 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
   _lclose(file);
 }
 
-inline std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  HFILE file = _lopen(path.c_str(), OF_READ);
-  if (file == HFILE_ERROR) {
-    return bytes;
-  }
-  char chunk[4096];
-  UINT got;
-  while ((got = _lread(file, chunk, sizeof chunk)) > 0 && got != (UINT)-1) {
-    bytes.append(chunk, got);
-  }
-  _lclose(file);
-  return bytes;
-}
+inline std::string ReadFile(const std::string& path) { return side_file::ReadWholeFile(path); }
 
 }  // namespace fuzz_store

@@ -5,11 +5,11 @@
 // must be set aside unchanged, and a whole one must not.
 #include "fuzz_store_files.h"
 #include "store/store.h"
+#include "tests/support/side_file_codec.h"
 
 #include <vector>
 
 static const char kSettings[] = "FUZZWRIT.INI";
-static const char kTerminator[] = "[End]";
 
 // Where one pair lies in the old file: [start, end) holds both records, lengths included.
 struct RawPair {
@@ -26,21 +26,7 @@ static std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) 
   *whole = false;
   size_t at = 0;
   auto take = [&](size_t* recordAt, size_t* recordLength) {
-    if (bytes.size() - at < 4) {
-      return false;
-    }
-    uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) {
-      length |= (uint32_t)(uint8_t)bytes[at + i] << (8 * i);
-    }
-    at += 4;
-    if (length > bytes.size() - at) {
-      return false;
-    }
-    *recordAt = at;
-    *recordLength = length;
-    at += length;
-    return true;
+    return side_file::NextRecord(bytes, &at, recordAt, recordLength);
   };
   RawPair pair;
   size_t valueAt;
@@ -51,7 +37,8 @@ static std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) 
       *whole = pair.start == bytes.size();
       break;
     }
-    if (bytes.compare(pair.keyAt, pair.keyLength, kTerminator, sizeof kTerminator) == 0) {
+    const char* end = side_file::kSideEnd;
+    if (bytes.compare(pair.keyAt, pair.keyLength, end, sizeof side_file::kSideEnd) == 0) {
       *whole = at == bytes.size();
       break;
     }
@@ -64,13 +51,9 @@ static std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) 
   return pairs;
 }
 
+// A record of exactly these bytes (the NUL, when wanted, is part of them).
 static std::string Record(const std::string& bytes) {
-  std::string out;
-  uint32_t length = (uint32_t)bytes.size();
-  for (int i = 0; i < 4; ++i) {
-    out += (char)((length >> (8 * i)) & 0xFF);
-  }
-  return out + bytes;
+  return side_file::LengthBytes(static_cast<uint32_t>(bytes.size())) + bytes;
 }
 
 static std::string Text(const char* text) {
@@ -109,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (key != nullptr && value[0] != '\0') {
     expected += Record(Text(match.c_str())) + Record(Text(value));
   }
-  expected += Record(Text(kTerminator));
+  expected += Record(Text(side_file::kSideEnd));
 
   if (!WriteSideText(section, key, value, kSettings)) {
     abort();

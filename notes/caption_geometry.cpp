@@ -9,6 +9,12 @@ CaptionRect gLeftArrowRect;
 CaptionRect gRightArrowRect;
 int gLastHitTest;
 
+void ResetCaptionLayout() {
+  gCaptionButtonWidth = gCaptionButtonHeight = gCaptionHeight = 0;
+  gLeftArrowRect = gRightArrowRect = CaptionRect();
+  gLastHitTest = 0;
+}
+
 // The arrow rectangles were laid out for a caption 20 pixels high; taller or shorter
 // captions shift the title band by the difference.
 static const int kReferenceCaptionHeight = 20;

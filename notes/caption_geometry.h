@@ -1,7 +1,8 @@
 // Where the custom caption puts things: the layout globals, the values derived from them,
 // the arrow shapes as fill rectangles, the hit tests and the page dialogs' placement.
 // Pure arithmetic, shared by the painting code and the tests.
-//   SetCaptionLayout, CaptionLeft, CaptionRight, ArrowMiddleRowLeft, ArrowMiddleRowRight,
+//   SetCaptionLayout, ResetCaptionLayout, CaptionLeft, CaptionRight, ArrowMiddleRowLeft,
+//   ArrowMiddleRowRight,
 //   TitleCentreX, TitleTextX, TitleTextY, TitleClearRect, MarkerSquareRect,
 //   InCaptionRect, InTitleBand, ClassifyLeftClick, InRightClickArea,
 //   ArrowOutline, ArrowBody, CaptionBandFills, CaptionButtonStrips,
@@ -39,6 +40,7 @@ const int kLastPage = 9;
 // Sets the five layout globals from the system metrics of the chosen style: the button
 // size and the caption height (SM_CYCAPTION, or SM_CYSMCAPTION for a tool window).
 void SetCaptionLayout(int buttonWidth, int buttonHeight, int captionMetric, bool toolWindow);
+void ResetCaptionLayout();   // the layout globals and gLastHitTest as before any run
 
 // ---- derived values, in window coordinates ---------------------------------------------
 int CaptionLeft();            // L, the left arrow's outer column

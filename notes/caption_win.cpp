@@ -15,7 +15,7 @@ static const int kPageBack = -1;
 static const int kPageForward = 1;
 static const INT_PTR kChooserPicked = 1;
 
-// Only a created slot's window gets the caption (SlotOfNoteWindow): a window still being
+// Only a created slot's window gets the caption (FindCreatedSlotOrNull): a window still being
 // created, or one no slot knows, keeps the system's caption and behaviour.
 
 // The marker keeps the slot's own colour whatever the note colour is.
@@ -68,7 +68,7 @@ static void PaintCaption(HWND window) {
   if (IsIconic(window)) {
     return;
   }
-  NoteSlot* slot = SlotOfNoteWindow(window);
+  NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot == NULL) {
     return;
   }
@@ -153,7 +153,7 @@ static void StepToPage(HWND window, NoteSlot* slot, CaptionClick click) {
     ClearAndDrawTitle(dc, slot);
     ReleaseDC(window, dc);
   }
-  LoadPageText(window, slot);
+  ShowLoadedPage(window, slot);
   dc = GetWindowDC(window);
   if (dc != NULL) {
     FillShape(dc, ArrowBody(kArrowLeft), gNoteBrush);
@@ -182,12 +182,12 @@ static void ChoosePage(HWND window, NoteSlot* slot) {
   }
   slot->currentPage = ValidPage(slot->currentPage);
   RedrawTitle(window, slot);
-  LoadPageText(window, slot);
+  ShowLoadedPage(window, slot);
   ClickIntoEditor(window);
 }
 
 static LRESULT OnLeftButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  NoteSlot* slot = SlotOfNoteWindow(window);
+  NoteSlot* slot = FindCreatedSlotOrNull(window);
   const CaptionClick click = LeftClickAt(window, slot, lParam);
   switch (click) {
     case kClickLeftArrow:
@@ -203,7 +203,7 @@ static LRESULT OnLeftButton(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 static bool InRightButtonArea(HWND window, LPARAM lParam) {
-  if (SlotOfNoteWindow(window) == NULL) {
+  if (FindCreatedSlotOrNull(window) == NULL) {
     return false;
   }
   int width = 0, x = 0, y = 0;
@@ -217,7 +217,7 @@ static LRESULT OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARA
   }
   DialogBoxInFront(gInstance, RES_DLG_PAGE_NAME, window, PageNameDlgProc,
                   reinterpret_cast<LPARAM>(window));
-  NoteSlot* slot = SlotOfNoteWindow(window);
+  NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot != NULL) {
     slot->pageDialog = NULL;
   }

@@ -1,5 +1,5 @@
 // Colour arithmetic of the note scheme: colour mode, defaults and the derived colours.
-//   ColourModeForDepth, SetDefaultColours, DeriveCaptionColours
+//   ColourModeForDepth, SetDefaultColours, DeriveCaptionColours, ResetColourScheme
 #include "notes/colours.h"
 
 ColourValue noteColour;
@@ -7,6 +7,11 @@ ColourValue captionColour;
 ColourValue shadowColour;
 ColourValue textColour;
 int gColourMode = kColourModeFew;
+
+void ResetColourScheme() {
+  noteColour = captionColour = shadowColour = textColour = 0;
+  gColourMode = kColourModeFew;
+}
 
 static const int kPaletteDepthLimit = 8;   // bits per pixel of a 256-colour screen
 

@@ -17,3 +17,4 @@ const int kColourModeMany = 3;
 int ColourModeForDepth(int planes, int bitsPerPixel);
 void SetDefaultColours(int mode);   // the fixed defaults of the mode, text black
 void DeriveCaptionColours();        // captionColour and shadowColour from noteColour
+void ResetColourScheme();           // the four colours and the mode as before any run

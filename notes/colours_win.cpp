@@ -1,6 +1,7 @@
 // The colour scheme on screen: start-up test and brushes, the editor's colours and the
 // colour chooser commands.
-//   SetUpColoursAndBrushes, DeleteColourObjects, OnCtlColorEdit, OnChooseColour
+//   SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit, OnChooseColour,
+//   ResetColourState
 #include "app/slots.h"
 #include "notes/notes.h"
 #include "platform/common_dialogs.h"
@@ -15,6 +16,15 @@ BYTE gColoursChanged;
 static const int kCustomColourCount = 16;
 static COLORREF gCustomColours[kCustomColourCount];
 static const int kTestBitmapSize = 16;
+
+void ResetColourState() {
+  gNoteBrush = gCaptionBrush = gShadowBrush = NULL;
+  gRedBrush = gGreenBrush = gBlueBrush = gYellowBrush = NULL;
+  gCaptionFont = NULL;
+  gColoursChanged = 0;
+  ZeroMemory(gCustomColours, sizeof(gCustomColours));
+  ResetColourScheme();
+}
 static const DWORD kChooseColorSize = 36;
 static const DWORD kChooserFlagsFew = CC_RGBINIT | CC_PREVENTFULLOPEN;   // 5
 static const DWORD kChooserFlagsMany = CC_RGBINIT | CC_FULLOPEN;         // 3
@@ -63,7 +73,7 @@ void SetUpColoursAndBrushes() {
   CreateSchemeBrushes();
 }
 
-void DeleteColourObjects() {
+void DeleteColoursAndCaptionFont() {
   DeleteObject(gCaptionFont);
   DeleteObject(gNoteBrush);
   DeleteObject(gCaptionBrush);

@@ -31,7 +31,7 @@ static const int kEditorInset = 1;
 // the user then moves or sizes is marked again, so the place it is left at is kept. A hidden
 // note's window is never the user's doing and leaves the mark alone.
 static void MarkShownIfMoved(HWND window) {
-  NoteSlot* slot = SlotOfNoteWindow(window);
+  NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot != NULL && IsWindowVisible(window) && !IsIconic(window)) {
     slot->wasShown = 1;
   }
@@ -62,7 +62,7 @@ static int EditorLineHeight(HWND window, HFONT font) {
 // However small the user drags a note, its caption keeps the marker and the close box and its
 // editor one whole line in the note's font. The system's own minimum stays when it is larger.
 static void OnGetMinMaxInfo(HWND window, MINMAXINFO* info) {
-  const NoteSlot* slot = SlotOfNoteWindow(window);
+  const NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot == NULL) {
     return;
   }
@@ -244,7 +244,7 @@ static bool ConfirmRemoval(HWND window, NoteSlot* slot) {
   const int answer = MessageBoxInFront(window, kRemovalQuestion, slot->windowTitle,
                                        MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION);
   // The question's own message loop may have removed the note meanwhile.
-  return answer == IDYES && SlotOfNoteWindow(window) == slot;
+  return answer == IDYES && FindCreatedSlotOrNull(window) == slot;
 }
 
 // A note removed or the run ended only once the note's close has stored it: otherwise it
@@ -352,6 +352,16 @@ static void OnCommand(HWND window, WPARAM wParam) {
 
 // ---- dispatch -------------------------------------------------------------------------
 
+// The hourly tick: a tag that fell due brings its note up at the tag's page.
+static void OnTimer() {
+  NoteSlot* due = OnReminderTimer();
+  if (due == NULL) {
+    return;
+  }
+  ShowLoadedPage(due->window, due);
+  SendMessageA(due->window, WM_COMMAND, IDM_OPEN, 0);
+}
+
 LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (CaptionFilter(window, message, wParam, lParam, &result)) {
@@ -360,8 +370,8 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_DESTROY:
       // Only a created slot's window: a released note's own destruction ends nothing.
-      if (!gShuttingDown && SlotOfNoteWindow(window) != NULL) {
-        return OnDestroy(SlotOfNoteWindow(window));
+      if (!gShuttingDown && FindCreatedSlotOrNull(window) != NULL) {
+        return OnDestroy(FindCreatedSlotOrNull(window));
       }
       break;
     case WM_SIZE: OnSize(window, lParam); break;
@@ -387,7 +397,7 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: OnCommand(window, wParam); break;
     case WM_TIMER:
       if (!gShuttingDown) {
-        OnReminderTimer(window);
+        OnTimer();
       }
       break;
     case WM_CTLCOLOREDIT: return OnCtlColorEdit(reinterpret_cast<HDC>(wParam));

@@ -3,9 +3,9 @@
 //   MyProc, SaveEveryNote                                     (note_proc_win.cpp)
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
 //   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog,
-//   ClickIntoEditor                                           (page_dialogs_win.cpp)
-//   SetUpColoursAndBrushes, DeleteColourObjects, OnCtlColorEdit,
-//   OnChooseColour                                            (colours_win.cpp)
+//   ClickIntoEditor, ShowLoadedPage                           (page_dialogs_win.cpp)
+//   SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit,
+//   OnChooseColour, ResetColourState                          (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
 #pragma once
 #include <windows.h>
@@ -35,6 +35,9 @@ INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 // leave one alone on the desktop, acting on a note the user cannot see.
 void CancelPageDialog(const NoteSlot* slot);
 void ClickIntoEditor(HWND window);
+// Loads the slot's current page into its editor, refreshes the icon's mark and places the
+// caret, as every page change does.
+void ShowLoadedPage(HWND window, NoteSlot* slot);
 
 // ---- colours and fonts ----------------------------------------------------------------
 extern HBRUSH gNoteBrush, gCaptionBrush, gShadowBrush;
@@ -44,7 +47,10 @@ extern BYTE gColoursChanged;
 void CreateCaptionFont();
 // Screen test, defaults, TextColor/BackColor, derived colours and the seven brushes.
 void SetUpColoursAndBrushes();
-void DeleteColourObjects();   // shutdown: the caption font and the seven brushes
+void DeleteColoursAndCaptionFont();   // shutdown: the caption font and the seven brushes
+// The brushes, the caption font, the chooser's custom colours and the scheme as before any
+// run; nothing is deleted.
+void ResetColourState();
 LRESULT OnCtlColorEdit(HDC dc);
 void OnChooseColour(HWND window, int command);   // 1001 and 1002
 void OnChooseFont(HWND window);                   // 221

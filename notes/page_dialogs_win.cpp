@@ -1,6 +1,6 @@
 // The two small dialogs that open over a note's page title, and the synthetic click that
 // hands the caret back to the editor afterwards.
-//   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog, ClickIntoEditor
+//   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog, ClickIntoEditor, ShowLoadedPage
 #include <windows.h>
 
 
@@ -9,7 +9,9 @@
 #include "notes/colours.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
+#include "store/note_store.h"
 #include "store/store.h"
+#include "tray/tray.h"
 
 static const int kNoSelection = -1;
 // Where the posted click that drops the chooser's list lands, in the combobox's own pixels.
@@ -59,7 +61,7 @@ static HWND ChooserOwner(HWND dialog) {
 // note's empty state is left alone, since the page shown is not the current one.
 static void PreviewPage(HWND dialog) {
   HWND owner = ChooserOwner(dialog);
-  NoteSlot* slot = SlotOfNoteWindow(owner);
+  NoteSlot* slot = FindCreatedSlotOrNull(owner);
   if (slot == NULL) {
     return;
   }
@@ -175,4 +177,11 @@ void ClickIntoEditor(HWND window) {
   const LPARAM point = MAKELPARAM(x, y);
   SendMessageA(editor, WM_LBUTTONDOWN, 0, point);
   SendMessageA(editor, WM_LBUTTONUP, 0, point);
+}
+
+void ShowLoadedPage(HWND window, NoteSlot* slot) {
+  LoadPageText(window, slot);
+  HWND trayOwner = gOneTray ? gNoteSlots[kMainSlot].window : window;
+  UpdateTrayIcon(trayOwner, NIM_MODIFY, slot);
+  ClickIntoEditor(window);
 }

@@ -3,6 +3,7 @@
 //   BeginDialogsInFront, EndDialogsInFront     around a chooser of the system's own
 //   MessageBoxInFront, DialogBoxInFront        a box or one of our dialogs, in front
 //   KeepOwnedWindowsInFront                    after the owner itself was shown or raised
+//   ResetDialogsInFront                        a new run's start
 #pragma once
 #include <windows.h>
 
@@ -18,3 +19,6 @@ INT_PTR DialogBoxInFront(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pr
 // Puts the shown windows that `owner` owns back over it; when one of them holds the owner
 // disabled (a modal box), that one gets the foreground, so the keys go to it.
 void KeepOwnedWindowsInFront(HWND owner);
+
+// As before any run: a hook left by a run that ended inside a dialog is removed.
+void ResetDialogsInFront();

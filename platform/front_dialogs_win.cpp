@@ -101,3 +101,12 @@ void KeepOwnedWindowsInFront(HWND owner) {
     SetForegroundWindow(search.holding);
   }
 }
+
+void ResetDialogsInFront() {
+  if (gFrontHook != NULL) {
+    UnhookWindowsHookEx(gFrontHook);
+  }
+  gFrontHook = NULL;
+  ZeroMemory(gFrontOwners, sizeof(gFrontOwners));
+  gFrontDepth = 0;
+}

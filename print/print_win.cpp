@@ -21,8 +21,8 @@ static_assert(sizeof(DOCINFOA) == 20, "DOCINFOA must keep its 32-bit layout");
 static const DWORD kPrintDialogFlags =
     PD_PAGENUMS | PD_NOSELECTION | PD_RETURNDC | PD_SHOWHELP | PD_DISABLEPRINTTOFILE;
 static_assert(kPrintDialogFlags == 526598, "the dialog opens on the Pages choice");
-static const WORD kFirstPage = 1;
-static const WORD kLastPage = kPageCount;
+static const WORD kFirstPageNumber = 1;
+static const WORD kLastPageNumber = kPageCount;
 static const char kDocumentName[] = "Noterra!";
 static const UINT kDrawFormat = DT_EXPANDTABS | DT_WORDBREAK;
 
@@ -70,8 +70,8 @@ void PrintNote(HWND window) {
   dialog.Flags = kPrintDialogFlags;
   dialog.nFromPage = static_cast<WORD>(slot->currentPage + 1);
   dialog.nToPage = dialog.nFromPage;
-  dialog.nMinPage = kFirstPage;
-  dialog.nMaxPage = kLastPage;
+  dialog.nMinPage = kFirstPageNumber;
+  dialog.nMaxPage = kLastPageNumber;
   dialog.hInstance = gInstance;
 
   PrintText text;
@@ -98,8 +98,8 @@ void PrintNote(HWND window) {
       request.firstPage = dialog.nFromPage;
       request.lastPage = dialog.nToPage;
     } else {
-      request.firstPage = kFirstPage;
-      request.lastPage = kLastPage;
+      request.firstPage = kFirstPageNumber;
+      request.lastPage = kLastPageNumber;
     }
     request.readPage = ReadNotePage;
     request.context = slot;

@@ -1,6 +1,6 @@
 // The date-tag grammar, the due test and the reminder scan over the note store.
 //   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindDueReminder, MarkDueReminder,
-//   ScanReminders
+//   ScanReminders, ResetReminderState
 #include "reminders/date_tags.h"
 
 #include "store/store.h"
@@ -9,6 +9,13 @@ bool gAlarmFound;
 int gAlarmSlot;
 int gAlarmPage;
 LocalDate gLastScanDate;
+
+void ResetReminderState() {
+  gAlarmFound = false;
+  gAlarmSlot = 0;
+  gAlarmPage = 0;
+  gLastScanDate = LocalDate();
+}
 
 // Byte positions inside a tag, counted from the at-sign.
 static const int kFirstNumberAt = 1;

@@ -44,3 +44,4 @@ extern bool gAlarmFound;          // the start-up scan's result, set once before
 extern int gAlarmSlot;            // where the last successful scan found its tag
 extern int gAlarmPage;
 extern LocalDate gLastScanDate;   // date of the last scan
+void ResetReminderState();        // the four above as before any run

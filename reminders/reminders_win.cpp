@@ -67,26 +67,24 @@ static NoteSlot* AlarmNote() {
 // the tag's page among them, and the alarm note then loads the marked page. A close that
 // cannot store its note leaves it on screen; for the alarm note that means the editor holds
 // text the store lacks, so it keeps it, and the tag, still unmarked, fires at a later scan.
-void OnReminderTimer(HWND window) {
-  (void)window;   // the alarm note is found from the scan, not from the timer's window
+NoteSlot* OnReminderTimer() {
   if (gShuttingDown) {
-    return;
+    return NULL;
   }
   // Once a day: only the day of the month is compared, so a tick on the same day of another
   // month waits for the next change of day.
   if (TodayLocalDate().day == gLastScanDate.day) {
-    return;
+    return NULL;
   }
   SaveCreatedPages();
   if (!FindDueReminder()) {
-    return;
+    return NULL;
   }
   CloseCreatedNotes();
   NoteSlot* slot = AlarmNote();
   if (slot == NULL || IsWindowVisible(slot->window) || !MarkDueReminder()) {
-    return;
+    return NULL;
   }
   slot->currentPage = gAlarmPage;
-  LoadPageText(slot->window, slot);
-  SendMessageA(slot->window, WM_COMMAND, IDM_OPEN, 0);
+  return slot;
 }

@@ -1,9 +1,9 @@
 #!/bin/bash
 # Builds everything and runs every test headless; never touches the user's own Wine prefix or
-# display. Steps: packages; the print queue (throwaway machines only); the native build with
-# sanitizers and its tests; the cross build and its tests under Wine; the end-to-end tests of
-# the real program; each fuzzer for a short while. Ends with the line "N passed, N failed"
-# and a non-zero status when anything failed.
+# display. Steps: packages; the layers' include check; the print queue (throwaway machines
+# only); the native build with sanitizers and its tests; the cross build and its tests under
+# Wine; the end-to-end tests of the real program; each fuzzer for a short while. Ends with
+# the line "N passed, N failed" and a non-zero status when anything failed.
 #
 #   scripts/test.sh                  everything
 #   NOTERRA_BUILD_DIR=DIR            build folder (default: build/ in the checkout)
@@ -72,6 +72,9 @@ if ! "$ROOT/scripts/deps.sh"; then
     echo "0 passed, 1 failed"
     exit 1
 fi
+
+banner "layers (includes point down)"
+"$PYTHON" "$ROOT/scripts/check_layers.py" "$ROOT" || step_failed "includes against the layers"
 
 # Wine sees only the print queues that exist when its first process starts.
 if [ -f "$ROOT/scripts/cups_setup.sh" ]; then

@@ -40,6 +40,8 @@ void WriteNoteSettings(const char* section, bool isMainNote, bool wasShown,
 // the store keeps the previous text).
 bool SavePageText(HWND window, NoteSlot* slot);
 bool SaveNote(HWND window, NoteSlot* slot);
+// The current page into the editor, and whether it is empty into the slot; the caller
+// refreshes the icon and places the caret.
 void LoadPageText(HWND window, NoteSlot* slot);
 // The note editor's whole text into the display buffer, growing the buffers as it needs;
 // kTextNoMemory when it had to be cut.

@@ -4,10 +4,8 @@
 // The note's own keys and their order are the schema's (note_settings_win.cpp).
 #include "store/note_store.h"
 
-#include "notes/notes.h"
 #include "resources/ids.h"
 #include "store/store.h"
-#include "tray/tray.h"
 
 static void ReadEditorInto(char* buffer, DWORD size, void* window) {
   GetDlgItemTextA(static_cast<HWND>(window), IDE_NOTE_EDITOR, buffer, static_cast<int>(size));
@@ -74,7 +72,4 @@ void LoadPageText(HWND window, NoteSlot* slot) {
   slot->isEmpty = IsBlankEditText(gDisplayBuffer) ? 1 : 0;
   SetDlgItemTextA(window, IDE_NOTE_EDITOR, gDisplayBuffer);
   SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETREADONLY, isWhole ? FALSE : TRUE, 0);
-  HWND trayOwner = gOneTray ? gNoteSlots[kMainSlot].window : window;
-  UpdateTrayIcon(trayOwner, NIM_MODIFY, slot);
-  ClickIntoEditor(window);
 }

@@ -3,7 +3,7 @@
 // memory. What could not be read whole (no memory, a section beyond any sensible size) is
 // simply not held: those reads go to the files one by one, as without a snapshot.
 //   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue,
-//   OpenHeldSideReader
+//   OpenHeldSideReader, ResetStoreState
 #include "store/read_snapshot.h"
 #include "store/store.h"
 
@@ -181,4 +181,13 @@ bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* 
   reader->cacheLength = sSnapshot.sideSize;
   reader->failed = false;
   return true;
+}
+
+void ResetStoreState() {
+  DropReadSnapshot();
+  sSnapshot.holds = 0;
+  sSnapshot.settingsFile[0] = '\0';
+  FreeTextBuffers();
+  gPageSize = kDefaultPageSize;
+  strcpy(gSettingsFileName, kDefaultSettingsFileName);
 }

@@ -9,7 +9,8 @@
 //   ParseLong, ReadSettingsValue, WriteSettingsValue, ReadSettingNumber,
 //   WriteSettingNumber, PageTextKey, PageTitleKey, ReadPageTitles,
 //   gSettingsFileName, kNoteSections, kPageCount, kTitleSize  (settings.cpp)
-//   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot      (read_snapshot.cpp)
+//   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot,
+//   ResetStoreState                                           (read_snapshot.cpp)
 //   FindSectionValue, IsSectionFindable                        (settings_section.cpp)
 //   FitTextBuffersToStore                                      (buffer_fit.cpp)
 //   BackUpStoreForToday, ForgetDailyBackupForTests,
@@ -74,6 +75,9 @@ void WriteSettingNumber(const char* section, const char* key, long value);
 void BeginReadSnapshot(const char* settingsFile);
 void EndReadSnapshot();
 void DropReadSnapshot();   // the files are about to change
+// As before any run: no snapshot held, no text buffers, the default page size and settings
+// file name.
+void ResetStoreState();
 
 // ---- settings_section.cpp -------------------------------------------------------------
 // The answer GetPrivateProfileStringA with the default "" gives for `key`, found in a

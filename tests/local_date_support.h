@@ -1,9 +1,10 @@
-// A LocalDate from its three numbers, for the tests that pin or compare dates.
+// A LocalDate from year, month and day, in that order (the record itself holds them as
+// {year, day, month}), for the tests that pin or compare dates.
 #pragma once
 
 #include "platform/local_date.h"
 
-inline LocalDate Day(int year, int month, int day) {
+inline LocalDate DateYMD(int year, int month, int day) {
   LocalDate date;
   date.year = year;
   date.month = static_cast<unsigned char>(month);

@@ -1,12 +1,10 @@
 // Notification-area icons and One-tray mode.
 //   UpdateTrayIcon, OnTrayNotify, OnOneTrayCommand, CloseTrayMenu,
-//   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart (tray_win.cpp)
+//   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart,
+//   ResetTrayState                                             (tray_win.cpp)
 #pragma once
 #include <windows.h>
 #include "app/slots.h"
-
-extern BYTE gOneTray;       // One-tray mode of this run
-extern BYTE gOneTrayNext;   // saved as OneTray for the next run
 
 BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot);
 LRESULT OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam);
@@ -18,3 +16,6 @@ void CloseTrayMenu();
 void RegisterTaskbarRestart();
 bool IsTaskbarRestart(UINT message);
 void OnTaskbarRestart();
+// The tray's own state as before any run: the registered restart message, the note whose
+// picture the One-tray icon shows, the window of an open tray menu.
+void ResetTrayState();

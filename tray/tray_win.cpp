@@ -1,6 +1,6 @@
 // Notification-area icons: one per created note, or one for all in One-tray mode.
 //   UpdateTrayIcon, OnTrayNotify, OnOneTrayCommand, CloseTrayMenu,
-//   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart
+//   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart, ResetTrayState
 #include <stddef.h>
 #include <string.h>
 
@@ -8,8 +8,6 @@
 #include "platform/front_dialogs.h"
 #include "resources/ids.h"
 
-BYTE gOneTray;
-BYTE gOneTrayNext;
 
 // The first, 88-byte form of the record: every shell since the first accepts it.
 static const DWORD kNotifyIconDataSize = 88;
@@ -182,4 +180,10 @@ void OnTaskbarRestart() {
       UpdateTrayIcon(gNoteSlots[i].window, NIM_ADD, &gNoteSlots[i]);
     }
   }
+}
+
+void ResetTrayState() {
+  gTaskbarCreatedMessage = 0;
+  gOneTrayPictureSlot = NULL;
+  gTrayMenuWindow = NULL;
 }

@@ -78,7 +78,7 @@ TEST(DateTagGrammar, LongYearRunSaturatesInsteadOfOverflowing) {
   DateTag tag = {};
   ASSERT_TRUE(ParseDateTag(exact.data(), &tag));
   EXPECT_GT(tag.year, 1000000);
-  EXPECT_FALSE(IsTagDue(tag, Day(9999, 12, 31)));
+  EXPECT_FALSE(IsTagDue(tag, DateYMD(9999, 12, 31)));
 }
 
 struct DueCase {
@@ -89,21 +89,21 @@ struct DueCase {
 
 TEST(DateTagDue, DueOnItsDateAndEveryDayAfter) {
   const DueCase cases[] = {
-      {"@25/12/96", Day(1996, 12, 24), false},
-      {"@25/12/96", Day(1996, 12, 25), true},
-      {"@25/12/96", Day(1996, 12, 26), true},
-      {"@25/12/96", Day(1997, 1, 1), true},
-      {"@25/12/96", Day(1996, 11, 30), false},
-      {"@25/12/96", Day(1995, 12, 31), false},
-      {"@12.25.96", Day(1996, 12, 24), false},
-      {"@12.25.96", Day(1996, 12, 25), true},
-      {"@12/25/96", Day(1996, 12, 31), false},   // month 25 is never reached in 1996
-      {"@12/25/96", Day(1997, 1, 1), true},
-      {"@25.12/96", Day(1996, 12, 31), false},
-      {"@25.12/96", Day(1997, 1, 1), true},
-      {"@01/01/03", Day(2026, 12, 22), true},    // 1903
-      {"@01/01/103", Day(2002, 12, 31), false},
-      {"@01/01/103", Day(2003, 1, 1), true},
+      {"@25/12/96", DateYMD(1996, 12, 24), false},
+      {"@25/12/96", DateYMD(1996, 12, 25), true},
+      {"@25/12/96", DateYMD(1996, 12, 26), true},
+      {"@25/12/96", DateYMD(1997, 1, 1), true},
+      {"@25/12/96", DateYMD(1996, 11, 30), false},
+      {"@25/12/96", DateYMD(1995, 12, 31), false},
+      {"@12.25.96", DateYMD(1996, 12, 24), false},
+      {"@12.25.96", DateYMD(1996, 12, 25), true},
+      {"@12/25/96", DateYMD(1996, 12, 31), false},   // month 25 is never reached in 1996
+      {"@12/25/96", DateYMD(1997, 1, 1), true},
+      {"@25.12/96", DateYMD(1996, 12, 31), false},
+      {"@25.12/96", DateYMD(1997, 1, 1), true},
+      {"@01/01/03", DateYMD(2026, 12, 22), true},    // 1903
+      {"@01/01/103", DateYMD(2002, 12, 31), false},
+      {"@01/01/103", DateYMD(2003, 1, 1), true},
   };
   for (const DueCase& c : cases) {
     std::vector<char> text = ExactCopy(c.text);
@@ -121,7 +121,7 @@ struct FindCase {
 };
 
 TEST(DateTagFind, FirstDueTagInByteOrder) {
-  const LocalDate today = Day(2026, 12, 22);
+  const LocalDate today = DateYMD(2026, 12, 22);
   const FindCase cases[] = {
       {"", -1},
       {"no tag here", -1},

@@ -35,11 +35,11 @@ class ReminderScan : public store_test::StoreFixture {
     // The scan reads and writes the store through the program's own settings name.
     ASSERT_LT(settingsName_.size(), sizeof gSettingsFileName);
     strcpy(gSettingsFileName, settingsName_.c_str());
-    LocalDate today = Day(2026, 12, 22);
+    LocalDate today = DateYMD(2026, 12, 22);
     PinLocalDateForTests(&today);
     gAlarmSlot = kNoAlarm;
     gAlarmPage = kNoAlarm;
-    gLastScanDate = Day(0, 0, 0);
+    gLastScanDate = DateYMD(0, 0, 0);
   }
 
   void TearDown() override {
@@ -151,7 +151,7 @@ TEST_F(ReminderScan, MissRecordsTheDateAndWritesNothing) {
 TEST_F(ReminderScan, TagFallsDueWhenTheDayComes) {
   Store(kGreen, 6, "@25/12/126 call the bank");
   EXPECT_FALSE(ScanReminders());
-  LocalDate christmas = Day(2026, 12, 25);
+  LocalDate christmas = DateYMD(2026, 12, 25);
   PinLocalDateForTests(&christmas);
   ExpectAlarm(kGreen, 6);
   EXPECT_EQ(25, gLastScanDate.day);

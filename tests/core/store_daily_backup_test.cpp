@@ -18,7 +18,7 @@ class DailyBackup : public StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     ForgetDailyBackupForTests();
-    PinDay(Day(2026, 12, 22));
+    PinDay(DateYMD(2026, 12, 22));
   }
 
   void TearDown() override {
@@ -89,12 +89,12 @@ TEST_F(DailyBackup, FirstSaveOfADayCopiesBothFilesAsTheyStoodBeforeIt) {
     ASSERT_TRUE(Write("Memora", "Text1", "later that day"));
     EXPECT_EQ(ReadBytes(Copy("2026-12-22", sidePath_)), oldSide);
     const std::string evening = ReadBytes(sidePath_);
-    PinDay(Day(2026, 12, 23));
+    PinDay(DateYMD(2026, 12, 23));
     ASSERT_TRUE(Write("Memora", "Text1", "next morning"));
     EXPECT_EQ(Days(), std::vector<std::string>({"2026-12-22", "2026-12-23"}));
     EXPECT_EQ(ReadBytes(Copy("2026-12-23", sidePath_)), evening);
     EXPECT_EQ(ReadBytes(Copy("2026-12-22", sidePath_)), oldSide);
-    PinDay(Day(2026, 12, 22));
+    PinDay(DateYMD(2026, 12, 22));
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(DailyBackup, AStoreNotYetWrittenLeavesNoFolder) {
   ASSERT_TRUE(Write("Memora", "Text0", "the very first page"));
   EXPECT_FALSE(Exists(Backups()));
   // Only the side file exists after that save: the next day keeps it alone.
-  PinDay(Day(2026, 12, 23));
+  PinDay(DateYMD(2026, 12, 23));
   ASSERT_TRUE(Write("Memora", "Text0", "next day"));
   EXPECT_TRUE(Exists(Copy("2026-12-23", sidePath_)));
   EXPECT_FALSE(Exists(Copy("2026-12-23", settingsPath_)));
@@ -125,24 +125,24 @@ TEST_F(DailyBackup, OnlyTheNewestSevenDaysStay) {
     LocalDate day;
     std::vector<std::string> kept;
   } steps[] = {
-      {Day(2026, 12, 1), {"2026-12-01"}},
-      {Day(2026, 12, 2), {"2026-12-01", "2026-12-02"}},
-      {Day(2026, 12, 5), {"2026-12-01", "2026-12-02", "2026-12-05"}},
-      {Day(2026, 12, 6), {"2026-12-01", "2026-12-02", "2026-12-05", "2026-12-06"}},
-      {Day(2026, 12, 9), {"2026-12-01", "2026-12-02", "2026-12-05", "2026-12-06", "2026-12-09"}},
-      {Day(2026, 12, 10),
+      {DateYMD(2026, 12, 1), {"2026-12-01"}},
+      {DateYMD(2026, 12, 2), {"2026-12-01", "2026-12-02"}},
+      {DateYMD(2026, 12, 5), {"2026-12-01", "2026-12-02", "2026-12-05"}},
+      {DateYMD(2026, 12, 6), {"2026-12-01", "2026-12-02", "2026-12-05", "2026-12-06"}},
+      {DateYMD(2026, 12, 9), {"2026-12-01", "2026-12-02", "2026-12-05", "2026-12-06", "2026-12-09"}},
+      {DateYMD(2026, 12, 10),
        {"2026-12-01", "2026-12-02", "2026-12-05", "2026-12-06", "2026-12-09", "2026-12-10"}},
-      {Day(2026, 12, 11),
+      {DateYMD(2026, 12, 11),
        {"2026-12-01", "2026-12-02", "2026-12-05", "2026-12-06", "2026-12-09", "2026-12-10",
         "2026-12-11"}},
-      {Day(2026, 12, 31),
+      {DateYMD(2026, 12, 31),
        {"2026-12-02", "2026-12-05", "2026-12-06", "2026-12-09", "2026-12-10", "2026-12-11",
         "2026-12-31"}},
-      {Day(2027, 1, 3),
+      {DateYMD(2027, 1, 3),
        {"2026-12-05", "2026-12-06", "2026-12-09", "2026-12-10", "2026-12-11", "2026-12-31",
         "2027-01-03"}},
       // The clock set back: today's folder is made and kept, the oldest goes.
-      {Day(2026, 12, 7),
+      {DateYMD(2026, 12, 7),
        {"2026-12-06", "2026-12-07", "2026-12-09", "2026-12-10", "2026-12-11", "2026-12-31",
         "2027-01-03"}},
   };

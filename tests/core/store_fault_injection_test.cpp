@@ -86,7 +86,7 @@ class FaultInjection : public StoreFixture {
   void SetUp() override {
     StoreFixture::SetUp();
     old_ = FullStore();
-    LocalDate today = Day(2026, 12, 22);
+    LocalDate today = DateYMD(2026, 12, 22);
     PinLocalDateForTests(&today);
   }
   void TearDown() override {

@@ -16,6 +16,7 @@
 
 #include "platform/kernel32.h"
 #include "store/store.h"
+#include "tests/support/side_file_codec.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -27,66 +28,12 @@
 
 namespace store_test {
 
-typedef std::pair<std::string, std::string> Pair;
-typedef std::vector<Pair> Pairs;
-
-inline std::string LengthBytes(unsigned length) {
-  std::string bytes;
-  for (int shift = 0; shift < 32; shift += 8) {
-    bytes += static_cast<char>((length >> shift) & 0xFF);
-  }
-  return bytes;
-}
-
-// A record as the side file holds it: little-endian length (NUL included), text, NUL.
-inline std::string Record(const std::string& text) {
-  return LengthBytes(static_cast<unsigned>(text.size() + 1)) + text + std::string(1, '\0');
-}
-
-inline std::string SideBytes(const Pairs& pairs, bool terminated = true) {
-  std::string bytes;
-  for (const Pair& pair : pairs) {
-    bytes += Record(pair.first) + Record(pair.second);
-  }
-  return terminated ? bytes + Record("[End]") : bytes;
-}
-
-// Strict reading of a side file written by the store: every pair, then exactly the
-// terminator and nothing after it. *wellFormed tells whether that held.
-inline Pairs ParseSide(const std::string& bytes, bool* wellFormed) {
-  Pairs pairs;
-  size_t at = 0;
-  auto take = [&](std::string* text) {
-    if (bytes.size() - at < 4) {
-      return false;
-    }
-    unsigned length = 0;
-    for (int i = 0; i < 4; ++i) {
-      length |= static_cast<unsigned>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    }
-    at += 4;
-    if (length == 0 || bytes.size() - at < length || bytes[at + length - 1] != '\0') {
-      return false;
-    }
-    *text = bytes.substr(at, length - 1);
-    at += length;
-    return true;
-  };
-  *wellFormed = false;
-  std::string key;
-  std::string value;
-  while (take(&key)) {
-    if (key == "[End]") {
-      *wellFormed = at == bytes.size();
-      return pairs;
-    }
-    if (!take(&value)) {
-      return pairs;
-    }
-    pairs.push_back(Pair(key, value));
-  }
-  return pairs;
-}
+using side_file::LengthBytes;
+using side_file::Pair;
+using side_file::Pairs;
+using side_file::ParseSide;
+using side_file::Record;
+using side_file::SideBytes;
 
 class StoreFixture : public ::testing::Test {
  protected:
@@ -196,20 +143,7 @@ class StoreFixture : public ::testing::Test {
     _lclose(file);
   }
 
-  static std::string ReadBytes(const std::string& path) {
-    HFILE file = _lopen(path.c_str(), OF_READ);
-    if (file == HFILE_ERROR) {
-      return std::string();
-    }
-    std::string bytes;
-    char chunk[4096];
-    UINT got;
-    while ((got = _lread(file, chunk, sizeof chunk)) > 0 && got != static_cast<UINT>(-1)) {
-      bytes.append(chunk, got);
-    }
-    _lclose(file);
-    return bytes;
-  }
+  static std::string ReadBytes(const std::string& path) { return side_file::ReadWholeFile(path); }
 
   void WriteSide(const Pairs& pairs) { WriteBytes(sidePath_, SideBytes(pairs)); }
 

@@ -19,7 +19,7 @@
 #include "reminders/reminders.h"
 #include "resources/ids.h"
 #include "store/store.h"
-#include "tests/core/store_fixture.h"
+#include "tests/support/side_file_codec.h"
 #include "tests/gui/gui_support.h"
 #include "tests/local_date_support.h"
 
@@ -193,8 +193,8 @@ struct Expectation {
 
 std::map<std::string, std::string> StoredPages(const std::string& ini, bool* wellFormed) {
   std::map<std::string, std::string> pages;
-  for (const store_test::Pair& pair :
-       store_test::ParseSide(ReadWindowsFile(SideFileName(ini)), wellFormed)) {
+  for (const side_file::Pair& pair :
+       side_file::ParseSide(ReadWindowsFile(SideFileName(ini)), wellFormed)) {
     pages[pair.first] = pair.second;
   }
   return pages;
@@ -268,7 +268,7 @@ struct Operation {
 };
 
 void PinDay(int day) {
-  LocalDate date = Day(2026, 12, day);
+  LocalDate date = DateYMD(2026, 12, day);
   PinLocalDateForTests(&date);
 }
 

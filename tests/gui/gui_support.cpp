@@ -12,6 +12,7 @@
 #include "resources/ids.h"
 #include "store/store.h"
 #include "tray/tray.h"
+#include "tests/support/side_file_codec.h"
 
 std::string WindowsFilePath(const std::string& name) {
   char dir[MAX_PATH];
@@ -28,18 +29,7 @@ void WriteWindowsFile(const std::string& name, const std::string& bytes) {
 }
 
 std::string ReadWindowsFile(const std::string& name) {
-  std::string bytes;
-  FILE* f = fopen(WindowsFilePath(name).c_str(), "rb");
-  if (f == NULL) {
-    return bytes;
-  }
-  char chunk[4096];
-  size_t n;
-  while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0) {
-    bytes.append(chunk, n);
-  }
-  fclose(f);
-  return bytes;
+  return side_file::ReadWholeFile(WindowsFilePath(name));
 }
 
 void DeleteWindowsFile(const std::string& name) { DeleteFileA(WindowsFilePath(name).c_str()); }
@@ -57,23 +47,8 @@ std::string SideFileName(const std::string& settingsName) {
   return settingsName.substr(0, settingsName.size() - 3) + "DAT";
 }
 
-static void AppendRecord(std::string* out, const std::string& text) {
-  const unsigned length = static_cast<unsigned>(text.size() + 1);
-  for (int i = 0; i < 4; ++i) {
-    out->push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
-  }
-  out->append(text);
-  out->push_back('\0');
-}
-
 std::string SideFileBytes(const std::initializer_list<std::pair<std::string, std::string>>& pairs) {
-  std::string out;
-  for (const auto& pair : pairs) {
-    AppendRecord(&out, pair.first);
-    AppendRecord(&out, pair.second);
-  }
-  AppendRecord(&out, "[End]");
-  return out;
+  return side_file::SideBytes(side_file::Pairs(pairs));
 }
 
 void PumpPending() {
@@ -238,26 +213,8 @@ void SaveBlocker::Lift() {
 
 // ---- one run of the program -------------------------------------------------------------
 
-static void ResetGlobals(const std::string& settingsName) {
-  ZeroMemory(gNoteSlots, sizeof(gNoteSlots));
-  gStartupDone = 0;
-  gShuttingDown = 0;
-  gSessionEnded = 0;
-  gToolWindow = 0;
-  gShowStartup = 1;
-  gOneTray = 0;
-  gOneTrayNext = 0;
-  gAlarmFound = false;
-  gColoursChanged = 0;
-  gColourMode = kColourModeFew;
-  FreeTextBuffers();
-  gPageSize = kDefaultPageSize;
-  strncpy(gSettingsFileName, kDefaultSettingsFileName, sizeof(gSettingsFileName) - 1);
-  (void)settingsName;
-}
-
 AppRun::AppRun(const std::string& settingsName) {
-  ResetGlobals(settingsName);
+  ResetRunState();
   started_ = RunStartup(GetModuleHandleA(NULL), settingsName.c_str());
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/slots.h"
+#include "notes/notes.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
 #include "store/note_store.h"
@@ -283,7 +284,7 @@ TEST_F(PrintCommandTest, AsksTheDialogForTheCurrentPageOfTheNote) {
   ASSERT_TRUE(run.started());
   NoteSlot& main = gNoteSlots[kMainSlot];
   main.currentPage = 3;
-  LoadPageText(main.window, &main);
+  ShowLoadedPage(main.window, &main);
 
   Seen seen;
   seen.dialog.result = FALSE;
@@ -509,7 +510,7 @@ TEST_F(SystemDialogTest, OpensOnPagesWithTheCurrentPageAndCancelDoesNothing) {
   ASSERT_TRUE(run.started());
   NoteSlot& main = gNoteSlots[kMainSlot];
   main.currentPage = 6;
-  LoadPageText(main.window, &main);
+  ShowLoadedPage(main.window, &main);
   const std::string iniBefore = ReadWindowsFile(ini_);
 
   Seen seen;

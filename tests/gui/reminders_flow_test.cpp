@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/slots.h"
+#include "notes/notes.h"
 #include "platform/local_date.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
@@ -19,7 +20,7 @@ const int kGreen = 1;
 const int kBlue = 2;
 
 void PinDay(int year, int month, int day) {
-  LocalDate date = Day(year, month, day);
+  LocalDate date = DateYMD(year, month, day);
   PinLocalDateForTests(&date);
 }
 
@@ -82,7 +83,7 @@ class ReminderFlow : public testing::Test {
     NoteSlot* slot = &gNoteSlots[index];
     ASSERT_TRUE(SavePageText(slot->window, slot));
     slot->currentPage = page;
-    LoadPageText(slot->window, slot);
+    ShowLoadedPage(slot->window, slot);
   }
   std::string ini_;
 };
@@ -251,10 +252,10 @@ struct QuietTick {
 
 TEST_F(ReminderFlow, TicksWithoutAChangeOfDayDoNothing) {
   const QuietTick cases[] = {
-      {"same day", Day(2026, 12, 22), Day(2026, 12, 22), false},
-      {"same day of another month", Day(2026, 11, 22), Day(2026, 12, 22), false},
-      {"same day of another year", Day(2025, 12, 22), Day(2026, 12, 22), false},
-      {"new day while shutting down", Day(2026, 12, 21), Day(2026, 12, 22), true},
+      {"same day", DateYMD(2026, 12, 22), DateYMD(2026, 12, 22), false},
+      {"same day of another month", DateYMD(2026, 11, 22), DateYMD(2026, 12, 22), false},
+      {"same day of another year", DateYMD(2025, 12, 22), DateYMD(2026, 12, 22), false},
+      {"new day while shutting down", DateYMD(2026, 12, 21), DateYMD(2026, 12, 22), true},
   };
   for (const QuietTick& c : cases) {
     SCOPED_TRACE(c.label);
@@ -272,7 +273,7 @@ TEST_F(ReminderFlow, TicksWithoutAChangeOfDayDoNothing) {
     PinLocalDateForTests(&c.tick);
     if (c.shuttingDown) {
       gShuttingDown = 1;
-      OnReminderTimer(gNoteSlots[kMainSlot].window);
+      OnReminderTimer();
       gShuttingDown = 0;
     } else {
       Tick();
