@@ -33,10 +33,16 @@ static bool IsCloseCommand(WPARAM wParam) {
   return command == IDOK || command == IDCANCEL;
 }
 
-INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+// Both dialogs centre themselves and close on OK or Esc; they differ only in what they fill
+// in when they open.
+static INT_PTR HandleInfoDialog(HWND dialog, UINT message, WPARAM wParam,
+                                void (*onInit)(HWND dialog)) {
   switch (message) {
     case WM_INITDIALOG:
       CentreOnScreen(dialog);
+      if (onInit != NULL) {
+        onInit(dialog);
+      }
       return TRUE;
     case WM_COMMAND:
       if (IsCloseCommand(wParam)) {
@@ -48,20 +54,16 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
   }
 }
 
+static void FillHelpText(HWND dialog) {
+  SetDlgItemTextA(dialog, IDE_HELP_TEXT, kHelpText);
+}
+
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  return HandleInfoDialog(dialog, message, wParam, NULL);
+}
+
 INT_PTR CALLBACK HelpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      CentreOnScreen(dialog);
-      SetDlgItemTextA(dialog, IDE_HELP_TEXT, kHelpText);
-      return TRUE;
-    case WM_COMMAND:
-      if (IsCloseCommand(wParam)) {
-        EndDialog(dialog, 0);
-      }
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return HandleInfoDialog(dialog, message, wParam, FillHelpText);
 }
 
 void OpenAboutDialog(HWND owner) {

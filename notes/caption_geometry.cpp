@@ -245,26 +245,27 @@ int ValidPage(int page) { return page >= kFirstPage && page <= kLastPage ? page 
 // Half of what the caption exceeds 20 pixels by, truncated toward zero (C++ division).
 static int DialogDrop() { return (gCaptionHeight - kReferenceCaptionHeight) / 2; }
 
-DialogPlace PageNameDialogPlace(int windowLeft, int windowTop) {
+// Both page dialogs open just under the caption, by the caption's left edge.
+static DialogPlace PlaceUnderCaption(int windowLeft, int windowTop, int topOffset, int width,
+                                     int height, int controlHeight) {
   DialogPlace place;
   place.left = windowLeft + CaptionLeft() + kDialogLeftOffset;
-  place.top = windowTop + kPageNameTopOffset + DialogDrop();
-  place.width = kPageNameWidth;
-  place.height = kPageNameHeight;
-  place.controlWidth = kPageNameWidth;
-  place.controlHeight = kPageNameHeight;
+  place.top = windowTop + topOffset + DialogDrop();
+  place.width = width;
+  place.height = height;
+  place.controlWidth = width;
+  place.controlHeight = controlHeight;
   return place;
 }
 
+DialogPlace PageNameDialogPlace(int windowLeft, int windowTop) {
+  return PlaceUnderCaption(windowLeft, windowTop, kPageNameTopOffset, kPageNameWidth,
+                           kPageNameHeight, kPageNameHeight);
+}
+
 DialogPlace ChooserDialogPlace(int windowLeft, int windowTop) {
-  DialogPlace place;
-  place.left = windowLeft + CaptionLeft() + kDialogLeftOffset;
-  place.top = windowTop + kChooserTopOffset + DialogDrop();
-  place.width = kChooserWidth;
-  place.height = kChooserHeight;
-  place.controlWidth = kChooserWidth;
-  place.controlHeight = kChooserListHeight;
-  return place;
+  return PlaceUnderCaption(windowLeft, windowTop, kChooserTopOffset, kChooserWidth,
+                           kChooserHeight, kChooserListHeight);
 }
 
 void EditorClickPoint(const CaptionRect& windowRect, int* x, int* y) {
