@@ -5,29 +5,51 @@
 
 namespace {
 
-TEST(ColourMode, PaletteScreensAreFewColoursDeeperOnesMany) {
-  struct Case {
-    int planes, bits, mode;
-  } cases[] = {
-      {1, 1, kColourModeFew}, {4, 1, kColourModeFew},  {1, 4, kColourModeFew},
-      {1, 8, kColourModeFew}, {1, 16, kColourModeMany}, {1, 24, kColourModeMany},
-      {1, 32, kColourModeMany},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ColourModeForDepth(c.planes, c.bits), c.mode) << c.planes << "x" << c.bits;
-  }
+ColourValue Rgb(unsigned red, unsigned green, unsigned blue) {
+  return red | (green << 8) | (blue << 16);
 }
 
-TEST(ColourDefaults, FixedValuesPerModeNotDerived) {
-  SetDefaultColours(kColourModeFew);
-  EXPECT_EQ(noteColour, 0x0000FFFFu);
-  EXPECT_EQ(captionColour, 0x0032C8C8u);
-  EXPECT_EQ(shadowColour, 0x00008080u);
-  EXPECT_EQ(textColour, 0u);
-  SetDefaultColours(kColourModeMany);
-  EXPECT_EQ(noteColour, 0x0046FFFFu);
-  EXPECT_EQ(captionColour, 0x0032C8C8u);
-  EXPECT_EQ(shadowColour, 0x00196464u);
+// What a note is painted with before the user picks a colour, on a screen of each depth:
+// palette screens get the plain yellow and olive a palette can show, deeper screens a paler
+// sheet with a darker shadow.
+TEST(ColourDefaults, WhatANewNoteIsPaintedWithOnEachScreenDepth) {
+  const ColourValue kPureYellow = Rgb(255, 255, 0);
+  const ColourValue kPaleYellow = Rgb(255, 255, 70);
+  const ColourValue kCaptionOchre = Rgb(200, 200, 50);
+  const ColourValue kOlive = Rgb(128, 128, 0);
+  const ColourValue kDarkOlive = Rgb(100, 100, 25);
+  const ColourValue kBlack = Rgb(0, 0, 0);
+  struct Case {
+    int planes, bits, mode;
+    ColourValue note, caption, shadow;
+  } cases[] = {
+      {1, 1, kColourModeFew, kPureYellow, kCaptionOchre, kOlive},
+      {4, 1, kColourModeFew, kPureYellow, kCaptionOchre, kOlive},
+      {1, 4, kColourModeFew, kPureYellow, kCaptionOchre, kOlive},
+      {1, 8, kColourModeFew, kPureYellow, kCaptionOchre, kOlive},
+      {1, 16, kColourModeMany, kPaleYellow, kCaptionOchre, kDarkOlive},
+      {1, 24, kColourModeMany, kPaleYellow, kCaptionOchre, kDarkOlive},
+      {1, 32, kColourModeMany, kPaleYellow, kCaptionOchre, kDarkOlive},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.planes << "x" << c.bits);
+    textColour = Rgb(1, 2, 3);
+    const int mode = ColourModeForDepth(c.planes, c.bits);
+    EXPECT_EQ(mode, c.mode);
+    SetDefaultColours(mode);
+    EXPECT_EQ(noteColour, c.note) << std::hex << noteColour;
+    EXPECT_EQ(captionColour, c.caption) << std::hex << captionColour;
+    EXPECT_EQ(shadowColour, c.shadow) << std::hex << shadowColour;
+    EXPECT_EQ(textColour, kBlack);
+    // The defaults are set as they stand, not worked out from the sheet the way a chosen
+    // colour's caption is.
+    const ColourValue shownCaption = captionColour;
+    DeriveCaptionColours();
+    if (mode == kColourModeMany) {
+      EXPECT_NE(captionColour, shownCaption);
+    }
+  }
+  ResetColourScheme();
 }
 
 TEST(DeriveCaptionColours, EachChannelScaledThenHalved) {

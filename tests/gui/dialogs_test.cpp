@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/slots.h"
 #include "dialogs/dialogs.h"
@@ -172,6 +173,43 @@ TEST_F(DialogTest, AboutShowsItsPicture) {
             [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
 }
 
+// Every text a dialog shows in its labels and buttons, in the dialog's own order (a
+// picture's window text names its icon, which the user never reads).
+std::vector<std::string> ShownLabels(HWND dialog) {
+  std::vector<std::string> labels;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != NULL;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    char className[32] = "";
+    GetClassNameA(child, className, sizeof(className));
+    const bool picture = lstrcmpiA(className, "Static") == 0 &&
+                         (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+    if (lstrcmpiA(className, "Edit") == 0 || picture || !IsWindowVisible(child)) {
+      continue;
+    }
+    char text[256] = "";
+    GetWindowTextA(child, text, sizeof(text));
+    if (text[0] != '\0') {
+      labels.push_back(text);
+    }
+  }
+  return labels;
+}
+
+TEST_F(DialogTest, AboutShowsTheNameVersionAndWaysToReachUs) {
+  const std::vector<std::string> expected = {
+      "OK",
+      "Noterra !  Version 1.60",
+      "(c) 2026 Noterra developers",
+      "Mail: noterra@example.org",
+      "Support: help@noterra.example.org\nNews: news@noterra.example.org",
+      "Email",
+      "Home page: https://noterra.example.org/",
+  };
+  RunDialog([&] { OpenAboutDialog(owner_); },
+            [&](HWND dialog) { EXPECT_EQ(ShownLabels(dialog), expected); },
+            [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+}
+
 const char kHelpText[] =
     "Function keys :\r\n\r\n   Ctrl+A \t\t: Select All\r\n   ESC\t\t: Close the Window\r\n"
     "            \t\t  and save changes\r\n   Alt+F4 or Alt+X\t: Exit Noterra\r\n"
@@ -260,6 +298,25 @@ TEST_F(MemoryMonitorTest, OpensTopmostWithoutOwnerAndShowsNoUseYet) {
               EXPECT_GT(ParseKilobytes(ItemText(dialog, IDE_MEM_FREE_PHYS)), 0);
               EXPECT_GT(ParseKilobytes(ItemText(dialog, IDE_MEM_FREE_PAGE)), 0);
               EXPECT_NE(gMemBaseline, 0u);
+              char caption[64] = "";
+              GetWindowTextA(dialog, caption, sizeof(caption));
+              EXPECT_STREQ(caption, "Memory Available");
+              const std::vector<std::string> labels = {"/", "/", "Used:"};
+              EXPECT_EQ(ShownLabels(dialog), labels);
+              // Free amounts and the use stand right-aligned against the "/" and the totals
+              // and the peak left-aligned after it; none of them can be typed into.
+              const struct {
+                int id;
+                bool right;
+              } fields[] = {{IDE_MEM_FREE_PHYS, true},   {IDE_MEM_FREE_PAGE, true},
+                            {IDE_MEM_USED, true},        {IDE_MEM_TOTAL_PHYS, false},
+                            {IDE_MEM_TOTAL_PAGE, false}, {IDE_MEM_PEAK, false}};
+              for (const auto& field : fields) {
+                SCOPED_TRACE(field.id);
+                const LONG style = GetWindowLongA(GetDlgItem(dialog, field.id), GWL_STYLE);
+                EXPECT_TRUE(style & ES_READONLY);
+                EXPECT_EQ((style & ES_RIGHT) != 0, field.right);
+              }
             },
             [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
 }
