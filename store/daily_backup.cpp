@@ -169,16 +169,6 @@ static bool SplitPath(const char* path, char* folder, char* name) {
   return true;
 }
 
-static const char* LastComponent(const char* path) {
-  const char* name = path;
-  for (const char* p = path; *p != '\0'; ++p) {
-    if (*p == '\\' || *p == '/' || *p == ':') {
-      name = p + 1;
-    }
-  }
-  return name;
-}
-
 static bool IsFolder(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -220,7 +210,7 @@ void BackUpStoreForToday(const char* settingsFile) {
       !SplitPath(sidePath, storeFolder, sideName)) {
     return;
   }
-  const char* settingsName = LastComponent(settingsFile);
+  const char* settingsName = FileNamePart(settingsFile);
   if (!JoinPath(settingsPath, storeFolder, settingsName)) {
     return;
   }

@@ -15,7 +15,7 @@ static bool HasDirectoryPart(const char* name) {
   return strpbrk(name, "\\/:") != nullptr;
 }
 
-static const char* FileNamePart(const char* path) {
+const char* FileNamePart(const char* path) {
   const char* name = path;
   for (const char* p = path; *p != '\0'; ++p) {
     if (*p == '\\' || *p == '/' || *p == ':') {

@@ -1,6 +1,6 @@
 // The text side file's records as the store reads them: paths, and a reader that checks
 // every length against the bytes left in the file before trusting it.
-//   BuildSideFilePaths, BuildDamagedCopyPath, IsMissingFile, LastErrorSaysMissing,
+//   BuildSideFilePaths, BuildDamagedCopyPath, FileNamePart, IsMissingFile, LastErrorSaysMissing,
 //   OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes, SkipSideBytes, SeekSide,
 //   IsSideKey, HasSidePrefix, kSideTerminator
 #pragma once
@@ -16,6 +16,8 @@ const DWORD kSideKeyHeadSize = MAX_PATH + 1;
 // Side file and temporary file paths for a settings file name (MAX_PATH buffers each).
 // False when a path would not fit or the name is too short to take the positional suffix.
 bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath);
+// The part of a path after its last folder separator ("\\", "/" or a drive's ":").
+const char* FileNamePart(const char* path);
 
 // Where damaged side files are set aside, a bounded series so that no copy ever replaces an
 // earlier one: the side path with "BAD" in place of "DAT" for index 0, then "BA1" to "BA9".
