@@ -103,39 +103,56 @@ TEST(CaptionLayout, TitleCentreFollowsLeftEdgeAndMarkerFollowsHeight) {
   }
 }
 
-TEST(CaptionHitTest, LeftClicksOnTwentyPixelCaption) {
-  Normal(19);
+// Where a left click lands, for each caption style and height: the arrows' rectangles, the
+// title band (which moves with the caption height) and the narrow note that takes no click.
+TEST(CaptionHitTest, LeftClickAreasPerCaptionStyleAndHeight) {
   struct Case {
-    int width, x, y;
+    bool tool;
+    int metric, width, x, y;
     CaptionClick click;
   } cases[] = {
-      {200, 30, 4, kClickLeftArrow},    {200, 40, 19, kClickLeftArrow},
-      {200, 41, 10, kClickTitle},       // left arrow's rectangle ends at 41, exclusive
-      {200, 29, 10, kClickNone},        {200, 109, 4, kClickRightArrow},
-      {200, 119, 19, kClickRightArrow}, {200, 120, 10, kClickTitle},   // R is in the band
-      {200, 121, 10, kClickNone},       {200, 35, 20, kClickTitle},    // below both arrows
-      {200, 115, 20, kClickTitle},      {200, 74, 3, kClickNone},
-      {200, 74, 21, kClickNone},        {150, 35, 10, kClickLeftArrow},
-      {149, 35, 10, kClickNone},        {149, 74, 10, kClickNone},
-      {149, 115, 10, kClickNone},
+      // Normal style, caption metric 19 (height 20).
+      {false, 19, 200, 30, 4, kClickLeftArrow},   {false, 19, 200, 40, 19, kClickLeftArrow},
+      {false, 19, 200, 41, 10, kClickTitle},      // left arrow's rectangle ends at 41, exclusive
+      {false, 19, 200, 29, 10, kClickNone},       {false, 19, 200, 109, 4, kClickRightArrow},
+      {false, 19, 200, 119, 19, kClickRightArrow},
+      {false, 19, 200, 120, 10, kClickTitle},     // R is in the band
+      {false, 19, 200, 121, 10, kClickNone},
+      {false, 19, 200, 35, 20, kClickTitle},      // below both arrows
+      {false, 19, 200, 115, 20, kClickTitle},     {false, 19, 200, 74, 3, kClickNone},
+      {false, 19, 200, 74, 21, kClickNone},       {false, 19, 150, 35, 10, kClickLeftArrow},
+      {false, 19, 149, 35, 10, kClickNone},       {false, 19, 149, 74, 10, kClickNone},
+      {false, 19, 149, 115, 10, kClickNone},
+      // Height 24: band y 0..24, left arrow drawn at 34..44, its rectangle to 40.
+      {false, 23, 200, 40, 10, kClickLeftArrow},  {false, 23, 200, 43, 10, kClickTitle},
+      {false, 23, 200, 74, 0, kClickTitle},       {false, 23, 200, 74, 24, kClickTitle},
+      {false, 23, 200, 74, 25, kClickNone},
+      // Height 30: a one-pixel left arrow rectangle remains.
+      {false, 29, 200, 40, 10, kClickLeftArrow},
+      // Tool window, caption 31: no left arrow rectangle.
+      {true, 31, 200, 41, 12, kClickTitle},
+      // Tool window, caption 15 (short).
+      {true, 15, 200, 40, 10, kClickLeftArrow},   // right of the drawn arrow
+      {true, 15, 200, 25, 5, kClickLeftArrow},    {true, 15, 200, 41, 10, kClickTitle},
+      {true, 15, 200, 60, 8, kClickNone},         // moves the window
+      {true, 15, 200, 60, 9, kClickNone},         {true, 15, 200, 60, 10, kClickTitle},
+      {true, 15, 200, 60, 16, kClickTitle},       {true, 15, 200, 60, 17, kClickNone},
+      {true, 15, 200, 110, 20, kClickRightArrow}, {true, 15, 200, 115, 16, kClickTitle},
+      {true, 15, 200, 115, 17, kClickNone},
   };
   for (const Case& c : cases) {
+    if (c.tool) {
+      Tool(c.metric);
+    } else {
+      Normal(c.metric);
+    }
     EXPECT_EQ(ClassifyLeftClick(c.width, c.x, c.y), c.click)
-        << "width " << c.width << " at " << c.x << "," << c.y;
+        << (c.tool ? "tool " : "normal ") << c.metric << ", width " << c.width << " at " << c.x
+        << "," << c.y;
   }
 }
 
-TEST(CaptionHitTest, TallerCaptionWidensBandAndShrinksLeftArrowRect) {
-  Normal(23);   // height 24: band y 0..24, left arrow drawn at 34..44, its rectangle to 40
-  EXPECT_EQ(ClassifyLeftClick(200, 40, 10), kClickLeftArrow);
-  EXPECT_EQ(ClassifyLeftClick(200, 43, 10), kClickTitle);
-  EXPECT_EQ(ClassifyLeftClick(200, 74, 0), kClickTitle);
-  EXPECT_EQ(ClassifyLeftClick(200, 74, 24), kClickTitle);
-  EXPECT_EQ(ClassifyLeftClick(200, 74, 25), kClickNone);
-
-  Normal(29);   // height 30: a one-pixel left arrow rectangle remains
-  EXPECT_EQ(ClassifyLeftClick(200, 40, 10), kClickLeftArrow);
-
+TEST(CaptionHitTest, FromHeight31TheLeftArrowTakesNoClick) {
   for (int metric : {31, 40}) {
     Normal(metric);   // from height 31 on the left rectangle is empty
     SCOPED_TRACE(metric);
@@ -143,23 +160,6 @@ TEST(CaptionHitTest, TallerCaptionWidensBandAndShrinksLeftArrowRect) {
       EXPECT_EQ(ClassifyLeftClick(200, x, 12), kClickTitle) << x;
     }
   }
-  Tool(31);
-  EXPECT_EQ(ClassifyLeftClick(200, 41, 12), kClickTitle);
-}
-
-TEST(CaptionHitTest, ShortToolWindowCaption) {
-  Tool(15);
-  EXPECT_EQ(ClassifyLeftClick(200, 40, 10), kClickLeftArrow);   // right of the drawn arrow
-  EXPECT_EQ(ClassifyLeftClick(200, 25, 5), kClickLeftArrow);
-  EXPECT_EQ(ClassifyLeftClick(200, 41, 10), kClickTitle);
-  EXPECT_EQ(ClassifyLeftClick(200, 60, 8), kClickNone);         // moves the window
-  EXPECT_EQ(ClassifyLeftClick(200, 60, 9), kClickNone);
-  EXPECT_EQ(ClassifyLeftClick(200, 60, 10), kClickTitle);
-  EXPECT_EQ(ClassifyLeftClick(200, 60, 16), kClickTitle);
-  EXPECT_EQ(ClassifyLeftClick(200, 60, 17), kClickNone);
-  EXPECT_EQ(ClassifyLeftClick(200, 110, 20), kClickRightArrow);
-  EXPECT_EQ(ClassifyLeftClick(200, 115, 16), kClickTitle);
-  EXPECT_EQ(ClassifyLeftClick(200, 115, 17), kClickNone);
 }
 
 TEST(CaptionHitTest, RightButtonUsesTitleBandArrowsIncluded) {
