@@ -256,56 +256,39 @@ TEST_F(CaptionGui, DoubleClickOnArrowsOrTitleGoesToTheSystemAndStepsNothing) {
   EXPECT_EQ(StoredText(1), stored);
 }
 
-TEST_F(CaptionGui, LeftClickAreasOnTwentyPixelCaption) {
+// One real click per area of the caption, and per way the areas move with the caption's
+// height and style, through the window procedure: every point of the areas is the core
+// tier's hit-test table.
+TEST_F(CaptionGui, EachClickAreaDoesWhatItShows) {
   Start();
   ASSERT_EQ(gCaptionHeight, 20) << "the click table assumes Wine's 19-pixel caption";
+  const int normalMetric = gCaptionHeight - 1;
   enum Expect { kBack, kForward, kChooser, kNothing };
   struct Case {
-    int width, x, y;
+    bool tool;
+    int metric, width, x, y;
     Expect expect;
   } cases[] = {
-      {200, 30, 4, kBack},      {200, 40, 19, kBack},     {200, 41, 10, kChooser},
-      {200, 109, 4, kForward},  {200, 119, 19, kForward}, {200, 120, 10, kChooser},
-      {200, 35, 20, kChooser},  {200, 121, 10, kNothing}, {200, 74, 21, kNothing},
-      {200, 74, 3, kNothing},   {200, 29, 10, kNothing},  {150, 35, 12, kBack},
-      {149, 35, 12, kNothing},  {149, 74, 10, kNothing},  {149, 115, 12, kNothing},
+      {false, normalMetric, 200, 30, 4, kBack},        {false, normalMetric, 200, 109, 4, kForward},
+      {false, normalMetric, 200, 41, 10, kChooser},    // the title, right of the left arrow
+      {false, normalMetric, 200, 121, 10, kNothing},   // past the title band
+      {false, normalMetric, 149, 35, 12, kNothing},    // a narrow note takes no click
+      {false, 23, 200, 74, 0, kChooser},               // a taller caption widens the band
+      {false, 31, 200, 45, 12, kChooser},              // ... and from 31 on has no left arrow
+      {true, 15, 200, 40, 10, kBack},                  // a short tool caption: right of the arrow
+      {true, 15, 200, 70, 8, kNothing},                // its band is only y 10..16
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "width " << c.width << " at " << c.x << "," << c.y);
+    SCOPED_TRACE(testing::Message() << (c.tool ? "tool " : "normal ") << c.metric << ", width "
+                                    << c.width << " at " << c.x << "," << c.y);
+    SetCaptionLayout(gCaptionButtonWidth, gCaptionButtonHeight, c.metric, c.tool);
     Resize(c.width);
     const int before = slot_->currentPage;
-    const bool opened = ClickCancellingChooser(c.x, c.y);
-    EXPECT_EQ(opened, c.expect == kChooser);
+    EXPECT_EQ(ClickCancellingChooser(c.x, c.y), c.expect == kChooser);
     const int expected = c.expect == kBack      ? StepPage(before, -1)
                          : c.expect == kForward ? StepPage(before, +1)
                                                 : before;
     EXPECT_EQ(slot_->currentPage, expected);
-  }
-}
-
-TEST_F(CaptionGui, TallerAndShorterCaptionsMoveTheClickAreas) {
-  Start();
-  enum Expect { kBack, kChooser, kNothing };
-  struct Case {
-    bool tool;
-    int metric, x, y;
-    Expect expect;
-  } cases[] = {
-      {false, 23, 40, 10, kBack},      // height 24: rectangle 34..40
-      {false, 23, 43, 10, kChooser},   // the drawn arrow reaches 44 but counts as title
-      {false, 23, 74, 0, kChooser},    // band widened to y 0..24
-      {false, 31, 45, 12, kChooser},   // height 32: the left arrow's rectangle is empty
-      {true, 15, 40, 10, kBack},       // (25, 5, 41, 21): right of the drawn arrow
-      {true, 15, 70, 8, kNothing},     // band only y 10..16
-      {true, 15, 70, 10, kChooser},
-      {true, 15, 70, 17, kNothing},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "metric " << c.metric << " at " << c.x << "," << c.y);
-    SetCaptionLayout(gCaptionButtonWidth, gCaptionButtonHeight, c.metric, c.tool);
-    const int before = slot_->currentPage;
-    EXPECT_EQ(ClickCancellingChooser(c.x, c.y), c.expect == kChooser);
-    EXPECT_EQ(slot_->currentPage, c.expect == kBack ? StepPage(before, -1) : before);
   }
   SetUpCaptionLayout(false);
 }
