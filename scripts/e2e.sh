@@ -11,7 +11,8 @@ cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.
     -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD/win" --target noterra probe bare_window -j"$(nproc)"
 export NOTERRA_EXE="$BUILD/win/NOTERRA.EXE" NOTERRA_PROBE="$BUILD/win/probe.exe" \
-    NOTERRA_BARE_WINDOW="$BUILD/win/bare_window.exe" NOTERRA_WINE_TEMPLATE="$BUILD/wine-template"
+    NOTERRA_BARE_WINDOW="$BUILD/win/bare_window.exe" NOTERRA_WINE_TEMPLATE="$BUILD/wine-template" \
+    NOTERRA_BUILD_DIR="$BUILD"
 cd "$ROOT"
 if [ $# -eq 0 ]; then
     set -- tests/e2e

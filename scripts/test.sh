@@ -151,7 +151,7 @@ if [ -n "$wine_ready" ] && [ -f "$BUILD/win/NOTERRA.EXE" ] && [ -f "$BUILD/win/p
         cd "$ROOT" &&
         DISPLAY= NOTERRA_EXE="$BUILD/win/NOTERRA.EXE" NOTERRA_PROBE="$BUILD/win/probe.exe" \
         NOTERRA_BARE_WINDOW="$BUILD/win/bare_window.exe" NOTERRA_WINE_TEMPLATE="$TEMPLATE" \
-        "$PYTHON" -m pytest -q -p no:cacheprovider --basetemp="$RUN_DIR/pytest" \
+        NOTERRA_BUILD_DIR="$BUILD" "$PYTHON" -m pytest -q -p no:cacheprovider --basetemp="$RUN_DIR/pytest" \
             --junitxml="$RESULTS/e2e.xml" ${NOTERRA_E2E_ARGS:-tests/e2e}
     )
     status=$?

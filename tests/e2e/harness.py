@@ -159,6 +159,13 @@ def parse_ini(data):
     return sections
 
 
+def build_dir():
+    """The build folder the test commands were given (NOTERRA_BUILD_DIR), where test output such
+    as screenshots goes, so that runs from one checkout into different folders never share it."""
+    value = os.environ.get("NOTERRA_BUILD_DIR")
+    return pathlib.Path(value) if value else REPO / "build"
+
+
 def _path_from_env(name, default):
     value = os.environ.get(name)
     return pathlib.Path(value) if value else REPO / default

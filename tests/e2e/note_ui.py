@@ -25,7 +25,7 @@ from dataclasses import dataclass
 import harness
 from harness import MENU_CLASS, parse_ini, parse_side_file, wait_until
 
-SCREENS = harness.REPO / "build" / "cmds-screens"
+SCREENS = harness.build_dir() / "cmds-screens"
 
 MAIN_MENU = ("Open", "New", "Print", "Close", "Always on top", "Choose Font...", "Show at startup",
              "Only one tray-icon", "Colors", "Memory...", "About", "Help", "Exit")

@@ -16,7 +16,7 @@ from note_ui import editor_of, exit_program
 DIALOG_CLASS = "#32770"
 LIST_CLASS = "ComboLBox"
 IDC_PAGE_LIST = 101
-SCREENS = harness.REPO / "build" / "caption-screens"
+SCREENS = harness.build_dir() / "caption-screens"
 
 # Wine's metrics on this desktop: SM_CYCAPTION 19, SM_CXSIZE/SM_CYSIZE 18;
 # SM_CYSMCAPTION 16, SM_CXSMSIZE/SM_CYSMSIZE 15.

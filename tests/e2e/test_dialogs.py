@@ -1,9 +1,9 @@
 """The memory monitor, About and Help on the real program: where they open, what they show,
-how they close. Screenshots of each land in build/e2e-screenshots/dialogs/."""
+how they close. Screenshots of each land in e2e-screenshots/dialogs/ of the build folder."""
 
 import pytest
 
-from harness import EDITOR_ID, REPO, side_file, wait_until
+from harness import EDITOR_ID, build_dir, side_file, wait_until
 from note_ui import editor_of
 
 IDM_ABOUT = 202
@@ -20,7 +20,7 @@ EM_SETSEL = 0x00B1
 SELECTION_END = 3
 SCREEN = (1024, 768)
 NOTE_TEXT = "Call the plumber"
-SHOTS = REPO / "build" / "e2e-screenshots" / "dialogs"
+SHOTS = build_dir() / "e2e-screenshots" / "dialogs"
 
 ABOUT_TITLE = "About Noterra"
 HELP_TITLE = "Help on Noterra"

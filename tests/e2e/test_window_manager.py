@@ -3,7 +3,7 @@ no Wine virtual desktop, started through the same launcher as scripts/run.sh. Th
 the panel's systray, a click on it shows the main note with the caption the note paints itself
 (a frame drawn by the window manager would hide it), and what is typed is saved at Esc.
 
-The note's screenshot goes to build/wm-screens/.
+The note's screenshot goes to wm-screens/ of the build folder.
 """
 
 import harness
@@ -11,7 +11,7 @@ from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
 from note_ui import exit_program, open_note_by_icon, stored_texts, wait_icon, write_notes
 from test_caption import NOTE, SHADOW, YELLOW, Layout, title_extent
 
-SCREENS = harness.REPO / "build" / "wm-screens"
+SCREENS = harness.build_dir() / "wm-screens"
 NOTE_AT = (300, 200)
 
 
