@@ -8,6 +8,7 @@ the spooler from the program instead.
 
 import getpass
 import itertools
+import os
 import pathlib
 import re
 import subprocess
@@ -123,7 +124,9 @@ def printed_job(spooler, tmp_path, before, marker, timeout=30):
 
 
 def new_marker():
-    return "mark%d" % next(_markers)
+    """A text no other print carries: the spooler is the machine's, shared with any other test
+    run beside this one, and the closing letter keeps "mark1" from matching inside "mark10"."""
+    return "mark%dx%dx" % (os.getpid(), next(_markers))
 
 
 def start_with(desktop, ini, pages):
