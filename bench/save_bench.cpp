@@ -23,7 +23,8 @@ static void SetUpScratchWindowsDirectory() {
   NativeSetWindowsDirectory(sFolder);
 }
 
-static void BM_SavePageFullStore(benchmark::State& state) {
+// Times one page save after another into a full store, `save` given the round's number.
+static void TimePageSaves(benchmark::State& state, bool (*save)(int round)) {
   SetUpScratchWindowsDirectory();
   save_bench::RemoveFiles();
   if (!save_bench::PrepareFullStore()) {
@@ -32,13 +33,17 @@ static void BM_SavePageFullStore(benchmark::State& state) {
   }
   int round = 0;
   for (auto _ : state) {
-    if (!save_bench::SaveOnePage(round++)) {
+    if (!save(round++)) {
       state.SkipWithError("save failed");
       break;
     }
   }
   state.SetBytesProcessed(state.iterations() * (int64_t)save_bench::SideFileBytes().size());
   save_bench::RemoveFiles();
+}
+
+static void BM_SavePageFullStore(benchmark::State& state) {
+  TimePageSaves(state, save_bench::SaveOnePage);
 }
 
 static void BM_SaveFloorSameBytes(benchmark::State& state) {
@@ -60,20 +65,7 @@ static void BM_SaveFloorSameBytes(benchmark::State& state) {
 }
 
 static void BM_FirstSaveOfADayFullStore(benchmark::State& state) {
-  SetUpScratchWindowsDirectory();
-  save_bench::RemoveFiles();
-  if (!save_bench::PrepareFullStore()) {
-    state.SkipWithError("could not fill the store");
-    return;
-  }
-  int round = 0;
-  for (auto _ : state) {
-    if (!save_bench::SaveOnePageOnANewDay(round++)) {
-      state.SkipWithError("save failed");
-      break;
-    }
-  }
-  save_bench::RemoveFiles();
+  TimePageSaves(state, save_bench::SaveOnePageOnANewDay);
 }
 
 BENCHMARK(BM_SavePageFullStore)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
