@@ -122,7 +122,7 @@ void CreateNoteWindow(int index) {
   ShowWindow(slot->window, SW_HIDE);
 
   if (!gOneTray || index == kMainSlot) {
-    UpdateTrayIcon(slot->window, NIM_ADD, slot);
+    AddTrayIconWhenIdle(slot);
   }
   if ((gShowStartup || gStartupDone) &&
       (!slot->isEmpty || index != kMainSlot || IsStartupAlarmSlot(index))) {
@@ -137,7 +137,7 @@ void ReleaseNoteSlot(NoteSlot* slot) {
   slot->isCreated = 0;
   ForgetWorkedInNote(slot);
   if (!gOneTray || SlotIndex(slot) == kMainSlot) {
-    UpdateTrayIcon(slot->window, NIM_DELETE, slot);
+    DeleteTrayIcon(slot);
   }
   DeleteObject(slot->font);
   DestroyMenu(slot->menu);

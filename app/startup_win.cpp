@@ -102,6 +102,8 @@ bool RunStartup(HINSTANCE instance, const char* commandLine) {
   CreateStartupNotes();
   EndReadSnapshot();
   if (gAlarmFound) {
+    // The notice holds the start-up in its own loop: the icons must be there meanwhile.
+    AddPendingTrayIcons();
     ShowStartupAlarm();
   }
   SetTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID, HOURLY_TIMER_PERIOD, NULL);
@@ -113,6 +115,7 @@ void RunMessageLoop() {
   MSG msg;
   for (;;) {
     if (!PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+      AddPendingTrayIcons();
       WaitMessage();
       continue;
     }

@@ -1,5 +1,6 @@
 // Notification-area icons and One-tray mode.
-//   UpdateTrayIcon, OnTrayNotify, OnOneTrayCommand, CloseTrayMenu,
+//   UpdateTrayIcon, AddTrayIconWhenIdle, AddPendingTrayIcons, DeleteTrayIcon,
+//   OnTrayNotify, OnOneTrayCommand, CloseTrayMenu,
 //   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart,
 //   ResetTrayState                                             (tray_win.cpp)
 #pragma once
@@ -7,6 +8,13 @@
 #include "app/slots.h"
 
 BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot);
+// A new note's icon is added once the message queue is first empty (the message loop calls
+// AddPendingTrayIcons then): the shell answers an added icon only after a wait as long as a
+// good part of the whole start-up, and the note should not be held back for it.
+void AddTrayIconWhenIdle(NoteSlot* slot);
+void AddPendingTrayIcons();
+// Removes the note's icon, or the add still waiting for it.
+void DeleteTrayIcon(NoteSlot* slot);
 LRESULT OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam);
 void OnOneTrayCommand(HWND window);   // 223
 // Ends a tray menu that is open, so that the end of the run is not held up by its loop.

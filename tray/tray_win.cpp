@@ -6,6 +6,7 @@
 
 #include "tray/tray.h"
 #include "platform/front_dialogs.h"
+#include "platform/shell_notify.h"
 #include "resources/ids.h"
 
 
@@ -58,7 +59,28 @@ BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot) {
   if (gOneTray && operation != NIM_DELETE) {
     gOneTrayPictureSlot = slot;
   }
-  return Shell_NotifyIconA(operation, &data);
+  return ShellNotifyIcon(operation, &data);
+}
+
+void AddTrayIconWhenIdle(NoteSlot* slot) { slot->isTrayIconPending = 1; }
+
+// The icon shows the note as it is when it is added, not as it was created.
+void AddPendingTrayIcons() {
+  for (int i = 0; i < kSlotCount; ++i) {
+    NoteSlot* slot = &gNoteSlots[i];
+    if (slot->isTrayIconPending) {
+      slot->isTrayIconPending = 0;
+      UpdateTrayIcon(slot->window, NIM_ADD, slot);
+    }
+  }
+}
+
+void DeleteTrayIcon(NoteSlot* slot) {
+  if (slot->isTrayIconPending) {
+    slot->isTrayIconPending = 0;
+    return;
+  }
+  UpdateTrayIcon(slot->window, NIM_DELETE, slot);
 }
 
 static const int kKeyboardOwnerSize = 1;
@@ -169,6 +191,9 @@ bool IsTaskbarRestart(UINT message) {
 }
 
 void OnTaskbarRestart() {
+  for (int i = 0; i < kSlotCount; ++i) {
+    gNoteSlots[i].isTrayIconPending = 0;
+  }
   if (gOneTray) {
     NoteSlot* main = &gNoteSlots[kMainSlot];
     NoteSlot* pictures = gOneTrayPictureSlot != NULL ? gOneTrayPictureSlot : main;

@@ -61,6 +61,8 @@ void PumpPending() {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  // What the program's own loop does each time its queue runs empty.
+  AddPendingTrayIcons();
 }
 
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -143,6 +145,19 @@ bool RunWithDialog(const std::function<void()>& action, const std::function<void
   action();
   CancelDialogWatch();
   return shown;
+}
+
+static const DWORD kFirstNotifyIconDataSize = 88;   // the record's first form, as the program's
+
+// A modify of a missing icon fails, and changes nothing in one that is there.
+bool ShellHasIcon(HWND note) {
+  NOTIFYICONDATAA data;
+  ZeroMemory(&data, sizeof(data));
+  data.cbSize = kFirstNotifyIconDataSize;
+  data.hWnd = note;
+  data.uID = TRAY_ICON_ID;
+  data.uFlags = 0;
+  return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
 std::string EditorText(HWND note) {

@@ -1,7 +1,7 @@
 // Support for the GUI tests: runs the real start-up and shutdown of the program inside the
 // test process, on prepared settings and side files, and drives modal dialogs.
 //   AppRun (start/stop around a test), PumpMessagesUntil, PumpPending, OnNextDialog,
-//   RunWithDialog, EditorText, ImportRedirect, SaveBlocker,
+//   RunWithDialog, EditorText, ShellHasIcon, ImportRedirect, SaveBlocker,
 //   WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
 #pragma once
 #include <windows.h>
@@ -23,7 +23,8 @@ std::string SideFileBytes(const std::initializer_list<std::pair<std::string, std
 
 // Dispatches messages until the predicate holds or the time runs out; returns the predicate.
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
-// Dispatches whatever is queued now (posted commands, paints), without waiting for more.
+// Dispatches whatever is queued now (posted commands, paints), without waiting for more, then
+// does what the program's message loop does once the queue is empty.
 void PumpPending();
 
 // Calls the handler once for the next dialog box (class #32770) that this thread shows,
@@ -43,6 +44,8 @@ bool RunWithDialog(const std::function<void()>& action,
 
 // The whole text of a note's editor, however long.
 std::string EditorText(HWND note);
+// Whether the desktop's shell holds the tray icon of this note window.
+bool ShellHasIcon(HWND note);
 
 // Redirects one function this executable imports (the program's code is linked into it) for
 // the lifetime of the object; original() is the function itself, for passing calls on.

@@ -40,6 +40,7 @@ struct AlarmBox {
   HWND owner = NULL;
   std::string caption;
   std::string texts;   // every child's text, joined
+  bool iconsShown = false;   // the main and the blue note's tray icons, while it shows
 };
 
 BOOL CALLBACK CollectChildText(HWND child, LPARAM param) {
@@ -57,6 +58,8 @@ void WatchAlarmBox(AlarmBox* box) {
     char caption[64] = "";
     GetWindowTextA(dialog, caption, sizeof(caption));
     box->caption = caption;
+    box->iconsShown = ShellHasIcon(gNoteSlots[kMainSlot].window) &&
+                      ShellHasIcon(gNoteSlots[kBlue].window);
     EnumChildWindows(dialog, CollectChildText, reinterpret_cast<LPARAM>(box));
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   });
@@ -105,6 +108,8 @@ TEST_F(ReminderFlow, StartupAlarmBringsUpTheBlueNoteAtItsPageUnderTheNotice) {
   EXPECT_EQ(blue.window, box.owner);
   EXPECT_EQ("Alarm", box.caption);
   EXPECT_NE(std::string::npos, box.texts.find("Alarm warning is reached !")) << box.texts;
+  // The notice holds up the start-up, but not the icons a hidden note is reached by.
+  EXPECT_TRUE(box.iconsShown);
   EXPECT_TRUE(PumpMessagesUntil([] { return Shows(kBlue); }));
   EXPECT_FALSE(gNoteSlots[kGreen].isCreated);
 

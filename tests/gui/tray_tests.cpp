@@ -2,6 +2,8 @@
 // return after the taskbar restarts.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <map>
 #include <string>
 
@@ -12,17 +14,6 @@
 
 namespace {
 
-// True when the shell holds an icon of this owner (a modify of a missing icon fails).
-bool ShellHasIcon(HWND owner) {
-  NOTIFYICONDATAA data;
-  ZeroMemory(&data, sizeof(data));
-  data.cbSize = 88;
-  data.hWnd = owner;
-  data.uID = TRAY_ICON_ID;
-  data.uFlags = 0;
-  return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
-}
-
 void RemoveIcon(HWND owner) {
   NOTIFYICONDATAA data;
   ZeroMemory(&data, sizeof(data));
@@ -32,17 +23,47 @@ void RemoveIcon(HWND owner) {
   Shell_NotifyIconA(NIM_DELETE, &data);
 }
 
-// NIM_ADD calls per owner window, counted on their way to the shell.
+// NIM_ADD calls per owner window, counted on their way to the shell. The program looks the
+// shell's call up each time it makes it, so the count sits behind that lookup.
 std::map<HWND, int>* gIconAdds;
-ImportRedirect* gNotifyRedirect;
+ImportRedirect* gLookup;
 
 BOOL WINAPI CountIconAdds(DWORD operation, PNOTIFYICONDATAA data) {
   if (operation == NIM_ADD) {
     ++(*gIconAdds)[data->hWnd];
   }
-  return reinterpret_cast<BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAA)>(gNotifyRedirect->original())(
-      operation, data);
+  return Shell_NotifyIconA(operation, data);
 }
+
+FARPROC WINAPI LookUpCountingAdds(HMODULE module, LPCSTR name) {
+  if (HIWORD(reinterpret_cast<UINT_PTR>(name)) != 0 && strcmp(name, "Shell_NotifyIconA") == 0) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(CountIconAdds));
+  }
+  typedef FARPROC(WINAPI * Fn)(HMODULE, LPCSTR);
+  return reinterpret_cast<Fn>(gLookup->original())(module, name);
+}
+
+// Counts the icons added while it lives.
+class IconAddCount {
+ public:
+  IconAddCount()
+      : redirect_("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(LookUpCountingAdds)) {
+    gIconAdds = &adds_;
+    gLookup = &redirect_;
+  }
+  ~IconAddCount() {
+    gLookup = NULL;
+    gIconAdds = NULL;
+  }
+  IconAddCount(const IconAddCount&) = delete;
+  IconAddCount& operator=(const IconAddCount&) = delete;
+  bool found() const { return redirect_.found(); }
+  const std::map<HWND, int>& adds() const { return adds_; }
+
+ private:
+  ImportRedirect redirect_;
+  std::map<HWND, int> adds_;
+};
 
 class TrayTest : public testing::Test {
  protected:
@@ -59,12 +80,16 @@ class TrayTest : public testing::Test {
   std::string ini_;
 };
 
+// The notes come up first; their icons follow once the queue has run empty.
 TEST_F(TrayTest, EachCreatedNoteHasAnIconUntilItIsDestroyed) {
   WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Green_Text0", "g"}}));
   AppRun run(ini_);
   ASSERT_TRUE(run.started());
   HWND main = gNoteSlots[0].window;
   HWND green = gNoteSlots[1].window;
+  EXPECT_FALSE(ShellHasIcon(main));
+  PumpPending();
+  EXPECT_TRUE(IsWindowVisible(green));
   EXPECT_TRUE(ShellHasIcon(main));
   EXPECT_TRUE(ShellHasIcon(green));
   // The note holds text, so the destroy asks first.
@@ -74,11 +99,26 @@ TEST_F(TrayTest, EachCreatedNoteHasAnIconUntilItIsDestroyed) {
   EXPECT_TRUE(ShellHasIcon(main));
 }
 
+// Removed while its icon still waited for the queue to run empty: the icon never comes.
+TEST_F(TrayTest, NoteRemovedBeforeItsIconCameGetsNone) {
+  WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Green_Text0", "g"}}));
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  IconAddCount count;
+  ASSERT_TRUE(count.found());
+  EXPECT_TRUE(RunWithDialog([] { SendMessageA(gNoteSlots[1].window, WM_COMMAND, IDM_DESTROY, 0); },
+                            [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); }));
+  PumpPending();
+  EXPECT_FALSE(gNoteSlots[1].isCreated);
+  EXPECT_EQ((std::map<HWND, int>{{gNoteSlots[kMainSlot].window, 1}}), count.adds());
+}
+
 TEST_F(TrayTest, OneTrayModeHasOnlyTheMainIcon) {
   WriteWindowsFile(ini_, "[Memora]\r\nOneTray=1\r\n");
   WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Green_Text0", "g"}}));
   AppRun run(ini_);
   ASSERT_TRUE(run.started());
+  PumpPending();
   EXPECT_TRUE(ShellHasIcon(gNoteSlots[0].window));
   EXPECT_FALSE(ShellHasIcon(gNoteSlots[1].window));
   EXPECT_TRUE(RunWithDialog(
@@ -114,31 +154,35 @@ TEST_F(TrayTest, OneTrayCommandsActOnTheNoteWorkedInAfterItLostTheActivation) {
   DestroyWindow(elsewhere);
 }
 
+// The shell broadcasts its restart to every top-level window; the icons come back once, not per
+// window, and not once more from the add that was still waiting for the queue to run empty.
+std::map<HWND, int> IconAddsOverTaskbarRestart(HWND first, HWND second) {
+  const UINT restarted = RegisterWindowMessageA("TaskbarCreated");
+  IconAddCount count;
+  EXPECT_TRUE(count.found());
+  SendMessageA(first, restarted, 0, 0);
+  SendMessageA(second, restarted, 0, 0);
+  PumpPending();
+  return count.adds();
+}
+
 TEST_F(TrayTest, RestartedTaskbarGetsEveryIconBack) {
   WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Red_Text0", "r"}}));
   AppRun run(ini_);
   ASSERT_TRUE(run.started());
   HWND main = gNoteSlots[0].window;
   HWND red = gNoteSlots[3].window;
+  const std::map<HWND, int> once{{main, 1}, {red, 1}};
+  // Restarted before the first icons were added.
+  EXPECT_EQ(once, IconAddsOverTaskbarRestart(red, main));
+  EXPECT_TRUE(ShellHasIcon(main));
+  EXPECT_TRUE(ShellHasIcon(red));
+  // Restarted after the shell had lost them.
   RemoveIcon(main);
   RemoveIcon(red);
   ASSERT_FALSE(ShellHasIcon(main));
   ASSERT_FALSE(ShellHasIcon(red));
-  const UINT restarted = RegisterWindowMessageA("TaskbarCreated");
-  // The shell broadcasts to every top-level window; the icons come back once, not per window.
-  std::map<HWND, int> adds;
-  {
-    ImportRedirect redirect("shell32.dll", "Shell_NotifyIconA",
-                            reinterpret_cast<void*>(CountIconAdds));
-    ASSERT_TRUE(redirect.found());
-    gIconAdds = &adds;
-    gNotifyRedirect = &redirect;
-    SendMessageA(red, restarted, 0, 0);
-    SendMessageA(main, restarted, 0, 0);
-    gNotifyRedirect = NULL;
-    gIconAdds = NULL;
-  }
-  EXPECT_EQ((std::map<HWND, int>{{main, 1}, {red, 1}}), adds);
+  EXPECT_EQ(once, IconAddsOverTaskbarRestart(red, main));
   EXPECT_TRUE(ShellHasIcon(main));
   EXPECT_TRUE(ShellHasIcon(red));
 }

@@ -1,0 +1,11 @@
+// The shell's notification-area call, from shell32 loaded the first time an icon is added,
+// removed or changed, and kept for the rest of the run: start-up then loads neither it nor
+// the DLLs it brings along before the first note is up. When the DLL or the call cannot be
+// had, the call fails as the shell's own does when no taskbar runs.
+//   ShellNotifyIcon                                            (shell_notify_win.cpp)
+#pragma once
+#include <windows.h>
+// after windows.h, which it builds on
+#include <shellapi.h>
+
+BOOL ShellNotifyIcon(DWORD operation, NOTIFYICONDATAA* data);
