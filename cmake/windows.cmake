@@ -9,7 +9,8 @@ else()
   add_compile_options(-Wall -Wextra)
 endif()
 
-set(NOTERRA_WIN_LIBS user32 gdi32 shell32 kernel32 psapi)
+# shell32 is not among them: the program loads it on first use (platform/shell_notify.h).
+set(NOTERRA_WIN_LIBS user32 gdi32 kernel32 psapi)
 
 add_library(noterra_core STATIC ${NOTERRA_PORTABLE_SOURCES})
 target_include_directories(noterra_core PUBLIC ${CMAKE_SOURCE_DIR})
@@ -23,6 +24,15 @@ include(${CMAKE_SOURCE_DIR}/resources/resources.cmake)   # defines noterra_resou
 add_executable(noterra WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:noterra_resources>)
 target_link_libraries(noterra noterra_app)
 set_target_properties(noterra PROPERTIES OUTPUT_NAME NOTERRA SUFFIX ".EXE")
+# A release program carries no symbols: the loader maps every section of the image at start,
+# the debug information of the static runtime included, which would double the image.
+# (MSVC keeps them apart in a PDB anyway.)
+function(noterra_strip_release target)
+  if(NOT MSVC)
+    target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+  endif()
+endfunction()
+noterra_strip_release(noterra)
 
 # Without the GoogleTest sources, as on a plain Windows machine, the program still builds,
 # only the tests do not.
@@ -42,7 +52,8 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
   file(GLOB gui_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
   if(gui_tests)
     add_executable(gui_tests WIN32 ${gui_tests} $<TARGET_OBJECTS:noterra_resources>)
-    target_link_libraries(gui_tests noterra_app GTest::gtest)
+    # The tests ask the shell directly which icons it holds.
+    target_link_libraries(gui_tests noterra_app GTest::gtest shell32)
     if(NOT MSVC)
       target_link_options(gui_tests PRIVATE -mconsole)
     endif()
@@ -66,6 +77,7 @@ file(GLOB bare_window_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/bare_w
 if(bare_window_sources)
   add_executable(bare_window WIN32 ${bare_window_sources})
   target_link_libraries(bare_window user32 gdi32)
+  noterra_strip_release(bare_window)   # as the program is: symbols it lacked would slow the floor
 endif()
 
 # The benches' agent inside the prefix: launch timings with WaitForInputIdle, scripted saves.
