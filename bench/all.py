@@ -93,8 +93,12 @@ def measure_startup(desktop, runs):
     figures = {name: {"visible": [], "idle": [], "VmRSS": [], "RssAnon": []} for name in programs}
     mappings = {}
     # One unmeasured round first: the first start of each exe loads its DLLs into the cache.
+    # Which program starts first alternates by round: a start that follows the other program's
+    # exit closely runs a little slower, and that must not fall on one side only.
     for run in range(runs + 1):
-        for name, (exe, cls, title, exe_name, msg, wparam) in programs.items():
+        order = list(programs) if run % 2 == 0 else list(reversed(programs))
+        for name in order:
+            exe, cls, title, exe_name, msg, wparam = programs[name]
             if name == "noterra":
                 put_small_store(desktop)
             before = wine_bench.unix_pids(desktop, exe_name)
@@ -104,6 +108,8 @@ def measure_startup(desktop, runs):
             if run == runs:
                 mappings[name] = wine_bench.resident_by_mapping(pid)
             close_and_wait(desktop, record["hwnd"], record["pid"], msg, wparam)
+            harness.wait_until(lambda: pid not in wine_bench.unix_pids(desktop, exe_name), timeout=10,
+                               message="%s did not leave" % exe_name)
             if run == 0:
                 continue
             figures[name]["visible"].append(record["visible_ms"])
