@@ -274,7 +274,9 @@ def mapping_detail(mappings, count=30):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=15, help="start-up launches of each program")
+    # Single launches under Wine spread over some 40 ms: with fewer than about 40 of each, the
+    # medians' ratio can still be several percent off between one run and the next.
+    parser.add_argument("--runs", type=int, default=40, help="start-up launches of each program")
     parser.add_argument("--exits", type=int, default=5, help="Exit rounds")
     parser.add_argument("--seconds", type=int, default=20, help="length of each wakeup count")
     parser.add_argument("--detail", action="store_true", help="also list the memory beyond the bare window's by mapping")
