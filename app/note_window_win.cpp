@@ -122,7 +122,7 @@ void CreateNoteWindow(int index) {
   ShowWindow(slot->window, SW_HIDE);
 
   if (!gOneTray || index == kMainSlot) {
-    AddTrayIconWhenIdle(slot);
+    AddTrayIconWhenIdle(slot->window, slot);
   }
   if ((gShowStartup || gStartupDone) &&
       (!slot->isEmpty || index != kMainSlot || IsStartupAlarmSlot(index))) {
@@ -137,7 +137,7 @@ void ReleaseNoteSlot(NoteSlot* slot) {
   slot->isCreated = 0;
   ForgetWorkedInNote(slot);
   if (!gOneTray || SlotIndex(slot) == kMainSlot) {
-    DeleteTrayIcon(slot);
+    UpdateTrayIcon(slot->window, NIM_DELETE, slot);
   }
   DeleteObject(slot->font);
   DestroyMenu(slot->menu);

@@ -38,8 +38,6 @@ struct NoteSlot {
   // Set while the editor shows only the head of its page, memory having run out before the
   // page could be read whole: the editor is read-only and saves keep the stored page.
   BYTE isPageCut;
-  // Set from the note's creation until its tray icon is added, once the queue is first empty.
-  BYTE isTrayIconPending;
 };
 
 extern NoteSlot gNoteSlots[kSlotCount];

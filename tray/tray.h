@@ -1,5 +1,5 @@
 // Notification-area icons and One-tray mode.
-//   UpdateTrayIcon, AddTrayIconWhenIdle, AddPendingTrayIcons, DeleteTrayIcon,
+//   UpdateTrayIcon, AddTrayIconWhenIdle, AddPendingTrayIcons,
 //   OnTrayNotify, OnOneTrayCommand, CloseTrayMenu,
 //   RegisterTaskbarRestart, IsTaskbarRestart, OnTaskbarRestart,
 //   ResetTrayState                                             (tray_win.cpp)
@@ -10,11 +10,10 @@
 BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot);
 // A new note's icon is added once the message queue is first empty (the message loop calls
 // AddPendingTrayIcons then): the shell answers an added icon only after a wait as long as a
-// good part of the whole start-up, and the note should not be held back for it.
-void AddTrayIconWhenIdle(NoteSlot* slot);
+// good part of the whole start-up, and the note should not be held back for it. Until then
+// UpdateTrayIcon changes or drops the icon to come; it shows what an icon added at once would.
+void AddTrayIconWhenIdle(HWND window, NoteSlot* slot);
 void AddPendingTrayIcons();
-// Removes the note's icon, or the add still waiting for it.
-void DeleteTrayIcon(NoteSlot* slot);
 LRESULT OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam);
 void OnOneTrayCommand(HWND window);   // 223
 // Ends a tray menu that is open, so that the end of the run is not held up by its loop.
@@ -25,5 +24,5 @@ void RegisterTaskbarRestart();
 bool IsTaskbarRestart(UINT message);
 void OnTaskbarRestart();
 // The tray's own state as before any run: the registered restart message, the note whose
-// picture the One-tray icon shows, the window of an open tray menu.
+// picture the One-tray icon shows, the window of an open tray menu, the icons still to come.
 void ResetTrayState();

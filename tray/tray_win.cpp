@@ -43,8 +43,25 @@ static UINT FlagsFor(DWORD operation) {
   }
 }
 
-BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot) {
-  const bool empty = gOneTray ? AllCreatedNotesEmpty() : slot->isEmpty != 0;
+// An icon waiting for the queue to run empty, by the slot of the window that will own it: the
+// pictures it will show, kept as every change since its note was created left them, so that
+// it comes up as it would have had it been added at once.
+struct PendingIcon {
+  NoteSlot* pictures;   // NULL when nothing waits
+  bool empty;
+};
+static PendingIcon gPendingIcons[kSlotCount];
+
+static int OwnerIndex(HWND window) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (gNoteSlots[i].window == window) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+static BOOL SendTrayIcon(HWND window, DWORD operation, NoteSlot* pictures, bool empty) {
   NOTIFYICONDATAA data;
   ZeroMemory(&data, sizeof(data));
   data.cbSize = kNotifyIconDataSize;
@@ -52,35 +69,59 @@ BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot) {
   data.uID = TRAY_ICON_ID;
   data.uFlags = FlagsFor(operation);
   data.uCallbackMessage = WM_TRAYNOTIFY;
-  data.hIcon = empty ? slot->iconEmpty : slot->iconFull;
+  data.hIcon = empty ? pictures->iconEmpty : pictures->iconFull;
   // The single One-tray icon always carries the main note's tip, whatever pictures it shows.
-  const NoteSlot* tipSlot = gOneTray ? &gNoteSlots[kMainSlot] : slot;
+  const NoteSlot* tipSlot = gOneTray ? &gNoteSlots[kMainSlot] : pictures;
   strncpy(data.szTip, tipSlot->windowTitle, sizeof(data.szTip) - 1);
-  if (gOneTray && operation != NIM_DELETE) {
-    gOneTrayPictureSlot = slot;
-  }
   return ShellNotifyIcon(operation, &data);
 }
 
-void AddTrayIconWhenIdle(NoteSlot* slot) { slot->isTrayIconPending = 1; }
-
-// The icon shows the note as it is when it is added, not as it was created.
-void AddPendingTrayIcons() {
-  for (int i = 0; i < kSlotCount; ++i) {
-    NoteSlot* slot = &gNoteSlots[i];
-    if (slot->isTrayIconPending) {
-      slot->isTrayIconPending = 0;
-      UpdateTrayIcon(slot->window, NIM_ADD, slot);
+BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot) {
+  const bool empty = gOneTray ? AllCreatedNotesEmpty() : slot->isEmpty != 0;
+  if (gOneTray && operation != NIM_DELETE) {
+    gOneTrayPictureSlot = slot;
+  }
+  const int owner = OwnerIndex(window);
+  PendingIcon* pending = owner >= 0 && gPendingIcons[owner].pictures != NULL
+                             ? &gPendingIcons[owner]
+                             : NULL;
+  if (pending != NULL) {
+    // Not yet with the shell: a change goes into the icon to come, a removal drops it, and an
+    // add (a restarted taskbar) makes it now.
+    pending->pictures = NULL;
+    if (operation == NIM_MODIFY) {
+      pending->pictures = slot;
+      pending->empty = empty;
+      return TRUE;
+    }
+    if (operation == NIM_DELETE) {
+      return TRUE;
     }
   }
+  return SendTrayIcon(window, operation, slot, empty);
 }
 
-void DeleteTrayIcon(NoteSlot* slot) {
-  if (slot->isTrayIconPending) {
-    slot->isTrayIconPending = 0;
+void AddTrayIconWhenIdle(HWND window, NoteSlot* slot) {
+  const int owner = OwnerIndex(window);
+  if (owner < 0) {
     return;
   }
-  UpdateTrayIcon(slot->window, NIM_DELETE, slot);
+  if (gOneTray) {
+    gOneTrayPictureSlot = slot;
+  }
+  gPendingIcons[owner].pictures = slot;
+  gPendingIcons[owner].empty = gOneTray ? AllCreatedNotesEmpty() : slot->isEmpty != 0;
+}
+
+void AddPendingTrayIcons() {
+  for (int i = 0; i < kSlotCount; ++i) {
+    PendingIcon* pending = &gPendingIcons[i];
+    if (pending->pictures != NULL) {
+      NoteSlot* pictures = pending->pictures;
+      pending->pictures = NULL;
+      SendTrayIcon(gNoteSlots[i].window, NIM_ADD, pictures, pending->empty);
+    }
+  }
 }
 
 static const int kKeyboardOwnerSize = 1;
@@ -191,9 +232,6 @@ bool IsTaskbarRestart(UINT message) {
 }
 
 void OnTaskbarRestart() {
-  for (int i = 0; i < kSlotCount; ++i) {
-    gNoteSlots[i].isTrayIconPending = 0;
-  }
   if (gOneTray) {
     NoteSlot* main = &gNoteSlots[kMainSlot];
     NoteSlot* pictures = gOneTrayPictureSlot != NULL ? gOneTrayPictureSlot : main;
@@ -211,4 +249,5 @@ void ResetTrayState() {
   gTaskbarCreatedMessage = 0;
   gOneTrayPictureSlot = NULL;
   gTrayMenuWindow = NULL;
+  ZeroMemory(gPendingIcons, sizeof(gPendingIcons));
 }

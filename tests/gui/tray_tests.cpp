@@ -23,14 +23,17 @@ void RemoveIcon(HWND owner) {
   Shell_NotifyIconA(NIM_DELETE, &data);
 }
 
-// NIM_ADD calls per owner window, counted on their way to the shell. The program looks the
-// shell's call up each time it makes it, so the count sits behind that lookup.
+// NIM_ADD calls per owner window, counted on their way to the shell with the picture of the
+// last. The program looks the shell's call up each time it makes it, so the count sits behind
+// that lookup.
 std::map<HWND, int>* gIconAdds;
+std::map<HWND, HICON>* gAddedPictures;
 ImportRedirect* gLookup;
 
 BOOL WINAPI CountIconAdds(DWORD operation, PNOTIFYICONDATAA data) {
   if (operation == NIM_ADD) {
     ++(*gIconAdds)[data->hWnd];
+    (*gAddedPictures)[data->hWnd] = data->hIcon;
   }
   return Shell_NotifyIconA(operation, data);
 }
@@ -49,20 +52,27 @@ class IconAddCount {
   IconAddCount()
       : redirect_("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(LookUpCountingAdds)) {
     gIconAdds = &adds_;
+    gAddedPictures = &pictures_;
     gLookup = &redirect_;
   }
   ~IconAddCount() {
     gLookup = NULL;
+    gAddedPictures = NULL;
     gIconAdds = NULL;
   }
   IconAddCount(const IconAddCount&) = delete;
   IconAddCount& operator=(const IconAddCount&) = delete;
   bool found() const { return redirect_.found(); }
   const std::map<HWND, int>& adds() const { return adds_; }
+  HICON picture(HWND owner) const {
+    const auto found = pictures_.find(owner);
+    return found != pictures_.end() ? found->second : NULL;
+  }
 
  private:
   ImportRedirect redirect_;
   std::map<HWND, int> adds_;
+  std::map<HWND, HICON> pictures_;
 };
 
 class TrayTest : public testing::Test {
@@ -130,6 +140,36 @@ TEST_F(TrayTest, OneTrayModeHasOnlyTheMainIcon) {
 
 // A click on the icon or the taskbar takes the activation from the note the user worked in
 // before the menu's command runs; One-tray commands still act on that note while it is shown.
+// The One-tray icon comes with the pictures an icon added at the main note's creation would
+// show, then as later changes before the add left them.
+TEST_F(TrayTest, OneTrayIconThatWaitedShowsWhatAnAddAtOnceWould) {
+  WriteWindowsFile(ini_, "[Memora]\r\nOneTray=1\r\n");
+  WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Green_Text0", "g"}}));
+  struct Case {
+    bool greenClosedFirst;
+    bool greenPictures;
+    bool full;
+  };
+  // Added while the blank main note was the only note: the plain main pad. Once the green
+  // note with text has closed: the green pictures, marked.
+  const Case cases[] = {{false, false, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.greenClosedFirst ? "green closed before the add" : "as created");
+    AppRun run(ini_);
+    ASSERT_TRUE(run.started());
+    const NoteSlot& pictures = gNoteSlots[c.greenPictures ? 1 : kMainSlot];
+    IconAddCount count;
+    ASSERT_TRUE(count.found());
+    if (c.greenClosedFirst) {
+      SendMessageA(gNoteSlots[1].window, WM_CLOSE, 0, 0);
+    }
+    PumpPending();
+    HWND main = gNoteSlots[kMainSlot].window;
+    EXPECT_EQ((std::map<HWND, int>{{main, 1}}), count.adds());
+    EXPECT_EQ(c.full ? pictures.iconFull : pictures.iconEmpty, count.picture(main));
+  }
+}
+
 TEST_F(TrayTest, OneTrayCommandsActOnTheNoteWorkedInAfterItLostTheActivation) {
   WriteWindowsFile(ini_, "[Memora]\r\nOneTray=1\r\n");
   WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora_Text0", "m"},
