@@ -35,6 +35,11 @@ static bool AllCreatedNotesEmpty() {
   return true;
 }
 
+// The One-tray icon is marked when any note holds text, a note's own icon when that note does.
+static bool ShowsEmpty(const NoteSlot* slot) {
+  return gOneTray ? AllCreatedNotesEmpty() : slot->isEmpty != 0;
+}
+
 static UINT FlagsFor(DWORD operation) {
   switch (operation) {
     case NIM_ADD: return NIF_MESSAGE | NIF_ICON | NIF_TIP;
@@ -77,7 +82,7 @@ static BOOL SendTrayIcon(HWND window, DWORD operation, NoteSlot* pictures, bool 
 }
 
 BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot) {
-  const bool empty = gOneTray ? AllCreatedNotesEmpty() : slot->isEmpty != 0;
+  const bool empty = ShowsEmpty(slot);
   if (gOneTray && operation != NIM_DELETE) {
     gOneTrayPictureSlot = slot;
   }
@@ -110,7 +115,7 @@ void AddTrayIconWhenIdle(HWND window, NoteSlot* slot) {
     gOneTrayPictureSlot = slot;
   }
   gPendingIcons[owner].pictures = slot;
-  gPendingIcons[owner].empty = gOneTray ? AllCreatedNotesEmpty() : slot->isEmpty != 0;
+  gPendingIcons[owner].empty = ShowsEmpty(slot);
 }
 
 void AddPendingTrayIcons() {
