@@ -1,7 +1,7 @@
 // The store's fuzz targets work in an in-memory file set, so that an execution costs no
 // system call: a Windows directory that holds nothing at the start of every execution, and
 // raw file access to it.
-//   StartExecution, InScratch, WriteFile, ReadFile
+//   StartExecution, EndExecution, InScratch, WriteFile, ReadFile
 #pragma once
 #include <stdint.h>
 #include <stdlib.h>
@@ -33,6 +33,14 @@ inline void StartExecution() {
     chosen = true;
   }
   NativeClearMemoryFiles();
+}
+
+// Called last by every execution. libFuzzer runs an input a second time, as a leak check,
+// whenever it ends holding more allocations than it started with; an execution that leaves
+// its files, or the parse of its settings file, behind would cost two.
+inline void EndExecution() {
+  NativeClearMemoryFiles();
+  NativeForgetParsedProfile();
 }
 
 inline std::string InScratch(const char* name) {

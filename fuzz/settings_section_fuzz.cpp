@@ -65,5 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   EndReadSnapshot();
+  fuzz_store::EndExecution();
   return 0;
 }

@@ -33,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   EndReadSnapshot();
   FreeTextBuffers();
+  fuzz_store::EndExecution();
   return 0;
 }

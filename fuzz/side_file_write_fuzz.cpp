@@ -104,5 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (setAside == whole || (setAside && fuzz_store::ReadFile(damagedPath) != old)) {
     abort();
   }
+  fuzz_store::EndExecution();
   return 0;
 }
