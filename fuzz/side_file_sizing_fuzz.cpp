@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ReadProfileText(section, key, gStoredBuffer, gPageSize, kSettings);
       size_t stored = strlen(gStoredBuffer);
       size_t marks = 0;
-      for (size_t i = 0; i < stored; ++i) {
-        marks += (unsigned char)gStoredBuffer[i] == kLineEndMark ? 1 : 0;
+      const char mark = static_cast<char>(kLineEndMark);
+      for (const char* at = strchr(gStoredBuffer, mark); at != nullptr; at = strchr(at + 1, mark)) {
+        ++marks;
       }
       DecodePageText();
       if (strlen(gDisplayBuffer) != stored + marks ||
