@@ -198,11 +198,11 @@ static void IndexSections(ParsedFile* file) {
 }
 
 void NativeForgetParsedProfile() {
-  sParsed.path.clear();
-  sParsed.content.clear();
-  sParsed.lines.clear();
-  sParsed.headers.clear();
-  sRead.clear();
+  std::string().swap(sParsed.path);
+  std::string().swap(sParsed.content);
+  std::vector<ProfileLine>().swap(sParsed.lines);
+  std::vector<size_t>().swap(sParsed.headers);
+  std::string().swap(sRead);
 }
 
 // The file is read on every call, but a content seen last time is not parsed again: a run
