@@ -68,23 +68,44 @@ static bool IsHeldFor(const char* settingsFile) {
          strcmp(settingsFile, sSnapshot.settingsFile) == 0;
 }
 
+// The list's end made sure of, whatever the call left there: the empty string after the
+// last entry, and one more NUL.
+static const DWORD kListEndBytes = 2;
+
+static void HoldSection(const char* name, HGLOBAL block, char* entries, DWORD length,
+                        HeldSection* section) {
+  entries[length] = '\0';
+  entries[length + 1] = '\0';
+  strcpy(section->name, name);
+  section->block = block;
+  section->entries = entries;
+}
+
 // The whole section in one call, the buffer doubling until the answer is shorter than a cut
-// one would be.
+// one would be. Most sections fit the first buffer, on the stack, and are kept in a block
+// of just their size.
 static bool ReadWholeSection(const char* name, HeldSection* section) {
-  for (DWORD size = kFirstSectionRead; size <= kLargestSectionRead; size *= 2) {
+  char first[kFirstSectionRead];
+  DWORD length = GetPrivateProfileSectionA(name, first, sizeof first, sSnapshot.settingsFile);
+  if (length < sizeof first - kCutSectionMargin) {
+    HGLOBAL block = nullptr;
+    char* entries = AllocateLockedBlock(length + kListEndBytes, &block);
+    if (entries == nullptr) {
+      return false;
+    }
+    memcpy(entries, first, length);
+    HoldSection(name, block, entries, length, section);
+    return true;
+  }
+  for (DWORD size = 2 * kFirstSectionRead; size <= kLargestSectionRead; size *= 2) {
     HGLOBAL block = nullptr;
     char* entries = AllocateLockedBlock(size, &block);
     if (entries == nullptr) {
       return false;
     }
-    DWORD length = GetPrivateProfileSectionA(name, entries, size, sSnapshot.settingsFile);
+    length = GetPrivateProfileSectionA(name, entries, size, sSnapshot.settingsFile);
     if (length < size - kCutSectionMargin) {
-      // The list ends in an empty string; make sure of it whatever the call left there.
-      entries[length] = '\0';
-      entries[length + 1] = '\0';
-      strcpy(section->name, name);
-      section->block = block;
-      section->entries = entries;
+      HoldSection(name, block, entries, length, section);
       return true;
     }
     ReleaseLockedBlock(&block);
