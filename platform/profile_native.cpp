@@ -103,26 +103,31 @@ static bool SameName(const ParsedFile& file, Span stored, const WantedName& want
   return strncasecmp(name, wanted.text, wanted.length) == 0;
 }
 
+// The host path of a settings file, made in place: no second path buffer on a call that
+// every profile function makes.
 static bool ResolveProfilePath(const char* fileName, char* hostPath, size_t size) {
   if (fileName == nullptr || fileName[0] == '\0') {
     return false;
   }
-  char windowsPath[kHostPathSize];
   bool hasDirectory = strpbrk(fileName, "\\/:") != nullptr;
   if (hasDirectory) {
-    DWORD length = GetFullPathNameA(fileName, sizeof windowsPath, windowsPath, nullptr);
-    if (length == 0 || length >= sizeof windowsPath) {
+    DWORD length = GetFullPathNameA(fileName, (DWORD)size, hostPath, nullptr);
+    if (length == 0 || length >= size) {
       return false;
     }
   } else {
-    UINT length = GetWindowsDirectoryA(windowsPath, sizeof windowsPath);
-    if (length == 0 || length + 1 + strlen(fileName) >= sizeof windowsPath) {
+    UINT length = GetWindowsDirectoryA(hostPath, (UINT)size);
+    if (length == 0 || length + 1 + strlen(fileName) >= size) {
       return false;
     }
-    strcat(windowsPath, "\\");
-    strcat(windowsPath, fileName);
+    strcat(hostPath, "\\");
+    strcat(hostPath, fileName);
   }
-  return ToHostPath(windowsPath, hostPath, size);
+  for (char* separator = strchr(hostPath, '\\'); separator != nullptr;
+       separator = strchr(separator + 1, '\\')) {
+    *separator = '/';
+  }
+  return true;
 }
 
 // The bytes between begin and end without the blanks around them.
@@ -308,31 +313,77 @@ static DWORD CopyQuotedValue(const char* value, size_t length, LPSTR buffer, DWO
   return copied;
 }
 
-// Writes each name with its NUL and a final extra NUL, as Windows lists sections and keys;
-// a list cut short ends in two NULs and reports size - 2. A section's entries count as cut
-// unless one byte is left over (`spare`), so a list that fits exactly reports size - 2 too.
-// The names are spans of `bytes`.
-static DWORD CopyNameList(const char* bytes, const std::vector<Span>& names, LPSTR buffer,
-                          DWORD size, DWORD spare = 0) {
-  if (size < 2) {
-    buffer[0] = '\0';
+// A list of names written as Windows lists sections and keys: each name with its NUL, and a
+// final extra NUL; a list cut short ends in two NULs and reports size - 2. A section's
+// entries count as cut unless one byte is left over (`spare`), so a list that fits exactly
+// reports size - 2 too. Names go straight into the buffer, each from up to three pieces.
+struct NameList {
+  LPSTR buffer;
+  DWORD size;
+  DWORD spare;
+  DWORD used;
+  DWORD names;
+  bool cut;
+};
+
+struct Piece {
+  const char* bytes;
+  size_t length;
+};
+
+static NameList StartNameList(LPSTR buffer, DWORD size, DWORD spare) {
+  NameList list = {buffer, size, spare, 0, 0, false};
+  return list;
+}
+
+// Copies the first `count` bytes of the pieces, one after another, to `to`.
+static void CopyPieces(const Piece* pieces, int pieceCount, size_t count, char* to) {
+  for (int i = 0; i < pieceCount && count > 0; ++i) {
+    size_t piece = pieces[i].length < count ? pieces[i].length : count;
+    memcpy(to, pieces[i].bytes, piece);
+    to += piece;
+    count -= piece;
+  }
+}
+
+static void AddName(NameList* list, const Piece* pieces, int pieceCount) {
+  ++list->names;
+  if (list->cut || list->size < 2) {
+    return;
+  }
+  size_t length = 0;
+  for (int i = 0; i < pieceCount; ++i) {
+    length += pieces[i].length;
+  }
+  const DWORD size = list->size;
+  if (list->used + length + 1 + list->spare > size - 1) {
+    size_t room = list->used < size - 2 ? size - 2 - list->used : 0;
+    CopyPieces(pieces, pieceCount, room, list->buffer + list->used);
+    list->cut = true;
+    return;
+  }
+  CopyPieces(pieces, pieceCount, length, list->buffer + list->used);
+  list->buffer[list->used + length] = '\0';
+  list->used += (DWORD)length + 1;
+}
+
+static void AddSpan(NameList* list, const ParsedFile& file, Span name) {
+  Piece piece = {BytesOf(file, name), name.length};
+  AddName(list, &piece, 1);
+}
+
+static DWORD EndNameList(NameList* list) {
+  if (list->size < 2) {
+    list->buffer[0] = '\0';
     return 0;
   }
-  DWORD used = 0;
-  for (const Span& name : names) {
-    if (used + name.length + 1 + spare > size - 1) {
-      size_t room = used < size - 2 ? size - 2 - used : 0;
-      memcpy(buffer + used, bytes + name.at, room);
-      buffer[size - 2] = '\0';
-      buffer[size - 1] = '\0';
-      return size - 2;
-    }
-    memcpy(buffer + used, bytes + name.at, name.length);
-    buffer[used + name.length] = '\0';
-    used += (DWORD)name.length + 1;
+  if (list->cut) {
+    list->buffer[list->size - 2] = '\0';
+    list->buffer[list->size - 1] = '\0';
+    return list->size - 2;
   }
-  buffer[used] = '\0';
-  return used;
+  list->buffer[list->used] = '\0';
+  return list->used;
 }
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
@@ -349,21 +400,21 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
                                : kNoFile;
   const std::vector<ProfileLine>& lines = file.lines;
   if (section == nullptr) {
-    std::vector<Span> names;
+    NameList names = StartNameList(buffer, size, 0);
     for (size_t header : file.headers) {
-      names.push_back(lines[header].name);
+      AddSpan(&names, file, lines[header].name);
     }
-    return CopyNameList(file.content.data(), names, buffer, size);
+    return EndNameList(&names);
   }
   const SectionLines found = FindSection(file, section);
   if (key == nullptr) {
-    std::vector<Span> names;
+    NameList names = StartNameList(buffer, size, 0);
     for (size_t i = found.header + 1; i < found.end; ++i) {
       if (lines[i].isEntry) {
-        names.push_back(lines[i].name);
+        AddSpan(&names, file, lines[i].name);
       }
     }
-    return CopyNameList(file.content.data(), names, buffer, size);
+    return EndNameList(&names);
   }
   if (found.header < lines.size()) {
     size_t entry = FindKey(file, found, key);
@@ -403,26 +454,20 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
           ? ParsedProfile(hostPath)
           : kNoFile;
   const std::vector<ProfileLine>& lines = file.lines;
-  // The entries are put together in one string; each is a span of it.
-  std::string joined;
-  std::vector<Span> entries;
+  NameList entries = StartNameList(buffer, size, kSectionSpareByte);
   const SectionLines found = section != nullptr ? FindSection(file, section)
                                                 : SectionLines{lines.size(), lines.size()};
   for (size_t i = found.header + 1; i < found.end; ++i) {
     const ProfileLine& line = lines[i];
     if (line.isEntry && !IsComment(file, line)) {
-      Span entry = {joined.size(), 0};
-      joined.append(BytesOf(file, line.name), line.name.length);
-      if (line.hasValue) {
-        joined += '=';
-        joined.append(BytesOf(file, line.value), line.value.length);
-      }
-      entry.length = joined.size() - entry.at;
-      entries.push_back(entry);
+      Piece entry[] = {{BytesOf(file, line.name), line.name.length},
+                       {"=", 1},
+                       {BytesOf(file, line.value), line.value.length}};
+      AddName(&entries, entry, line.hasValue ? 3 : 1);
     }
   }
-  DWORD length = CopyNameList(joined.data(), entries, buffer, size, kSectionSpareByte);
-  if (entries.empty() && size >= 2) {
+  DWORD length = EndNameList(&entries);
+  if (entries.names == 0 && size >= 2) {
     buffer[1] = '\0';
   }
   return length;
