@@ -45,6 +45,8 @@ struct ParsedFile {
   std::string content;
   std::vector<ProfileLine> lines;
   std::vector<size_t> headers;   // the section lines' indexes, in order
+  bool counted;                  // parsed from a file set that counts its changes
+  unsigned long long changes;    // the count then
 };
 static ParsedFile sParsed;
 // The file as the latest call read it; kept between calls for its buffer.
@@ -202,20 +204,35 @@ static void IndexSections(ParsedFile* file) {
   }
 }
 
+// The strings go, which may have grown from a short form that takes no allocation; the
+// lists keep their room for the next parse.
 void NativeForgetParsedProfile() {
   std::string().swap(sParsed.path);
   std::string().swap(sParsed.content);
-  std::vector<ProfileLine>().swap(sParsed.lines);
-  std::vector<size_t>().swap(sParsed.headers);
+  sParsed.lines.clear();
+  sParsed.headers.clear();
+  sParsed.counted = false;
   std::string().swap(sRead);
 }
 
-// The file is read on every call, but a content seen last time is not parsed again: a run
-// of reads from one settings file costs one parse. A file that cannot be read has no lines.
+// Notes how far the file set had changed when the parse last stood for the file.
+static void NoteChangeCount(ParsedFile* file) {
+  file->counted = HostChangeCount(&file->changes);
+}
+
+// The file is read on every call, unless the file set tells that nothing in it has changed
+// since; a content seen last time is not parsed again: a run of reads from one settings
+// file costs one parse. A file that cannot be read has no lines.
 static ParsedFile& ParsedProfile(const char* hostPath) {
+  unsigned long long changes = 0;
+  if (sParsed.counted && HostChangeCount(&changes) && changes == sParsed.changes &&
+      sParsed.path == hostPath) {
+    return sParsed;
+  }
   sRead.clear();
   HostReadFile(hostPath, &sRead);
   if (sRead == sParsed.content && sParsed.path == hostPath) {
+    NoteChangeCount(&sParsed);
     return sParsed;
   }
   sParsed.lines.clear();
@@ -229,6 +246,7 @@ static ParsedFile& ParsedProfile(const char* hostPath) {
   sParsed.path = hostPath;
   sParsed.content.swap(sRead);
   IndexSections(&sParsed);
+  NoteChangeCount(&sParsed);
   return sParsed;
 }
 
@@ -250,10 +268,13 @@ static bool SaveProfile(const char* hostPath, ParsedFile* file) {
     file->content.clear();
     file->lines.clear();
     file->headers.clear();
+    file->counted = false;
     return false;
   }
   file->content.swap(content);
   IndexSections(file);
+  // The write just made is the file set's latest change.
+  NoteChangeCount(file);
   return true;
 }
 
@@ -393,7 +414,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
   if (buffer == nullptr || size == 0) {
     return 0;
   }
-  static const ParsedFile kNoFile;
+  static const ParsedFile kNoFile = {};
   char hostPath[kHostPathSize];
   const ParsedFile& file = !unreadable && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
                                ? ParsedProfile(hostPath)
@@ -447,7 +468,7 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
   if (buffer == nullptr || size == 0) {
     return 0;
   }
-  static const ParsedFile kNoFile;
+  static const ParsedFile kNoFile = {};
   char hostPath[kHostPathSize];
   const ParsedFile& file =
       !unreadable && section != nullptr && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
