@@ -11,16 +11,17 @@ const char kSideTerminator[] = "[End]";
 static const DWORD kTerminatorLength = sizeof kSideTerminator;   // NUL included
 static const size_t kSuffixLength = 3;
 
+static const char kFolderSeparators[] = "\\/:";
+
 static bool HasDirectoryPart(const char* name) {
-  return strpbrk(name, "\\/:") != nullptr;
+  return strpbrk(name, kFolderSeparators) != nullptr;
 }
 
 const char* FileNamePart(const char* path) {
   const char* name = path;
-  for (const char* p = path; *p != '\0'; ++p) {
-    if (*p == '\\' || *p == '/' || *p == ':') {
-      name = p + 1;
-    }
+  for (const char* p = strpbrk(path, kFolderSeparators); p != nullptr;
+       p = strpbrk(p + 1, kFolderSeparators)) {
+    name = p + 1;
   }
   return name;
 }
