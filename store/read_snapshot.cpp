@@ -3,7 +3,7 @@
 // memory. What could not be read whole (no memory, a section beyond any sensible size) is
 // simply not held: those reads go to the files one by one, as without a snapshot.
 //   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue,
-//   OpenHeldSideReader, ResetStoreState
+//   OpenHeldSideReader, ListHeldSidePairs, FindHeldSideValue, ResetStoreState
 #include "store/read_snapshot.h"
 #include "store/store.h"
 
@@ -15,12 +15,17 @@ static const DWORD kLargestSectionRead = 4 * kMaximumPageSize;
 // What GetPrivateProfileSectionA reports when it had to cut the section: two less than the
 // buffer, which a section that just fits would report too.
 static const DWORD kCutSectionMargin = 2;
+// A side file with more pairs than this list holds is read record by record.
+static const DWORD kLargestPairList = 4 * kMaximumPageSize;
+static const DWORD kFirstPairList = 64;
 
 struct HeldSection {
   char name[kTitleSize];   // as the readers spell it
   HGLOBAL block;
   char* entries;
 };
+
+enum PairListState { kPairsNotListed, kPairsListed, kPairsUnlisted };
 
 struct ReadSnapshot {
   int holds;
@@ -30,6 +35,13 @@ struct ReadSnapshot {
   HGLOBAL sideBlock;
   char* sideBytes;   // the whole side file and one spare byte; null until read
   DWORD sideSize;
+  // The side file's pairs in file order, listed on the first key looked up, so that each
+  // page read passes over a short list rather than over the records; kPairsUnlisted when
+  // the list could not be had, and the reads scan the records instead.
+  PairListState pairState;
+  HGLOBAL pairBlock;
+  HeldPair* pairs;
+  DWORD pairCount;
 };
 
 static ReadSnapshot sSnapshot;
@@ -54,6 +66,10 @@ void DropReadSnapshot() {
   sSnapshot.sideBytes = nullptr;
   sSnapshot.sideSize = 0;
   sSnapshot.sidePath[0] = '\0';
+  ReleaseLockedBlock(&sSnapshot.pairBlock);
+  sSnapshot.pairs = nullptr;
+  sSnapshot.pairCount = 0;
+  sSnapshot.pairState = kPairsNotListed;
 }
 
 void EndReadSnapshot() {
@@ -181,17 +197,9 @@ static bool ReadWholeSideFile(const char* sidePath, const char* tempPath) {
   return true;
 }
 
-bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* reader) {
-  if (sSnapshot.holds == 0 || sidePath == nullptr) {
-    return false;
-  }
-  if (sSnapshot.sideBytes != nullptr && strcmp(sSnapshot.sidePath, sidePath) != 0) {
-    return false;
-  }
-  if (sSnapshot.sideBytes == nullptr && !ReadWholeSideFile(sidePath, tempPath)) {
-    return false;
-  }
-  // A cache one byte larger than the file holds all of it, so no read goes to the file.
+// A reader over the held copy. A cache one byte larger than the file holds all of it, so no
+// read goes to the file.
+static void OpenReaderOverHeldBytes(SideReader* reader) {
   reader->file = HFILE_ERROR;
   reader->size = sSnapshot.sideSize;
   reader->position = 0;
@@ -201,6 +209,116 @@ bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* 
   reader->cacheStart = 0;
   reader->cacheLength = sSnapshot.sideSize;
   reader->failed = false;
+}
+
+// Whether the snapshot holds, or can now read, this store's side file.
+static bool HoldsSideFile(const char* sidePath, const char* tempPath) {
+  if (sSnapshot.holds == 0 || sidePath == nullptr) {
+    return false;
+  }
+  if (sSnapshot.sideBytes != nullptr) {
+    return strcmp(sSnapshot.sidePath, sidePath) == 0;
+  }
+  return ReadWholeSideFile(sidePath, tempPath);
+}
+
+bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* reader) {
+  if (!HoldsSideFile(sidePath, tempPath)) {
+    return false;
+  }
+  OpenReaderOverHeldBytes(reader);
+  return true;
+}
+
+// Walks the pairs a reader trusts, as a lookup would, and lists up to `room` of them in
+// `pairs`; returns how many there are.
+static DWORD WalkHeldPairs(HeldPair* pairs, DWORD room) {
+  SideReader reader;
+  OpenReaderOverHeldBytes(&reader);
+  SidePair pair;
+  DWORD count = 0;
+  while (NextSidePair(&reader, &pair) == kSidePair) {
+    if (count < room) {
+      HeldPair& held = pairs[count];
+      held.keyOffset = pair.keyOffset;
+      held.keyLength = pair.keyLength;
+      held.valueOffset = reader.position;
+      held.valueLength = pair.valueLength;
+    }
+    ++count;
+    if (!SkipSideBytes(&reader, pair.valueLength)) {
+      break;
+    }
+  }
+  return count;
+}
+
+// The list is kept in a block of just its size. Most stores have few pairs and are listed
+// in one pass, on the stack first; a longer list takes a second pass into its block.
+static void ListHeldPairs() {
+  sSnapshot.pairState = kPairsUnlisted;
+  HeldPair first[kFirstPairList];
+  DWORD count = WalkHeldPairs(first, kFirstPairList);
+  if (count > 0) {
+    const unsigned long long bytes = static_cast<unsigned long long>(count) * sizeof(HeldPair);
+    if (bytes > kLargestPairList) {
+      return;
+    }
+    sSnapshot.pairs = reinterpret_cast<HeldPair*>(
+        AllocateLockedBlock(static_cast<DWORD>(bytes), &sSnapshot.pairBlock));
+    if (sSnapshot.pairs == nullptr) {
+      return;
+    }
+    if (count <= kFirstPairList) {
+      memcpy(sSnapshot.pairs, first, static_cast<size_t>(bytes));
+    } else {
+      WalkHeldPairs(sSnapshot.pairs, count);
+    }
+  }
+  sSnapshot.pairCount = count;
+  sSnapshot.pairState = kPairsListed;
+}
+
+bool ListHeldSidePairs(const char* sidePath, const char* tempPath, const char** bytes,
+                       const HeldPair** pairs, DWORD* count) {
+  if (!HoldsSideFile(sidePath, tempPath)) {
+    return false;
+  }
+  if (sSnapshot.pairState == kPairsNotListed) {
+    ListHeldPairs();
+  }
+  if (sSnapshot.pairState != kPairsListed) {
+    return false;
+  }
+  *bytes = sSnapshot.sideBytes;
+  *pairs = sSnapshot.pairs;
+  *count = sSnapshot.pairCount;
+  return true;
+}
+
+bool FindHeldSideValue(const char* sidePath, const char* tempPath, const char* sideKey,
+                       const char** value, DWORD* valueLength, bool* found) {
+  const char* bytes = nullptr;
+  const HeldPair* pairs = nullptr;
+  DWORD count = 0;
+  if (sideKey == nullptr || !ListHeldSidePairs(sidePath, tempPath, &bytes, &pairs, &count)) {
+    return false;
+  }
+  // A key is matched whole, NUL included, and only when a reader keeps it whole in its head.
+  const size_t length = strlen(sideKey) + 1;
+  *found = false;
+  if (length > kSideKeyHeadSize) {
+    return true;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    const HeldPair& pair = pairs[i];
+    if (pair.keyLength == length && memcmp(bytes + pair.keyOffset, sideKey, length) == 0) {
+      *value = bytes + pair.valueOffset;
+      *valueLength = pair.valueLength;
+      *found = true;
+      return true;
+    }
+  }
   return true;
 }
 

@@ -68,6 +68,18 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
   char cache[kReadCacheSize];
   SideReader reader;
   const bool held = OpenHeldSideReader(sidePath, tempPath, &reader);
+  const char* value = nullptr;
+  DWORD valueLength = 0;
+  bool found = false;
+  if (held && FindHeldSideValue(sidePath, tempPath, sideKey, &value, &valueLength, &found)) {
+    if (found) {
+      // A value longer than the buffer is cut to fit, as below.
+      DWORD wanted = valueLength < size ? valueLength : size - 1;
+      memcpy(buffer, value, wanted);
+      buffer[wanted] = '\0';
+    }
+    return true;
+  }
   if (!held && !OpenStoreForReading(sidePath, tempPath, &reader, cache, sizeof cache)) {
     return false;
   }
