@@ -133,6 +133,14 @@ bool ReadSideBytes(SideReader* reader, void* buffer, DWORD count) {
   if (reader->failed || count > Remaining(reader)) {
     return false;
   }
+  // Most reads, a length or a key's head, lie wholly in the cache.
+  const DWORD cacheOffset = reader->position - reader->cacheStart;
+  if (reader->position >= reader->cacheStart && cacheOffset < reader->cacheLength &&
+      count <= reader->cacheLength - cacheOffset) {
+    memcpy(buffer, reader->cache + cacheOffset, count);
+    reader->position += count;
+    return true;
+  }
   char* target = static_cast<char*>(buffer);
   while (count > 0) {
     DWORD cacheEnd = reader->cacheStart + reader->cacheLength;
