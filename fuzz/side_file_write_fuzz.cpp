@@ -10,6 +10,10 @@
 #include <vector>
 
 static const char kSettings[] = "FUZZWRIT.INI";
+// A pair holds two four-byte lengths at least.
+static const size_t kSmallestPair = 8;
+// The new pair and the terminator, their lengths included.
+static const size_t kNewRecordsRoom = 128;
 
 // Where one pair lies in the old file: [start, end) holds both records, lengths included.
 struct RawPair {
@@ -23,6 +27,7 @@ struct RawPair {
 // or the first length that runs past the end. *whole tells that nothing else was there.
 static std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) {
   std::vector<RawPair> pairs;
+  pairs.reserve(bytes.size() / kSmallestPair + 1);
   *whole = false;
   size_t at = 0;
   auto take = [&](size_t* recordAt, size_t* recordLength) {
@@ -78,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string match = std::string(section) + "_" + (key != nullptr ? key : "");
   std::string expected;
+  expected.reserve(old.size() + kNewRecordsRoom);
   bool whole = false;
   std::string wholeKey = Text(match.c_str());
   for (const RawPair& pair : TrustedPairs(old, &whole)) {

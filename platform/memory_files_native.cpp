@@ -230,12 +230,18 @@ ssize_t MemoryWrite(int descriptor, const void* buffer, size_t count) {
     return 0;
   }
   std::string& data = handle->node->data;
-  size_t end = (size_t)handle->position + count;
-  // Writing past the end leaves a hole of zero bytes, as a host file does.
-  if (end > data.size()) {
-    data.resize(end, '\0');
+  size_t position = (size_t)handle->position;
+  size_t end = position + count;
+  if (position == data.size()) {
+    // The usual write, at the end: the bytes are copied once.
+    data.append(static_cast<const char*>(buffer), count);
+  } else {
+    // Writing past the end leaves a hole of zero bytes, as a host file does.
+    if (end > data.size()) {
+      data.resize(end, '\0');
+    }
+    memcpy(&data[position], buffer, count);
   }
-  memcpy(&data[(size_t)handle->position], buffer, count);
   ++sChanges;
   handle->position = (off_t)end;
   return (ssize_t)count;
