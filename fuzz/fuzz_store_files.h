@@ -1,13 +1,15 @@
 // The store's fuzz targets work in an in-memory file set, so that an execution costs no
 // system call: a Windows directory that holds nothing at the start of every execution, and
-// raw file access to it.
-//   StartExecution, EndExecution, InScratch, WriteFile, ReadFile
+// raw file access to it; and the side-file pairs a careful reader trusts, found from the
+// bytes alone.
+//   StartExecution, EndExecution, InScratch, WriteFile, ReadFile, RawPair, TrustedPairs
 #pragma once
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host_files.h"
 #include "platform/kernel32.h"
@@ -59,5 +61,46 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
 }
 
 inline std::string ReadFile(const std::string& path) { return side_file::ReadWholeFile(path); }
+
+// A pair holds two four-byte lengths at least.
+const size_t kSmallestPair = 8;
+
+// Where one pair lies in a side file: [start, end) holds both records, lengths included.
+struct RawPair {
+  size_t start;
+  size_t end;
+  size_t keyAt;        // the key's bytes, NUL included
+  size_t keyLength;
+  size_t valueAt;      // the value's bytes, as stored
+  size_t valueLength;
+};
+
+// The pairs a careful reader trusts: whole pairs up to the terminator, the end of the file
+// or the first length that runs past the end. *whole tells that nothing else was there.
+inline std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) {
+  std::vector<RawPair> pairs;
+  pairs.reserve(bytes.size() / kSmallestPair + 1);
+  *whole = false;
+  size_t at = 0;
+  RawPair pair;
+  for (;;) {
+    pair.start = at;
+    if (!side_file::NextRecord(bytes, &at, &pair.keyAt, &pair.keyLength)) {
+      *whole = pair.start == bytes.size();
+      break;
+    }
+    const char* end = side_file::kSideEnd;
+    if (bytes.compare(pair.keyAt, pair.keyLength, end, sizeof side_file::kSideEnd) == 0) {
+      *whole = at == bytes.size();
+      break;
+    }
+    if (!side_file::NextRecord(bytes, &at, &pair.valueAt, &pair.valueLength)) {
+      break;
+    }
+    pair.end = at;
+    pairs.push_back(pair);
+  }
+  return pairs;
+}
 
 }  // namespace fuzz_store
