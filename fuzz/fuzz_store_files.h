@@ -62,9 +62,6 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
 
 inline std::string ReadFile(const std::string& path) { return side_file::ReadWholeFile(path); }
 
-// A pair holds two four-byte lengths at least.
-const size_t kSmallestPair = 8;
-
 // Where one pair lies in a side file: [start, end) holds both records, lengths included.
 struct RawPair {
   size_t start;
@@ -79,7 +76,6 @@ struct RawPair {
 // or the first length that runs past the end. *whole tells that nothing else was there.
 inline std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) {
   std::vector<RawPair> pairs;
-  pairs.reserve(bytes.size() / kSmallestPair + 1);
   *whole = false;
   size_t at = 0;
   RawPair pair;

@@ -19,10 +19,15 @@ static const DWORD kCutSectionMargin = 2;
 static const DWORD kLargestPairList = 4 * kMaximumPageSize;
 static const DWORD kFirstPairList = 64;
 
+// The list's end made sure of, whatever the call left there: the empty string after the
+// last entry, and one more NUL.
+static const DWORD kListEndBytes = 2;
+
 struct HeldSection {
   char name[kTitleSize];   // as the readers spell it
   HGLOBAL block;
   char* entries;
+  char noEntries[kListEndBytes];   // the list of a section without entries, needing no block
 };
 
 enum PairListState { kPairsNotListed, kPairsListed, kPairsUnlisted };
@@ -31,6 +36,7 @@ struct ReadSnapshot {
   int holds;
   char settingsFile[MAX_PATH];
   HeldSection sections[kNoteSectionCount];
+  HeldSection* lastSection;   // asked for last: reads come a section at a time
   char sidePath[MAX_PATH];
   HGLOBAL sideBlock;
   char* sideBytes;   // the whole side file and one spare byte; null until read
@@ -62,6 +68,7 @@ void DropReadSnapshot() {
     section.entries = nullptr;
     section.name[0] = '\0';
   }
+  sSnapshot.lastSection = nullptr;
   ReleaseLockedBlock(&sSnapshot.sideBlock);
   sSnapshot.sideBytes = nullptr;
   sSnapshot.sideSize = 0;
@@ -84,10 +91,6 @@ static bool IsHeldFor(const char* settingsFile) {
          strcmp(settingsFile, sSnapshot.settingsFile) == 0;
 }
 
-// The list's end made sure of, whatever the call left there: the empty string after the
-// last entry, and one more NUL.
-static const DWORD kListEndBytes = 2;
-
 static void HoldSection(const char* name, HGLOBAL block, char* entries, DWORD length,
                         HeldSection* section) {
   entries[length] = '\0';
@@ -103,6 +106,10 @@ static void HoldSection(const char* name, HGLOBAL block, char* entries, DWORD le
 static bool ReadWholeSection(const char* name, HeldSection* section) {
   char first[kFirstSectionRead];
   DWORD length = GetPrivateProfileSectionA(name, first, sizeof first, sSnapshot.settingsFile);
+  if (length == 0) {
+    HoldSection(name, nullptr, section->noEntries, 0, section);
+    return true;
+  }
   if (length < sizeof first - kCutSectionMargin) {
     HGLOBAL block = nullptr;
     char* entries = AllocateLockedBlock(length + kListEndBytes, &block);
@@ -130,12 +137,17 @@ static bool ReadWholeSection(const char* name, HeldSection* section) {
 }
 
 static const HeldSection* HeldSectionNamed(const char* name) {
+  HeldSection* last = sSnapshot.lastSection;
+  if (last != nullptr && last->entries != nullptr && strcmp(last->name, name) == 0) {
+    return last;
+  }
   if (strlen(name) >= kTitleSize) {
     return nullptr;
   }
   HeldSection* free = nullptr;
   for (HeldSection& section : sSnapshot.sections) {
     if (section.entries != nullptr && strcmp(section.name, name) == 0) {
+      sSnapshot.lastSection = &section;
       return &section;
     }
     if (section.entries == nullptr && free == nullptr) {
@@ -145,6 +157,7 @@ static const HeldSection* HeldSectionNamed(const char* name) {
   if (free == nullptr || !ReadWholeSection(name, free)) {
     return nullptr;
   }
+  sSnapshot.lastSection = free;
   return free;
 }
 
