@@ -74,8 +74,10 @@ struct RawPair {
 
 // The pairs a careful reader trusts: whole pairs up to the terminator, the end of the file
 // or the first length that runs past the end. *whole tells that nothing else was there.
-inline std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) {
-  std::vector<RawPair> pairs;
+// The list is the caller's, kept from one execution to the next for its room: its growth
+// then costs an allocation only when an input has more pairs than any before it.
+inline void TrustedPairs(const std::string& bytes, bool* whole, std::vector<RawPair>* pairs) {
+  pairs->clear();
   *whole = false;
   size_t at = 0;
   RawPair pair;
@@ -94,9 +96,8 @@ inline std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) 
       break;
     }
     pair.end = at;
-    pairs.push_back(pair);
+    pairs->push_back(pair);
   }
-  return pairs;
 }
 
 }  // namespace fuzz_store

@@ -22,7 +22,8 @@ static bool ListsTrustedPairs(const uint8_t* data, size_t size) {
   }
   bool whole = false;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<fuzz_store::RawPair> trusted = fuzz_store::TrustedPairs(bytes, &whole);
+  static std::vector<fuzz_store::RawPair> trusted;
+  fuzz_store::TrustedPairs(bytes, &whole, &trusted);
   if (count != trusted.size()) {
     return false;
   }

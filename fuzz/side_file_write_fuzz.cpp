@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expected.reserve(old.size() + kNewRecordsRoom);
   bool whole = false;
   std::string wholeKey = Text(match.c_str());
-  for (const fuzz_store::RawPair& pair : fuzz_store::TrustedPairs(old, &whole)) {
+  static std::vector<fuzz_store::RawPair> trusted;
+  fuzz_store::TrustedPairs(old, &whole, &trusted);
+  for (const fuzz_store::RawPair& pair : trusted) {
     bool dropped = key != nullptr
                        ? old.compare(pair.keyAt, pair.keyLength, wholeKey) == 0
                        : pair.keyLength >= match.size() &&
