@@ -38,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   WritePrivateProfileStringA("Memora", "Text0", nullptr, kSettings);
   WritePrivateProfileStringA("Memora", nullptr, nullptr, kSettings);
+  fuzz_store::EndExecution();
   return 0;
 }

@@ -21,8 +21,10 @@ static std::vector<std::string> KeysNamedIn(const std::string& text) {
     if (end == std::string::npos) {
       end = text.size();
     }
-    std::string line = text.substr(start, end - start);
-    keys.push_back(line.substr(0, line.find('=')));
+    const void* equals = memchr(text.data() + start, '=', end - start);
+    size_t nameEnd = equals != nullptr ? (size_t)(static_cast<const char*>(equals) - text.data())
+                                       : end;
+    keys.emplace_back(text, start, nameEnd - start);
     start = end + 1;
   }
   return keys;
@@ -37,10 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DWORD bufferSize = kSizes[data[0] % (sizeof kSizes / sizeof kSizes[0])];
   // A settings file holds text: a NUL would end a value early in one answer and not the other.
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  for (char& c : text) {
-    if (c == '\0') {
-      c = ' ';
-    }
+  for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 1)) {
+    text[at] = ' ';
   }
   fuzz_store::WriteFile(fuzz_store::InScratch(kSettings),
                         reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -50,20 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Exactly the size asked for, so the sanitizer sees a write past its end.
   std::vector<char> expected(bufferSize);
   std::vector<char> held(bufferSize);
+  // No answer is longer than the file, so the bytes compared lie within its length and its
+  // NUL: only those need a fresh fill before each key.
+  const size_t compared = text.size() + 1 < bufferSize ? text.size() + 1 : bufferSize;
   for (const char* section : kSections) {
     for (const std::string& key : keys) {
-      memset(expected.data(), '#', bufferSize);
-      memset(held.data(), '#', bufferSize);
+      memset(expected.data(), '#', compared);
+      memset(held.data(), '#', compared);
       DWORD expectedCount = GetPrivateProfileStringA(section, key.c_str(), "", expected.data(),
                                                      bufferSize, kSettings);
       DWORD heldCount = ReadSettingsValue(kSettings, section, key.c_str(), held.data(),
                                           bufferSize);
-      if (heldCount != expectedCount ||
+      if (heldCount != expectedCount || expectedCount >= compared ||
           memcmp(held.data(), expected.data(), expectedCount + 1) != 0) {
         abort();
       }
     }
   }
   EndReadSnapshot();
+  fuzz_store::EndExecution();
   return 0;
 }

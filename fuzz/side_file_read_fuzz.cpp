@@ -27,5 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   free(buffer);
+  fuzz_store::EndExecution();
   return 0;
 }

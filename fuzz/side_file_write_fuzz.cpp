@@ -7,49 +7,9 @@
 #include "store/store.h"
 #include "tests/support/side_file_codec.h"
 
-#include <vector>
-
 static const char kSettings[] = "FUZZWRIT.INI";
-
-// Where one pair lies in the old file: [start, end) holds both records, lengths included.
-struct RawPair {
-  size_t start;
-  size_t end;
-  size_t keyAt;        // the key's bytes, NUL included
-  size_t keyLength;
-};
-
-// The pairs a careful reader trusts: whole pairs up to the terminator, the end of the file
-// or the first length that runs past the end. *whole tells that nothing else was there.
-static std::vector<RawPair> TrustedPairs(const std::string& bytes, bool* whole) {
-  std::vector<RawPair> pairs;
-  *whole = false;
-  size_t at = 0;
-  auto take = [&](size_t* recordAt, size_t* recordLength) {
-    return side_file::NextRecord(bytes, &at, recordAt, recordLength);
-  };
-  RawPair pair;
-  size_t valueAt;
-  size_t valueLength;
-  for (;;) {
-    pair.start = at;
-    if (!take(&pair.keyAt, &pair.keyLength)) {
-      *whole = pair.start == bytes.size();
-      break;
-    }
-    const char* end = side_file::kSideEnd;
-    if (bytes.compare(pair.keyAt, pair.keyLength, end, sizeof side_file::kSideEnd) == 0) {
-      *whole = at == bytes.size();
-      break;
-    }
-    if (!take(&valueAt, &valueLength)) {
-      break;
-    }
-    pair.end = at;
-    pairs.push_back(pair);
-  }
-  return pairs;
-}
+// The new pair and the terminator, their lengths included.
+static const size_t kNewRecordsRoom = 128;
 
 // A record of exactly these bytes (the NUL, when wanted, is part of them).
 static std::string Record(const std::string& bytes) {
@@ -78,9 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string match = std::string(section) + "_" + (key != nullptr ? key : "");
   std::string expected;
+  expected.reserve(old.size() + kNewRecordsRoom);
   bool whole = false;
   std::string wholeKey = Text(match.c_str());
-  for (const RawPair& pair : TrustedPairs(old, &whole)) {
+  static std::vector<fuzz_store::RawPair> trusted;
+  fuzz_store::TrustedPairs(old, &whole, &trusted);
+  for (const fuzz_store::RawPair& pair : trusted) {
     bool dropped = key != nullptr
                        ? old.compare(pair.keyAt, pair.keyLength, wholeKey) == 0
                        : pair.keyLength >= match.size() &&
@@ -104,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (setAside == whole || (setAside && fuzz_store::ReadFile(damagedPath) != old)) {
     abort();
   }
+  fuzz_store::EndExecution();
   return 0;
 }

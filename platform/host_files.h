@@ -4,7 +4,7 @@
 //   HostOpen, HostRead, HostWrite, HostSeek, HostTruncate, HostClose, HostSync, HostFileStat,
 //   HostStat, HostLinkStat, HostUnlink, HostRename, HostMakeDirectory, HostRemoveDirectory,
 //   HostListDirectory
-//   HostReadFile, HostWriteFile
+//   HostReadFile, HostWriteFile, HostChangeCount
 //   NativeUseMemoryFiles, NativeClearMemoryFiles
 #pragma once
 #include <sys/stat.h>
@@ -35,6 +35,10 @@ int HostListDirectory(const char* path, std::vector<std::string>* names);
 // A whole file in and out, as the private-profile functions want it.
 bool HostReadFile(const char* path, std::string* content);
 bool HostWriteFile(const char* path, const std::string& content);
+// The in-memory set counts its changes, so that a reader can tell at once that no file has
+// changed since it last looked: true and *count, which grows with every change. The host's
+// files keep no such count (others may change them): false.
+bool HostChangeCount(unsigned long long* count);
 
 // Switches every call above to an in-memory file set (true) or back to the host's files.
 // Without a call, NOTERRA_MEMORY_FILES=1 in the environment chooses the memory set.

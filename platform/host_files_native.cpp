@@ -3,7 +3,7 @@
 //   HostOpen, HostRead, HostWrite, HostSeek, HostTruncate, HostClose, HostSync, HostFileStat,
 //   HostStat, HostLinkStat, HostUnlink, HostRename, HostMakeDirectory, HostRemoveDirectory,
 //   HostListDirectory
-//   HostReadFile, HostWriteFile, NativeUseMemoryFiles, NativeClearMemoryFiles
+//   HostReadFile, HostWriteFile, HostChangeCount, NativeUseMemoryFiles, NativeClearMemoryFiles
 #include "platform/host_files.h"
 
 #include "platform/memory_files.h"
@@ -160,4 +160,12 @@ bool HostWriteFile(const char* path, const std::string& content) {
     done += (size_t)put;
   }
   return HostClose(descriptor) == 0 && done == content.size();
+}
+
+bool HostChangeCount(unsigned long long* count) {
+  if (!InMemory()) {
+    return false;
+  }
+  *count = MemoryChangeCount();
+  return true;
 }

@@ -100,6 +100,9 @@ BOOL FindClose(HANDLE search);
 // Native builds only: where the stand-in keeps its "Windows directory" (tests point it at
 // a scratch folder). Defaults to $NOTERRA_WINDIR, else the current directory.
 void NativeSetWindowsDirectory(const char* path);
+// Native builds only: the private-profile functions drop the settings file they parsed last
+// and free what they kept of it; the next call parses its file afresh.
+void NativeForgetParsedProfile();
 // Native builds only: lets tests exhaust memory on demand. The next `allowed` GlobalAlloc
 // calls succeed and every later one fails; a negative count turns the failure off.
 void NativeFailGlobalAllocAfter(int allowed);

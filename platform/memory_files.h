@@ -4,7 +4,7 @@
 // as a descriptor does.
 //   MemoryOpen, MemoryRead, MemoryWrite, MemorySeek, MemoryTruncate, MemoryClose,
 //   MemoryFileStat, MemoryStat, MemoryUnlink, MemoryRename, MemoryMakeDirectory,
-//   MemoryRemoveDirectory, MemoryListDirectory, MemoryReadFile, MemoryClear
+//   MemoryRemoveDirectory, MemoryListDirectory, MemoryReadFile, MemoryChangeCount, MemoryClear
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -28,4 +28,7 @@ int MemoryRemoveDirectory(const char* path);
 int MemoryListDirectory(const char* path, std::vector<std::string>* names);
 // A whole file's bytes without a handle: false, with errno, as a failed open would be.
 bool MemoryReadFile(const char* path, std::string* content);
+// Grows with every change the calls above make: a file made, written, cut, moved or removed,
+// a folder made or removed, the set emptied.
+unsigned long long MemoryChangeCount();
 void MemoryClear();

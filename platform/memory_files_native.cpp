@@ -3,7 +3,7 @@
 // unlink or rename of its file), so the stand-in above it cannot tell the two apart.
 //   MemoryOpen, MemoryRead, MemoryWrite, MemorySeek, MemoryTruncate, MemoryClose,
 //   MemoryFileStat, MemoryStat, MemoryUnlink, MemoryRename, MemoryMakeDirectory,
-//   MemoryRemoveDirectory, MemoryClear
+//   MemoryRemoveDirectory, MemoryReadFile, MemoryChangeCount, MemoryClear
 #include "platform/memory_files.h"
 
 #include "platform/kernel32.h"
@@ -39,6 +39,8 @@ const mode_t kDirectoryMode = S_IFDIR | 0777;
 
 std::map<std::string, std::shared_ptr<Node>> sNodes;
 std::vector<Handle> sHandles;
+// Counts every change to the set, never going back, not even when the set is emptied.
+unsigned long long sChanges = 0;
 
 // Adds the segments of text to out, folding "." and ".." as the host does.
 void AppendSegments(const char* text, std::string* out) {
@@ -183,6 +185,7 @@ int MemoryOpen(const char* path, int flags) {
     }
     if (!node->isDirectory && (flags & O_TRUNC) != 0 && access != O_RDONLY) {
       node->data.clear();
+      ++sChanges;
     }
     return NewHandle(node, access);
   }
@@ -195,6 +198,7 @@ int MemoryOpen(const char* path, int flags) {
   node = std::make_shared<Node>();
   node->isDirectory = false;
   sNodes[name] = node;
+  ++sChanges;
   return NewHandle(node, access);
 }
 
@@ -226,12 +230,19 @@ ssize_t MemoryWrite(int descriptor, const void* buffer, size_t count) {
     return 0;
   }
   std::string& data = handle->node->data;
-  size_t end = (size_t)handle->position + count;
-  // Writing past the end leaves a hole of zero bytes, as a host file does.
-  if (end > data.size()) {
-    data.resize(end, '\0');
+  size_t position = (size_t)handle->position;
+  size_t end = position + count;
+  if (position == data.size()) {
+    // The usual write, at the end: the bytes are copied once.
+    data.append(static_cast<const char*>(buffer), count);
+  } else {
+    // Writing past the end leaves a hole of zero bytes, as a host file does.
+    if (end > data.size()) {
+      data.resize(end, '\0');
+    }
+    memcpy(&data[position], buffer, count);
   }
-  memcpy(&data[(size_t)handle->position], buffer, count);
+  ++sChanges;
   handle->position = (off_t)end;
   return (ssize_t)count;
 }
@@ -265,6 +276,7 @@ int MemoryTruncate(int descriptor, off_t length) {
     return Fail(EINVAL);
   }
   handle->node->data.resize((size_t)length, '\0');
+  ++sChanges;
   return 0;
 }
 
@@ -317,6 +329,7 @@ int MemoryUnlink(const char* path) {
     return Fail(EISDIR);
   }
   sNodes.erase(name);
+  ++sChanges;
   return 0;
 }
 
@@ -367,6 +380,7 @@ int MemoryRename(const char* from, const char* to) {
   }
   sNodes.erase(source);
   sNodes[target] = moving;
+  ++sChanges;
   return 0;
 }
 
@@ -384,6 +398,7 @@ int MemoryMakeDirectory(const char* path) {
   std::shared_ptr<Node> node = std::make_shared<Node>();
   node->isDirectory = true;
   sNodes[name] = node;
+  ++sChanges;
   return 0;
 }
 
@@ -403,6 +418,7 @@ int MemoryRemoveDirectory(const char* path) {
     return Fail(ENOTEMPTY);
   }
   sNodes.erase(name);
+  ++sChanges;
   return 0;
 }
 
@@ -447,7 +463,12 @@ bool MemoryReadFile(const char* path, std::string* content) {
   return true;
 }
 
+unsigned long long MemoryChangeCount() {
+  return sChanges;
+}
+
 void MemoryClear() {
   sNodes.clear();
   sHandles.clear();
+  ++sChanges;
 }

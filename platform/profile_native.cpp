@@ -4,7 +4,8 @@
 // values are trimmed; a value in quotes comes back without them; a key without "=" reads as
 // the default; a section lists its entries without the comment lines; a NULL value removes
 // the key and a NULL key the section; new keys go to the end of their section.
-//   GetPrivateProfileStringA, GetPrivateProfileSectionA, WritePrivateProfileStringA
+//   GetPrivateProfileStringA, GetPrivateProfileSectionA, WritePrivateProfileStringA,
+//   NativeForgetParsedProfile
 #include "platform/kernel32.h"
 #include "platform/host_files.h"
 #include "platform/native_faults.h"
@@ -18,14 +19,38 @@
 #include <vector>
 
 
+// A stretch of the parsed copy's bytes: a line, or a name or value within one.
+struct Span {
+  size_t at;
+  size_t length;
+};
+
+// The lines point into the parsed bytes rather than owning copies, so that a parse costs
+// no allocation per line.
 struct ProfileLine {
-  std::string text;      // the line as stored, without its line end
+  Span text;             // the line as stored, without its line end
   bool isSection;        // "[name]"
   bool isEntry;          // "key=value" or a bare word
-  std::string name;      // section or key name, trimmed
+  Span name;             // section or key name, trimmed
   bool hasValue;
-  std::string value;     // trimmed
+  Span value;            // trimmed
 };
+
+// The last settings file parsed: its path, its bytes, their lines and where the sections
+// begin, so that a lookup passes over the headers alone. While a write changes the lines,
+// the lines it makes are added after the file's bytes; the save then puts every line in
+// the order it stands and the bytes are the file's again.
+struct ParsedFile {
+  std::string path;
+  std::string content;
+  std::vector<ProfileLine> lines;
+  std::vector<size_t> headers;   // the section lines' indexes, in order
+  bool counted;                  // parsed from a file set that counts its changes
+  unsigned long long changes;    // the count then
+};
+static ParsedFile sParsed;
+// The file as the latest call read it; kept between calls for its buffer.
+static std::string sRead;
 
 static bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -62,173 +87,231 @@ static WantedName TrimmedName(const char* name) {
   return wanted;
 }
 
-// Compared as C strings, as the names are handed in: a stored name ends at a NUL it holds.
-static bool SameName(const std::string& stored, const WantedName& wanted) {
-  return strncasecmp(stored.c_str(), wanted.text, wanted.length) == 0 &&
-         stored.c_str()[wanted.length] == '\0';
+static const char* BytesOf(const ParsedFile& file, Span span) {
+  return file.content.data() + span.at;
 }
 
+static std::string TextOf(const ParsedFile& file, Span span) {
+  return file.content.substr(span.at, span.length);
+}
+
+// Compared as C strings, as the names are handed in: a stored name ends at a NUL it holds.
+static bool SameName(const ParsedFile& file, Span stored, const WantedName& wanted) {
+  const char* name = BytesOf(file, stored);
+  if (stored.length < wanted.length ||
+      (stored.length > wanted.length && name[wanted.length] != '\0')) {
+    return false;
+  }
+  return strncasecmp(name, wanted.text, wanted.length) == 0;
+}
+
+// The host path of a settings file, made in place: no second path buffer on a call that
+// every profile function makes.
 static bool ResolveProfilePath(const char* fileName, char* hostPath, size_t size) {
   if (fileName == nullptr || fileName[0] == '\0') {
     return false;
   }
-  char windowsPath[kHostPathSize];
   bool hasDirectory = strpbrk(fileName, "\\/:") != nullptr;
   if (hasDirectory) {
-    DWORD length = GetFullPathNameA(fileName, sizeof windowsPath, windowsPath, nullptr);
-    if (length == 0 || length >= sizeof windowsPath) {
+    DWORD length = GetFullPathNameA(fileName, (DWORD)size, hostPath, nullptr);
+    if (length == 0 || length >= size) {
       return false;
     }
   } else {
-    UINT length = GetWindowsDirectoryA(windowsPath, sizeof windowsPath);
-    if (length == 0 || length + 1 + strlen(fileName) >= sizeof windowsPath) {
+    UINT length = GetWindowsDirectoryA(hostPath, (UINT)size);
+    if (length == 0 || length + 1 + strlen(fileName) >= size) {
       return false;
     }
-    strcat(windowsPath, "\\");
-    strcat(windowsPath, fileName);
+    strcat(hostPath, "\\");
+    strcat(hostPath, fileName);
   }
-  return ToHostPath(windowsPath, hostPath, size);
+  for (char* separator = strchr(hostPath, '\\'); separator != nullptr;
+       separator = strchr(separator + 1, '\\')) {
+    *separator = '/';
+  }
+  return true;
 }
 
-// The text between begin and end without the blanks around it.
-static std::string TrimmedRange(const std::string& text, size_t begin, size_t end) {
+// The bytes between begin and end without the blanks around them.
+static Span TrimmedSpan(const std::string& text, size_t begin, size_t end) {
   while (begin < end && IsBlank(text[begin])) {
     ++begin;
   }
   while (end > begin && IsBlank(text[end - 1])) {
     --end;
   }
-  return text.substr(begin, end - begin);
+  Span span = {begin, end - begin};
+  return span;
 }
 
-static void ParseLineInto(std::string raw, ProfileLine* line) {
-  line->isSection = false;
-  line->isEntry = false;
-  line->hasValue = false;
-  line->name.clear();
-  line->value.clear();
-  size_t begin = 0;
-  size_t end = raw.size();
-  while (begin < end && IsBlank(raw[begin])) {
-    ++begin;
-  }
-  while (end > begin && IsBlank(raw[end - 1])) {
-    --end;
-  }
-  if (begin < end) {
-    // "[name" without its closing bracket is an entry like any other line. Neither bracket
-    // nor "=" is a blank, so what is found from begin on lies before end.
-    size_t close = raw.find(']', begin);
-    if (raw[begin] == '[' && close != std::string::npos) {
-      line->isSection = true;
-      line->name = TrimmedRange(raw, begin + 1, close);
-    } else {
-      line->isEntry = true;
-      size_t equals = raw.find('=', begin);
-      if (equals == std::string::npos) {
-        line->name = raw.substr(begin, end - begin);
-      } else {
-        line->name = TrimmedRange(raw, begin, equals);
-        line->hasValue = true;
-        line->value = TrimmedRange(raw, equals + 1, end);
-      }
-    }
-  }
-  line->text.swap(raw);
+// The first `wanted` in [begin, end), or end.
+static size_t FindIn(const std::string& text, size_t begin, size_t end, char wanted) {
+  const void* found = memchr(text.data() + begin, wanted, end - begin);
+  return found != nullptr ? (size_t)(static_cast<const char*>(found) - text.data()) : end;
 }
 
-static ProfileLine ParseLine(const std::string& raw) {
+// The line that is text[lineBegin, lineEnd).
+static ProfileLine ParseLineAt(const std::string& text, size_t lineBegin, size_t lineEnd) {
   ProfileLine line;
-  ParseLineInto(raw, &line);
+  line.text.at = lineBegin;
+  line.text.length = lineEnd - lineBegin;
+  line.isSection = false;
+  line.isEntry = false;
+  line.hasValue = false;
+  line.name.at = lineBegin;
+  line.name.length = 0;
+  line.value.at = lineBegin;
+  line.value.length = 0;
+  Span trimmed = TrimmedSpan(text, lineBegin, lineEnd);
+  if (trimmed.length == 0) {
+    return line;
+  }
+  size_t begin = trimmed.at;
+  size_t end = trimmed.at + trimmed.length;
+  // "[name" without its closing bracket is an entry like any other line. Neither bracket
+  // nor "=" is a blank, so what is found from begin on lies before end.
+  size_t close = FindIn(text, begin, lineEnd, ']');
+  if (text[begin] == '[' && close != lineEnd) {
+    line.isSection = true;
+    line.name = TrimmedSpan(text, begin + 1, close);
+    return line;
+  }
+  line.isEntry = true;
+  size_t equals = FindIn(text, begin, lineEnd, '=');
+  if (equals == lineEnd) {
+    line.name = trimmed;
+  } else {
+    line.name = TrimmedSpan(text, begin, equals);
+    line.hasValue = true;
+    line.value = TrimmedSpan(text, equals + 1, end);
+  }
   return line;
 }
 
-// The last settings file parsed: its path, its bytes and their lines.
-struct ParsedFile {
-  std::string path;
-  std::string content;
-  std::vector<ProfileLine> lines;
-};
-static ParsedFile sParsed;
+// A line a write makes: its text goes after the bytes the lines point into.
+static ProfileLine AddLine(ParsedFile* file, const std::string& raw) {
+  size_t at = file->content.size();
+  file->content += raw;
+  return ParseLineAt(file->content, at, file->content.size());
+}
 
-// The file is read on every call, but a content seen last time is not parsed again: a run
-// of reads from one settings file costs one parse. A file that cannot be read has no lines.
-static std::vector<ProfileLine>& ParsedProfile(const char* hostPath) {
-  static std::string sRead;
+static void IndexSections(ParsedFile* file) {
+  file->headers.clear();
+  for (size_t i = 0; i < file->lines.size(); ++i) {
+    if (file->lines[i].isSection) {
+      file->headers.push_back(i);
+    }
+  }
+}
+
+// The strings go, which may have grown from a short form that takes no allocation; the
+// lists keep their room for the next parse.
+void NativeForgetParsedProfile() {
+  std::string().swap(sParsed.path);
+  std::string().swap(sParsed.content);
+  sParsed.lines.clear();
+  sParsed.headers.clear();
+  sParsed.counted = false;
+  std::string().swap(sRead);
+}
+
+// Notes how far the file set had changed when the parse last stood for the file.
+static void NoteChangeCount(ParsedFile* file) {
+  file->counted = HostChangeCount(&file->changes);
+}
+
+// The file is read on every call, unless the file set tells that nothing in it has changed
+// since; a content seen last time is not parsed again: a run of reads from one settings
+// file costs one parse. A file that cannot be read has no lines.
+static ParsedFile& ParsedProfile(const char* hostPath) {
+  unsigned long long changes = 0;
+  if (sParsed.counted && HostChangeCount(&changes) && changes == sParsed.changes &&
+      sParsed.path == hostPath) {
+    return sParsed;
+  }
   sRead.clear();
   HostReadFile(hostPath, &sRead);
   if (sRead == sParsed.content && sParsed.path == hostPath) {
-    return sParsed.lines;
+    NoteChangeCount(&sParsed);
+    return sParsed;
   }
   sParsed.lines.clear();
   size_t start = 0;
   while (start < sRead.size()) {
-    size_t end = sRead.find('\n', start);
-    if (end == std::string::npos) {
-      end = sRead.size();
-    }
+    size_t end = FindIn(sRead, start, sRead.size(), '\n');
     size_t lineEnd = end > start && sRead[end - 1] == '\r' ? end - 1 : end;
-    sParsed.lines.emplace_back();
-    ParseLineInto(sRead.substr(start, lineEnd - start), &sParsed.lines.back());
+    sParsed.lines.push_back(ParseLineAt(sRead, start, lineEnd));
     start = end + 1;
   }
   sParsed.path = hostPath;
   sParsed.content.swap(sRead);
-  return sParsed.lines;
+  IndexSections(&sParsed);
+  NoteChangeCount(&sParsed);
+  return sParsed;
 }
 
 // Writes the lines, changed in place in the parsed copy; that copy then stands for the file
 // when the write went through, and is dropped when it did not.
-static bool SaveProfile(const char* hostPath, const std::vector<ProfileLine>& lines) {
+static bool SaveProfile(const char* hostPath, ParsedFile* file) {
   std::string content;
-  for (const ProfileLine& line : lines) {
-    content += line.text;
+  for (ProfileLine& line : file->lines) {
+    // The line moves to where it now stands in the file, its name and value with it.
+    size_t at = content.size();
+    content.append(file->content, line.text.at, line.text.length);
     content += "\r\n";
+    line.name.at = at + (line.name.at - line.text.at);
+    line.value.at = at + (line.value.at - line.text.at);
+    line.text.at = at;
   }
   if (!HostWriteFile(hostPath, content)) {
-    sParsed.path.clear();
-    sParsed.content.clear();
-    sParsed.lines.clear();
+    file->path.clear();
+    file->content.clear();
+    file->lines.clear();
+    file->headers.clear();
+    file->counted = false;
     return false;
   }
-  sParsed.content.swap(content);
+  file->content.swap(content);
+  IndexSections(file);
+  // The write just made is the file set's latest change.
+  NoteChangeCount(file);
   return true;
 }
 
-// Index of the first header of the section, or lines.size().
-static size_t FindSection(const std::vector<ProfileLine>& lines, const char* section) {
+// The lines of one section: its first header and one past its last line, both lines.size()
+// when the file has no such section.
+struct SectionLines {
+  size_t header;
+  size_t end;
+};
+
+static SectionLines FindSection(const ParsedFile& file, const char* section) {
   const WantedName wanted = TrimmedName(section);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].isSection && SameName(lines[i].name, wanted)) {
-      return i;
+  const std::vector<size_t>& headers = file.headers;
+  for (size_t i = 0; i < headers.size(); ++i) {
+    if (SameName(file, file.lines[headers[i]].name, wanted)) {
+      SectionLines found = {headers[i],
+                            i + 1 < headers.size() ? headers[i + 1] : file.lines.size()};
+      return found;
     }
   }
-  return lines.size();
+  SectionLines missing = {file.lines.size(), file.lines.size()};
+  return missing;
 }
 
-// One past the last line that belongs to the section starting at header.
-static size_t SectionEnd(const std::vector<ProfileLine>& lines, size_t header) {
-  size_t end = header + 1;
-  while (end < lines.size() && !lines[end].isSection) {
-    ++end;
-  }
-  return end;
-}
-
-static size_t FindKey(const std::vector<ProfileLine>& lines, size_t header, const char* key) {
+static size_t FindKey(const ParsedFile& file, const SectionLines& section, const char* key) {
   const WantedName wanted = TrimmedName(key);
-  size_t end = SectionEnd(lines, header);
-  for (size_t i = header + 1; i < end; ++i) {
-    if (lines[i].isEntry && SameName(lines[i].name, wanted)) {
+  for (size_t i = section.header + 1; i < section.end; ++i) {
+    if (file.lines[i].isEntry && SameName(file, file.lines[i].name, wanted)) {
       return i;
     }
   }
-  return lines.size();
+  return file.lines.size();
 }
 
-static DWORD CopyValue(const std::string& value, LPSTR buffer, DWORD size) {
-  size_t length = value.size() < size - 1 ? value.size() : size - 1;
-  memcpy(buffer, value.data(), length);
+static DWORD CopyValue(const char* value, size_t valueLength, LPSTR buffer, DWORD size) {
+  size_t length = valueLength < size - 1 ? valueLength : size - 1;
+  memcpy(buffer, value, length);
   buffer[length] = '\0';
   return (DWORD)length;
 }
@@ -237,43 +320,91 @@ static DWORD CopyValue(const std::string& value, LPSTR buffer, DWORD size) {
 // as far as the buffer allows and then drops the last character copied, but only when the
 // buffer held the whole rest: a quoted value one character too long for the buffer comes
 // back one character shorter than the cut alone would make it.
-static DWORD CopyQuotedValue(const std::string& value, LPSTR buffer, DWORD size) {
-  bool quoted = value.size() >= 2 && (value[0] == '"' || value[0] == '\'') &&
-                value[value.size() - 1] == value[0];
+static DWORD CopyQuotedValue(const char* value, size_t length, LPSTR buffer, DWORD size) {
+  bool quoted = length >= 2 && (value[0] == '"' || value[0] == '\'') &&
+                value[length - 1] == value[0];
   if (!quoted) {
-    return CopyValue(value, buffer, size);
+    return CopyValue(value, length, buffer, size);
   }
-  std::string rest = value.substr(1);
-  DWORD copied = CopyValue(rest, buffer, size);
-  if (size >= rest.size() && copied > 0) {
+  size_t restLength = length - 1;
+  DWORD copied = CopyValue(value + 1, restLength, buffer, size);
+  if (size >= restLength && copied > 0) {
     buffer[--copied] = '\0';
   }
   return copied;
 }
 
-// Writes each name with its NUL and a final extra NUL, as Windows lists sections and keys;
-// a list cut short ends in two NULs and reports size - 2. A section's entries count as cut
-// unless one byte is left over (`spare`), so a list that fits exactly reports size - 2 too.
-static DWORD CopyNameList(const std::vector<std::string>& names, LPSTR buffer, DWORD size,
-                          DWORD spare = 0) {
-  if (size < 2) {
-    buffer[0] = '\0';
+// A list of names written as Windows lists sections and keys: each name with its NUL, and a
+// final extra NUL; a list cut short ends in two NULs and reports size - 2. A section's
+// entries count as cut unless one byte is left over (`spare`), so a list that fits exactly
+// reports size - 2 too. Names go straight into the buffer, each from up to three pieces.
+struct NameList {
+  LPSTR buffer;
+  DWORD size;
+  DWORD spare;
+  DWORD used;
+  DWORD names;
+  bool cut;
+};
+
+struct Piece {
+  const char* bytes;
+  size_t length;
+};
+
+static NameList StartNameList(LPSTR buffer, DWORD size, DWORD spare) {
+  NameList list = {buffer, size, spare, 0, 0, false};
+  return list;
+}
+
+// Copies the first `count` bytes of the pieces, one after another, to `to`.
+static void CopyPieces(const Piece* pieces, int pieceCount, size_t count, char* to) {
+  for (int i = 0; i < pieceCount && count > 0; ++i) {
+    size_t piece = pieces[i].length < count ? pieces[i].length : count;
+    memcpy(to, pieces[i].bytes, piece);
+    to += piece;
+    count -= piece;
+  }
+}
+
+static void AddName(NameList* list, const Piece* pieces, int pieceCount) {
+  ++list->names;
+  if (list->cut || list->size < 2) {
+    return;
+  }
+  size_t length = 0;
+  for (int i = 0; i < pieceCount; ++i) {
+    length += pieces[i].length;
+  }
+  const DWORD size = list->size;
+  if (list->used + length + 1 + list->spare > size - 1) {
+    size_t room = list->used < size - 2 ? size - 2 - list->used : 0;
+    CopyPieces(pieces, pieceCount, room, list->buffer + list->used);
+    list->cut = true;
+    return;
+  }
+  CopyPieces(pieces, pieceCount, length, list->buffer + list->used);
+  list->buffer[list->used + length] = '\0';
+  list->used += (DWORD)length + 1;
+}
+
+static void AddSpan(NameList* list, const ParsedFile& file, Span name) {
+  Piece piece = {BytesOf(file, name), name.length};
+  AddName(list, &piece, 1);
+}
+
+static DWORD EndNameList(NameList* list) {
+  if (list->size < 2) {
+    list->buffer[0] = '\0';
     return 0;
   }
-  DWORD used = 0;
-  for (const std::string& name : names) {
-    if (used + name.size() + 1 + spare > size - 1) {
-      size_t room = used < size - 2 ? size - 2 - used : 0;
-      memcpy(buffer + used, name.data(), room);
-      buffer[size - 2] = '\0';
-      buffer[size - 1] = '\0';
-      return size - 2;
-    }
-    memcpy(buffer + used, name.c_str(), name.size() + 1);
-    used += (DWORD)name.size() + 1;
+  if (list->cut) {
+    list->buffer[list->size - 2] = '\0';
+    list->buffer[list->size - 1] = '\0';
+    return list->size - 2;
   }
-  buffer[used] = '\0';
-  return used;
+  list->buffer[list->used] = '\0';
+  return list->used;
 }
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
@@ -283,52 +414,49 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
   if (buffer == nullptr || size == 0) {
     return 0;
   }
-  static const std::vector<ProfileLine> kNoLines;
+  static const ParsedFile kNoFile = {};
   char hostPath[kHostPathSize];
-  const std::vector<ProfileLine>& lines =
-      !unreadable && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
-          ? ParsedProfile(hostPath)
-          : kNoLines;
+  const ParsedFile& file = !unreadable && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
+                               ? ParsedProfile(hostPath)
+                               : kNoFile;
+  const std::vector<ProfileLine>& lines = file.lines;
   if (section == nullptr) {
-    std::vector<std::string> names;
-    for (const ProfileLine& line : lines) {
-      if (line.isSection) {
-        names.push_back(line.name);
-      }
+    NameList names = StartNameList(buffer, size, 0);
+    for (size_t header : file.headers) {
+      AddSpan(&names, file, lines[header].name);
     }
-    return CopyNameList(names, buffer, size);
+    return EndNameList(&names);
   }
-  size_t header = FindSection(lines, section);
+  const SectionLines found = FindSection(file, section);
   if (key == nullptr) {
-    std::vector<std::string> names;
-    if (header < lines.size()) {
-      size_t end = SectionEnd(lines, header);
-      for (size_t i = header + 1; i < end; ++i) {
-        if (lines[i].isEntry) {
-          names.push_back(lines[i].name);
-        }
+    NameList names = StartNameList(buffer, size, 0);
+    for (size_t i = found.header + 1; i < found.end; ++i) {
+      if (lines[i].isEntry) {
+        AddSpan(&names, file, lines[i].name);
       }
     }
-    return CopyNameList(names, buffer, size);
+    return EndNameList(&names);
   }
-  if (header < lines.size()) {
-    size_t entry = FindKey(lines, header, key);
+  if (found.header < lines.size()) {
+    size_t entry = FindKey(file, found, key);
     if (entry < lines.size() && lines[entry].hasValue) {
-      return CopyQuotedValue(lines[entry].value, buffer, size);
+      return CopyQuotedValue(BytesOf(file, lines[entry].value), lines[entry].value.length,
+                             buffer, size);
     }
   }
   // Windows hands back the default with its trailing blanks removed.
-  std::string fallback = defaultValue == nullptr ? std::string() : std::string(defaultValue);
-  while (!fallback.empty() && IsBlank(fallback[fallback.size() - 1])) {
-    fallback.erase(fallback.size() - 1);
+  const char* fallback = defaultValue != nullptr ? defaultValue : "";
+  size_t length = strlen(fallback);
+  while (length > 0 && IsBlank(fallback[length - 1])) {
+    --length;
   }
-  return CopyValue(fallback, buffer, size);
+  return CopyValue(fallback, length, buffer, size);
 }
 
 static const DWORD kSectionSpareByte = 1;
 
-static bool IsComment(const ProfileLine& line) {
-  return line.isEntry && !line.name.empty() && line.name[0] == ';';
+static bool IsComment(const ParsedFile& file, const ProfileLine& line) {
+  return line.isEntry && line.name.length > 0 && *BytesOf(file, line.name) == ';';
 }
 
 // The entries as "name=value", or the bare name of a line without "=", blanks trimmed and
@@ -340,25 +468,27 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
   if (buffer == nullptr || size == 0) {
     return 0;
   }
-  static const std::vector<ProfileLine> kNoLines;
+  static const ParsedFile kNoFile = {};
   char hostPath[kHostPathSize];
-  const std::vector<ProfileLine>& lines =
+  const ParsedFile& file =
       !unreadable && section != nullptr && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
           ? ParsedProfile(hostPath)
-          : kNoLines;
-  std::vector<std::string> entries;
-  size_t header = section != nullptr ? FindSection(lines, section) : lines.size();
-  if (header < lines.size()) {
-    size_t end = SectionEnd(lines, header);
-    for (size_t i = header + 1; i < end; ++i) {
-      if (lines[i].isEntry && !IsComment(lines[i])) {
-        entries.push_back(lines[i].hasValue ? lines[i].name + "=" + lines[i].value
-                                            : lines[i].name);
-      }
+          : kNoFile;
+  const std::vector<ProfileLine>& lines = file.lines;
+  NameList entries = StartNameList(buffer, size, kSectionSpareByte);
+  const SectionLines found = section != nullptr ? FindSection(file, section)
+                                                : SectionLines{lines.size(), lines.size()};
+  for (size_t i = found.header + 1; i < found.end; ++i) {
+    const ProfileLine& line = lines[i];
+    if (line.isEntry && !IsComment(file, line)) {
+      Piece entry[] = {{BytesOf(file, line.name), line.name.length},
+                       {"=", 1},
+                       {BytesOf(file, line.value), line.value.length}};
+      AddName(&entries, entry, line.hasValue ? 3 : 1);
     }
   }
-  DWORD length = CopyNameList(entries, buffer, size, kSectionSpareByte);
-  if (entries.empty() && size >= 2) {
+  DWORD length = EndNameList(&entries);
+  if (entries.names == 0 && size >= 2) {
     buffer[1] = '\0';
   }
   return length;
@@ -376,45 +506,45 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   if (!ResolveProfilePath(fileName, hostPath, sizeof hostPath)) {
     return FALSE;
   }
-  std::vector<ProfileLine>& lines = ParsedProfile(hostPath);
-  size_t header = FindSection(lines, section);
+  ParsedFile& file = ParsedProfile(hostPath);
+  std::vector<ProfileLine>& lines = file.lines;
+  const SectionLines found = FindSection(file, section);
   if (key == nullptr) {
-    if (header == lines.size()) {
+    if (found.header == lines.size()) {
       return TRUE;
     }
-    lines.erase(lines.begin() + (long)header, lines.begin() + (long)SectionEnd(lines, header));
-    return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+    lines.erase(lines.begin() + (long)found.header, lines.begin() + (long)found.end);
+    return SaveProfile(hostPath, &file) ? TRUE : FALSE;
   }
   if (value == nullptr) {
-    if (header == lines.size()) {
+    if (found.header == lines.size()) {
       return TRUE;
     }
-    size_t entry = FindKey(lines, header, key);
+    size_t entry = FindKey(file, found, key);
     if (entry == lines.size()) {
       return TRUE;
     }
     lines.erase(lines.begin() + (long)entry);
-    return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+    return SaveProfile(hostPath, &file) ? TRUE : FALSE;
   }
   std::string keyName = Trimmed(key);
-  if (header == lines.size()) {
-    lines.push_back(ParseLine("[" + Trimmed(section) + "]"));
-    lines.push_back(ParseLine(keyName + "=" + value));
-    return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+  if (found.header == lines.size()) {
+    lines.push_back(AddLine(&file, "[" + Trimmed(section) + "]"));
+    lines.push_back(AddLine(&file, keyName + "=" + value));
+    return SaveProfile(hostPath, &file) ? TRUE : FALSE;
   }
-  size_t entry = FindKey(lines, header, key);
+  size_t entry = FindKey(file, found, key);
   if (entry < lines.size()) {
     // The stored spelling of the key is kept, as Windows keeps it.
-    lines[entry] = ParseLine(lines[entry].name + "=" + value);
-    return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+    lines[entry] = AddLine(&file, TextOf(file, lines[entry].name) + "=" + value);
+    return SaveProfile(hostPath, &file) ? TRUE : FALSE;
   }
-  size_t insertAt = header + 1;
-  size_t end = SectionEnd(lines, header);
-  for (size_t i = header + 1; i < end; ++i) {
+  size_t insertAt = found.header + 1;
+  for (size_t i = found.header + 1; i < found.end; ++i) {
     if (lines[i].isEntry) {
       insertAt = i + 1;
     }
   }
-  lines.insert(lines.begin() + (long)insertAt, ParseLine(keyName + "=" + value));
-  return SaveProfile(hostPath, lines) ? TRUE : FALSE;
+  lines.insert(lines.begin() + (long)insertAt, AddLine(&file, keyName + "=" + value));
+  return SaveProfile(hostPath, &file) ? TRUE : FALSE;
 }

@@ -42,14 +42,37 @@ static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, b
   }
 }
 
+// Under a snapshot that lists the pairs each value is counted where it lies.
+static DWORD LargestListedNeed(const char* bytes, const HeldPair* pairs, DWORD count) {
+  DWORD largest = 0;
+  for (DWORD i = 0; i < count; ++i) {
+    TextNeed need = {0, 0};
+    bool ended = false;
+    CountText(reinterpret_cast<const unsigned char*>(bytes) + pairs[i].valueOffset,
+              pairs[i].valueLength, &need, &ended);
+    if (BufferSizeFor(need) > largest) {
+      largest = BufferSizeFor(need);
+    }
+  }
+  return largest;
+}
+
 static DWORD LargestSideFileNeed(const char* settingsFile) {
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
+  if (!BuildSideFilePaths(settingsFile, sidePath, tempPath)) {
+    return 0;
+  }
   char cache[kChunkSize];
   SideReader reader;
-  if (!BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
-      (!OpenHeldSideReader(sidePath, tempPath, &reader) &&
-       !OpenSideReader(sidePath, &reader, cache, sizeof cache))) {
+  const bool held = OpenHeldSideReader(sidePath, tempPath, &reader);
+  const char* bytes = nullptr;
+  const HeldPair* pairs = nullptr;
+  DWORD count = 0;
+  if (held && ListHeldSidePairs(sidePath, tempPath, &bytes, &pairs, &count)) {
+    return LargestListedNeed(bytes, pairs, count);
+  }
+  if (!held && !OpenSideReader(sidePath, &reader, cache, sizeof cache)) {
     return 0;
   }
   DWORD largest = 0;

@@ -123,26 +123,35 @@ void DecodePageText() {
   if (gDisplayBuffer == nullptr || gStoredBuffer == nullptr || sBufferSize == 0) {
     return;
   }
-  const unsigned char* stored = reinterpret_cast<const unsigned char*>(gStoredBuffer);
+  // The stored text ends at its NUL, or at the end of its buffer should it hold none.
+  const char* stored = gStoredBuffer;
+  const char* nul = static_cast<const char*>(memchr(stored, '\0', sBufferSize));
+  const DWORD length = nul != nullptr ? static_cast<DWORD>(nul - stored) : sBufferSize;
   char* display = gDisplayBuffer;
   DWORD last = sBufferSize - 1;   // room for the NUL
   DWORD read = 0;
   DWORD write = 0;
-  // Each mark doubles into CR LF; a text that still does not fit is cut at a whole
-  // character rather than written past the buffer (start-up sizing makes this rare).
-  while (read < sBufferSize && stored[read] != '\0') {
-    if (stored[read] == kLineEndMark) {
-      if (last - write < 2) {
-        break;
-      }
-      display[write++] = '\r';
-      display[write++] = '\n';
-    } else {
-      if (last - write < 1) {
-        break;
-      }
-      display[write++] = (char)stored[read];
+  // The bytes between marks go across as they are, a run at a time; each mark doubles into
+  // CR LF. A text that still does not fit is cut at a whole character rather than written
+  // past the buffer (start-up sizing makes this rare).
+  while (read < length) {
+    const char* mark =
+        static_cast<const char*>(memchr(stored + read, kLineEndMark, length - read));
+    DWORD runEnd = mark != nullptr ? static_cast<DWORD>(mark - stored) : length;
+    DWORD run = runEnd - read;
+    if (run > last - write) {
+      memcpy(display + write, stored + read, last - write);
+      write = last;
+      break;
     }
+    memcpy(display + write, stored + read, run);
+    write += run;
+    read = runEnd;
+    if (read == length || last - write < 2) {
+      break;
+    }
+    display[write++] = '\r';
+    display[write++] = '\n';
     ++read;
   }
   display[write] = '\0';

@@ -3,7 +3,7 @@
 // memory. What could not be read whole (no memory, a section beyond any sensible size) is
 // simply not held: those reads go to the files one by one, as without a snapshot.
 //   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue,
-//   OpenHeldSideReader, ResetStoreState
+//   OpenHeldSideReader, ListHeldSidePairs, FindHeldSideValue, ResetStoreState
 #include "store/read_snapshot.h"
 #include "store/store.h"
 
@@ -15,21 +15,39 @@ static const DWORD kLargestSectionRead = 4 * kMaximumPageSize;
 // What GetPrivateProfileSectionA reports when it had to cut the section: two less than the
 // buffer, which a section that just fits would report too.
 static const DWORD kCutSectionMargin = 2;
+// A side file with more pairs than this list holds is read record by record.
+static const DWORD kLargestPairList = 4 * kMaximumPageSize;
+static const DWORD kFirstPairList = 64;
+
+// The list's end made sure of, whatever the call left there: the empty string after the
+// last entry, and one more NUL.
+static const DWORD kListEndBytes = 2;
 
 struct HeldSection {
   char name[kTitleSize];   // as the readers spell it
   HGLOBAL block;
   char* entries;
+  char noEntries[kListEndBytes];   // the list of a section without entries, needing no block
 };
+
+enum PairListState { kPairsNotListed, kPairsListed, kPairsUnlisted };
 
 struct ReadSnapshot {
   int holds;
   char settingsFile[MAX_PATH];
   HeldSection sections[kNoteSectionCount];
+  HeldSection* lastSection;   // asked for last: reads come a section at a time
   char sidePath[MAX_PATH];
   HGLOBAL sideBlock;
   char* sideBytes;   // the whole side file and one spare byte; null until read
   DWORD sideSize;
+  // The side file's pairs in file order, listed on the first key looked up, so that each
+  // page read passes over a short list rather than over the records; kPairsUnlisted when
+  // the list could not be had, and the reads scan the records instead.
+  PairListState pairState;
+  HGLOBAL pairBlock;
+  HeldPair* pairs;
+  DWORD pairCount;
 };
 
 static ReadSnapshot sSnapshot;
@@ -50,10 +68,15 @@ void DropReadSnapshot() {
     section.entries = nullptr;
     section.name[0] = '\0';
   }
+  sSnapshot.lastSection = nullptr;
   ReleaseLockedBlock(&sSnapshot.sideBlock);
   sSnapshot.sideBytes = nullptr;
   sSnapshot.sideSize = 0;
   sSnapshot.sidePath[0] = '\0';
+  ReleaseLockedBlock(&sSnapshot.pairBlock);
+  sSnapshot.pairs = nullptr;
+  sSnapshot.pairCount = 0;
+  sSnapshot.pairState = kPairsNotListed;
 }
 
 void EndReadSnapshot() {
@@ -68,23 +91,44 @@ static bool IsHeldFor(const char* settingsFile) {
          strcmp(settingsFile, sSnapshot.settingsFile) == 0;
 }
 
+static void HoldSection(const char* name, HGLOBAL block, char* entries, DWORD length,
+                        HeldSection* section) {
+  entries[length] = '\0';
+  entries[length + 1] = '\0';
+  strcpy(section->name, name);
+  section->block = block;
+  section->entries = entries;
+}
+
 // The whole section in one call, the buffer doubling until the answer is shorter than a cut
-// one would be.
+// one would be. Most sections fit the first buffer, on the stack, and are kept in a block
+// of just their size.
 static bool ReadWholeSection(const char* name, HeldSection* section) {
-  for (DWORD size = kFirstSectionRead; size <= kLargestSectionRead; size *= 2) {
+  char first[kFirstSectionRead];
+  DWORD length = GetPrivateProfileSectionA(name, first, sizeof first, sSnapshot.settingsFile);
+  if (length == 0) {
+    HoldSection(name, nullptr, section->noEntries, 0, section);
+    return true;
+  }
+  if (length < sizeof first - kCutSectionMargin) {
+    HGLOBAL block = nullptr;
+    char* entries = AllocateLockedBlock(length + kListEndBytes, &block);
+    if (entries == nullptr) {
+      return false;
+    }
+    memcpy(entries, first, length);
+    HoldSection(name, block, entries, length, section);
+    return true;
+  }
+  for (DWORD size = 2 * kFirstSectionRead; size <= kLargestSectionRead; size *= 2) {
     HGLOBAL block = nullptr;
     char* entries = AllocateLockedBlock(size, &block);
     if (entries == nullptr) {
       return false;
     }
-    DWORD length = GetPrivateProfileSectionA(name, entries, size, sSnapshot.settingsFile);
+    length = GetPrivateProfileSectionA(name, entries, size, sSnapshot.settingsFile);
     if (length < size - kCutSectionMargin) {
-      // The list ends in an empty string; make sure of it whatever the call left there.
-      entries[length] = '\0';
-      entries[length + 1] = '\0';
-      strcpy(section->name, name);
-      section->block = block;
-      section->entries = entries;
+      HoldSection(name, block, entries, length, section);
       return true;
     }
     ReleaseLockedBlock(&block);
@@ -93,12 +137,17 @@ static bool ReadWholeSection(const char* name, HeldSection* section) {
 }
 
 static const HeldSection* HeldSectionNamed(const char* name) {
+  HeldSection* last = sSnapshot.lastSection;
+  if (last != nullptr && last->entries != nullptr && strcmp(last->name, name) == 0) {
+    return last;
+  }
   if (strlen(name) >= kTitleSize) {
     return nullptr;
   }
   HeldSection* free = nullptr;
   for (HeldSection& section : sSnapshot.sections) {
     if (section.entries != nullptr && strcmp(section.name, name) == 0) {
+      sSnapshot.lastSection = &section;
       return &section;
     }
     if (section.entries == nullptr && free == nullptr) {
@@ -108,6 +157,7 @@ static const HeldSection* HeldSectionNamed(const char* name) {
   if (free == nullptr || !ReadWholeSection(name, free)) {
     return nullptr;
   }
+  sSnapshot.lastSection = free;
   return free;
 }
 
@@ -160,17 +210,9 @@ static bool ReadWholeSideFile(const char* sidePath, const char* tempPath) {
   return true;
 }
 
-bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* reader) {
-  if (sSnapshot.holds == 0 || sidePath == nullptr) {
-    return false;
-  }
-  if (sSnapshot.sideBytes != nullptr && strcmp(sSnapshot.sidePath, sidePath) != 0) {
-    return false;
-  }
-  if (sSnapshot.sideBytes == nullptr && !ReadWholeSideFile(sidePath, tempPath)) {
-    return false;
-  }
-  // A cache one byte larger than the file holds all of it, so no read goes to the file.
+// A reader over the held copy. A cache one byte larger than the file holds all of it, so no
+// read goes to the file.
+static void OpenReaderOverHeldBytes(SideReader* reader) {
   reader->file = HFILE_ERROR;
   reader->size = sSnapshot.sideSize;
   reader->position = 0;
@@ -180,6 +222,116 @@ bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* 
   reader->cacheStart = 0;
   reader->cacheLength = sSnapshot.sideSize;
   reader->failed = false;
+}
+
+// Whether the snapshot holds, or can now read, this store's side file.
+static bool HoldsSideFile(const char* sidePath, const char* tempPath) {
+  if (sSnapshot.holds == 0 || sidePath == nullptr) {
+    return false;
+  }
+  if (sSnapshot.sideBytes != nullptr) {
+    return strcmp(sSnapshot.sidePath, sidePath) == 0;
+  }
+  return ReadWholeSideFile(sidePath, tempPath);
+}
+
+bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* reader) {
+  if (!HoldsSideFile(sidePath, tempPath)) {
+    return false;
+  }
+  OpenReaderOverHeldBytes(reader);
+  return true;
+}
+
+// Walks the pairs a reader trusts, as a lookup would, and lists up to `room` of them in
+// `pairs`; returns how many there are.
+static DWORD WalkHeldPairs(HeldPair* pairs, DWORD room) {
+  SideReader reader;
+  OpenReaderOverHeldBytes(&reader);
+  SidePair pair;
+  DWORD count = 0;
+  while (NextSidePair(&reader, &pair) == kSidePair) {
+    if (count < room) {
+      HeldPair& held = pairs[count];
+      held.keyOffset = pair.keyOffset;
+      held.keyLength = pair.keyLength;
+      held.valueOffset = reader.position;
+      held.valueLength = pair.valueLength;
+    }
+    ++count;
+    if (!SkipSideBytes(&reader, pair.valueLength)) {
+      break;
+    }
+  }
+  return count;
+}
+
+// The list is kept in a block of just its size. Most stores have few pairs and are listed
+// in one pass, on the stack first; a longer list takes a second pass into its block.
+static void ListHeldPairs() {
+  sSnapshot.pairState = kPairsUnlisted;
+  HeldPair first[kFirstPairList];
+  DWORD count = WalkHeldPairs(first, kFirstPairList);
+  if (count > 0) {
+    const unsigned long long bytes = static_cast<unsigned long long>(count) * sizeof(HeldPair);
+    if (bytes > kLargestPairList) {
+      return;
+    }
+    sSnapshot.pairs = reinterpret_cast<HeldPair*>(
+        AllocateLockedBlock(static_cast<DWORD>(bytes), &sSnapshot.pairBlock));
+    if (sSnapshot.pairs == nullptr) {
+      return;
+    }
+    if (count <= kFirstPairList) {
+      memcpy(sSnapshot.pairs, first, static_cast<size_t>(bytes));
+    } else {
+      WalkHeldPairs(sSnapshot.pairs, count);
+    }
+  }
+  sSnapshot.pairCount = count;
+  sSnapshot.pairState = kPairsListed;
+}
+
+bool ListHeldSidePairs(const char* sidePath, const char* tempPath, const char** bytes,
+                       const HeldPair** pairs, DWORD* count) {
+  if (!HoldsSideFile(sidePath, tempPath)) {
+    return false;
+  }
+  if (sSnapshot.pairState == kPairsNotListed) {
+    ListHeldPairs();
+  }
+  if (sSnapshot.pairState != kPairsListed) {
+    return false;
+  }
+  *bytes = sSnapshot.sideBytes;
+  *pairs = sSnapshot.pairs;
+  *count = sSnapshot.pairCount;
+  return true;
+}
+
+bool FindHeldSideValue(const char* sidePath, const char* tempPath, const char* sideKey,
+                       const char** value, DWORD* valueLength, bool* found) {
+  const char* bytes = nullptr;
+  const HeldPair* pairs = nullptr;
+  DWORD count = 0;
+  if (sideKey == nullptr || !ListHeldSidePairs(sidePath, tempPath, &bytes, &pairs, &count)) {
+    return false;
+  }
+  // A key is matched whole, NUL included, and only when a reader keeps it whole in its head.
+  const size_t length = strlen(sideKey) + 1;
+  *found = false;
+  if (length > kSideKeyHeadSize) {
+    return true;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    const HeldPair& pair = pairs[i];
+    if (pair.keyLength == length && memcmp(bytes + pair.keyOffset, sideKey, length) == 0) {
+      *value = bytes + pair.valueOffset;
+      *valueLength = pair.valueLength;
+      *found = true;
+      return true;
+    }
+  }
   return true;
 }
 

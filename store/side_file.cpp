@@ -8,7 +8,6 @@
 #include "store/read_snapshot.h"
 #include "store/side_records.h"
 
-#include <stdio.h>
 #include <string.h>
 
 static const DWORD kSideKeySize = MAX_PATH;
@@ -16,11 +15,20 @@ static const DWORD kSideKeySize = MAX_PATH;
 static const DWORD kReadCacheSize = 4096;
 static const DWORD kCopyHalfSize = 8192;
 
-// "%s_%s" with a key, the section prefix "%s_" without one.
+static const char kSideKeyJoin = '_';
+
+// "section_key" with a key, the section prefix "section_" without one; every page read forms
+// one, so no formatting call.
 static bool FormSideKey(const char* section, const char* key, char* sideKey) {
-  int length = key != nullptr ? snprintf(sideKey, kSideKeySize, "%s_%s", section, key)
-                              : snprintf(sideKey, kSideKeySize, "%s_", section);
-  return length > 0 && (DWORD)length < kSideKeySize;
+  const size_t sectionLength = strlen(section);
+  const size_t keyLength = key != nullptr ? strlen(key) : 0;
+  if (sectionLength + 1 + keyLength >= kSideKeySize) {
+    return false;
+  }
+  memcpy(sideKey, section, sectionLength);
+  sideKey[sectionLength] = kSideKeyJoin;
+  memcpy(sideKey + sectionLength + 1, key != nullptr ? key : "", keyLength + 1);
+  return true;
 }
 
 // The file a read takes the page texts from: the side file, or, while a save that could not
@@ -60,6 +68,18 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
   char cache[kReadCacheSize];
   SideReader reader;
   const bool held = OpenHeldSideReader(sidePath, tempPath, &reader);
+  const char* value = nullptr;
+  DWORD valueLength = 0;
+  bool found = false;
+  if (held && FindHeldSideValue(sidePath, tempPath, sideKey, &value, &valueLength, &found)) {
+    if (found) {
+      // A value longer than the buffer is cut to fit, as below.
+      DWORD wanted = valueLength < size ? valueLength : size - 1;
+      memcpy(buffer, value, wanted);
+      buffer[wanted] = '\0';
+    }
+    return true;
+  }
   if (!held && !OpenStoreForReading(sidePath, tempPath, &reader, cache, sizeof cache)) {
     return false;
   }

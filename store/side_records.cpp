@@ -11,16 +11,17 @@ const char kSideTerminator[] = "[End]";
 static const DWORD kTerminatorLength = sizeof kSideTerminator;   // NUL included
 static const size_t kSuffixLength = 3;
 
+static const char kFolderSeparators[] = "\\/:";
+
 static bool HasDirectoryPart(const char* name) {
-  return strpbrk(name, "\\/:") != nullptr;
+  return strpbrk(name, kFolderSeparators) != nullptr;
 }
 
 const char* FileNamePart(const char* path) {
   const char* name = path;
-  for (const char* p = path; *p != '\0'; ++p) {
-    if (*p == '\\' || *p == '/' || *p == ':') {
-      name = p + 1;
-    }
+  for (const char* p = strpbrk(path, kFolderSeparators); p != nullptr;
+       p = strpbrk(p + 1, kFolderSeparators)) {
+    name = p + 1;
   }
   return name;
 }
@@ -131,6 +132,14 @@ bool ReadSideBytes(SideReader* reader, void* buffer, DWORD count) {
   // After a failed read the file's position is unknown, and so is everything after it.
   if (reader->failed || count > Remaining(reader)) {
     return false;
+  }
+  // Most reads, a length or a key's head, lie wholly in the cache.
+  const DWORD cacheOffset = reader->position - reader->cacheStart;
+  if (reader->position >= reader->cacheStart && cacheOffset < reader->cacheLength &&
+      count <= reader->cacheLength - cacheOffset) {
+    memcpy(buffer, reader->cache + cacheOffset, count);
+    reader->position += count;
+    return true;
   }
   char* target = static_cast<char*>(buffer);
   while (count > 0) {

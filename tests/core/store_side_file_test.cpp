@@ -224,6 +224,78 @@ TEST_F(SideFile, DamagedFilesKeepEveryWholePairBeforeTheDamage) {
   }
 }
 
+// Start-up reads under a snapshot, which lists the side file's pairs once: whatever the file
+// holds, every page reads as it does straight from the file, byte for byte, and the buffers
+// are sized alike.
+TEST_F(SideFile, HeldReadsAnswerAsTheFileDoes) {
+  const std::string first = Record("Memora_Text1") + Record("first");
+  const std::string end = Record("[End]");
+  std::string many;
+  for (int i = 0; i < 70; ++i) {
+    many += Record("Memora Green_Text" + std::to_string(i)) + Record(std::string(i, 'm'));
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* path;   // where the bytes go; nullptr for no store at all
+  } cases[] = {
+      {"no store", "", nullptr},
+      {"empty side file", "", "side"},
+      {"duplicate keys, the first wins", first + Record("Memora_Text1") + Record("2nd") + end,
+       "side"},
+      {"a key longer than any the store forms",
+       Record("Memora_Text2" + std::string(300, 'k')) + Record("long") + first + end, "side"},
+      {"values without their NUL and with one inside",
+       Record("Memora_Text1") + LengthBytes(6) + std::string("ab\0cd\0", 6) +
+           Record("Memora_Text2") + LengthBytes(3) + "xyz" + end,
+       "side"},
+      {"damaged after a pair", first + LengthBytes(1000) + "Memora_Text2", "side"},
+      {"pairs after the terminator", first + end + Record("Memora_Text2") + Record("hidden"),
+       "side"},
+      {"more pairs than a first list", many + first + end, "side"},
+      {"a long text of line ends", Record("Memora_Text2") + Record(std::string(3000, '\xA3')),
+       "side"},
+      {"only the temporary file a failed save left", first + end, "temp"},
+  };
+  const char* const sections[] = {"Memora", "Memora Green"};
+  const char* const keys[] = {"Text1", "Text2", "Text69", "Text0"};
+  const DWORD sizes[] = {1, 4, 2048};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileA(sidePath_.c_str());
+    DeleteFileA(tempPath_.c_str());
+    if (c.path != nullptr) {
+      WriteBytes(std::string(c.path) == "side" ? sidePath_ : tempPath_, c.bytes);
+    }
+    std::vector<std::string> answers[2];
+    DWORD fitted[2];
+    for (int held = 0; held < 2; ++held) {
+      if (held) {
+        BeginReadSnapshot(settingsName_.c_str());
+      }
+      gPageSize = kDefaultPageSize;
+      ASSERT_TRUE(FitTextBuffersToStore(settingsName_.c_str()));
+      fitted[held] = gPageSize;
+      for (const char* section : sections) {
+        for (const char* key : keys) {
+          for (DWORD size : sizes) {
+            std::vector<char> buffer(size, '\x7F');
+            bool known = ReadProfileText(section, key, buffer.data(), size,
+                                         settingsName_.c_str());
+            answers[held].push_back(std::string(known ? "known " : "unknown ") +
+                                    std::string(buffer.data(), size));
+          }
+        }
+      }
+      if (held) {
+        EndReadSnapshot();
+      }
+    }
+    EXPECT_EQ(fitted[1], fitted[0]);
+    EXPECT_EQ(answers[1], answers[0]);
+  }
+}
+
 TEST_F(SideFile, RecordsOfAnyLengthAreCopiedWhole) {
   const std::string longValue(10000, 'v');
   const std::string longKey = "Memora Blue_" + std::string(600, 'k');

@@ -99,12 +99,19 @@ inline Pairs ParseSide(const std::string& bytes, bool* wellFormed) {
   return pairs;
 }
 
-// The file's bytes; "" when it cannot be opened.
+// The file's bytes; "" when it cannot be opened. Read in one piece when its length is known,
+// since the fuzzers read every side file they write.
 inline std::string ReadWholeFile(const std::string& path) {
   std::string bytes;
   HFILE file = _lopen(path.c_str(), OF_READ);
   if (file == HFILE_ERROR) {
     return bytes;
+  }
+  LONG end = _llseek(file, 0, FILE_END);
+  if (end > 0 && _llseek(file, 0, FILE_BEGIN) == 0) {
+    bytes.resize(static_cast<size_t>(end));
+    UINT got = _lread(file, &bytes[0], static_cast<UINT>(end));
+    bytes.resize(got == static_cast<UINT>(-1) ? 0 : got);
   }
   char chunk[4096];
   UINT got;
