@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       size_t marks = 0;
       const char mark = static_cast<char>(kLineEndMark);
       for (const char* at = strchr(gStoredBuffer, mark); at != nullptr;
-           at = strchr(at + 1, mark)) {
+           at = at[1] == mark ? at + 1 : strchr(at + 1, mark)) {
         ++marks;
       }
       DecodePageText();

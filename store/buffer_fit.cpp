@@ -23,7 +23,8 @@ static DWORD BufferSizeFor(const TextNeed& need) {
   return need.length + need.marks + kPageSizeSlack + 1;
 }
 
-// The text ends at its first NUL; memchr keeps the count off the per-byte path.
+// The text ends at its first NUL; memchr keeps the count off the per-byte path, but for
+// marks that follow one another.
 static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, bool* ended) {
   if (*ended) {
     return;
@@ -34,9 +35,12 @@ static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, b
   need->length += length;
   const unsigned char* end = bytes + length;
   for (const unsigned char* at = bytes; at < end; ++at) {
-    at = static_cast<const unsigned char*>(memchr(at, kLineEndMark, static_cast<size_t>(end - at)));
-    if (at == nullptr) {
-      break;
+    if (*at != kLineEndMark) {
+      at = static_cast<const unsigned char*>(
+          memchr(at, kLineEndMark, static_cast<size_t>(end - at)));
+      if (at == nullptr) {
+        break;
+      }
     }
     ++need->marks;
   }

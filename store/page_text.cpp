@@ -131,10 +131,19 @@ void DecodePageText() {
   DWORD last = sBufferSize - 1;   // room for the NUL
   DWORD read = 0;
   DWORD write = 0;
-  // The bytes between marks go across as they are, a run at a time; each mark doubles into
-  // CR LF. A text that still does not fit is cut at a whole character rather than written
+  // Each mark doubles into CR LF; the bytes between marks go across as they are, a run at
+  // a time. A text that still does not fit is cut at a whole character rather than written
   // past the buffer (start-up sizing makes this rare).
   while (read < length) {
+    if (static_cast<unsigned char>(stored[read]) == kLineEndMark) {
+      if (last - write < 2) {
+        break;
+      }
+      display[write++] = '\r';
+      display[write++] = '\n';
+      ++read;
+      continue;
+    }
     const char* mark =
         static_cast<const char*>(memchr(stored + read, kLineEndMark, length - read));
     DWORD runEnd = mark != nullptr ? static_cast<DWORD>(mark - stored) : length;
@@ -147,12 +156,6 @@ void DecodePageText() {
     memcpy(display + write, stored + read, run);
     write += run;
     read = runEnd;
-    if (read == length || last - write < 2) {
-      break;
-    }
-    display[write++] = '\r';
-    display[write++] = '\n';
-    ++read;
   }
   display[write] = '\0';
 }
