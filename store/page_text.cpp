@@ -119,6 +119,22 @@ void EncodePageText() {
   text[write] = '\0';
 }
 
+// `count` CR LF pairs: the first is written and the rest copied from those before, doubling,
+// so that a long run of line ends costs a few copies.
+static void WriteLineEnds(char* to, DWORD count) {
+  if (count == 0) {
+    return;
+  }
+  to[0] = '\r';
+  to[1] = '\n';
+  DWORD done = 1;
+  while (done < count) {
+    DWORD piece = done < count - done ? done : count - done;
+    memcpy(to + 2 * done, to, 2 * piece);
+    done += piece;
+  }
+}
+
 void DecodePageText() {
   if (gDisplayBuffer == nullptr || gStoredBuffer == nullptr || sBufferSize == 0) {
     return;
@@ -136,12 +152,17 @@ void DecodePageText() {
   // past the buffer (start-up sizing makes this rare).
   while (read < length) {
     if (static_cast<unsigned char>(stored[read]) == kLineEndMark) {
-      if (last - write < 2) {
+      // A run of marks is measured at once where the text is terminated.
+      DWORD marks = nul != nullptr ? static_cast<DWORD>(strspn(stored + read, kLineEndMarkSet))
+                                   : 1;
+      DWORD fit = (last - write) / 2;
+      DWORD taken = marks < fit ? marks : fit;
+      WriteLineEnds(display + write, taken);
+      write += 2 * taken;
+      read += taken;
+      if (taken < marks) {
         break;
       }
-      display[write++] = '\r';
-      display[write++] = '\n';
-      ++read;
       continue;
     }
     const char* mark =
