@@ -54,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       size_t stored = strlen(gStoredBuffer);
       size_t marks = 0;
       const char mark = static_cast<char>(kLineEndMark);
-      for (const char* at = strchr(gStoredBuffer, mark); at != nullptr;
-           at = strchr(at + 1, mark)) {
-        ++marks;
+      for (const char* at = strchr(gStoredBuffer, mark); at != nullptr;) {
+        const size_t run = strspn(at, kLineEndMarkSet);
+        marks += run;
+        at = strchr(at + run, mark);
       }
       DecodePageText();
       if (strlen(gDisplayBuffer) != stored + marks ||

@@ -23,7 +23,7 @@ static DWORD BufferSizeFor(const TextNeed& need) {
   return need.length + need.marks + kPageSizeSlack + 1;
 }
 
-// The text ends at its first NUL; memchr keeps the count off the per-byte path.
+// The text ends at its first NUL; memchr and strspn keep the count off the per-byte path.
 static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, bool* ended) {
   if (*ended) {
     return;
@@ -33,12 +33,21 @@ static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, b
   *ended = nul != nullptr;
   need->length += length;
   const unsigned char* end = bytes + length;
-  for (const unsigned char* at = bytes; at < end; ++at) {
-    at = static_cast<const unsigned char*>(memchr(at, kLineEndMark, static_cast<size_t>(end - at)));
+  const unsigned char* at = bytes;
+  while (at < end) {
+    if (*at == kLineEndMark) {
+      // Where the text is terminated a run of marks is measured at once.
+      size_t run = nul != nullptr ? strspn(reinterpret_cast<const char*>(at), kLineEndMarkSet)
+                                  : 1;
+      need->marks += static_cast<DWORD>(run);
+      at += run;
+      continue;
+    }
+    at = static_cast<const unsigned char*>(
+        memchr(at, kLineEndMark, static_cast<size_t>(end - at)));
     if (at == nullptr) {
       break;
     }
-    ++need->marks;
   }
 }
 

@@ -119,6 +119,22 @@ void EncodePageText() {
   text[write] = '\0';
 }
 
+// `count` CR LF pairs: the first is written and the rest copied from those before, doubling,
+// so that a long run of line ends costs a few copies.
+static void WriteLineEnds(char* to, DWORD count) {
+  if (count == 0) {
+    return;
+  }
+  to[0] = '\r';
+  to[1] = '\n';
+  DWORD done = 1;
+  while (done < count) {
+    DWORD piece = done < count - done ? done : count - done;
+    memcpy(to + 2 * done, to, 2 * piece);
+    done += piece;
+  }
+}
+
 void DecodePageText() {
   if (gDisplayBuffer == nullptr || gStoredBuffer == nullptr || sBufferSize == 0) {
     return;
@@ -131,10 +147,24 @@ void DecodePageText() {
   DWORD last = sBufferSize - 1;   // room for the NUL
   DWORD read = 0;
   DWORD write = 0;
-  // The bytes between marks go across as they are, a run at a time; each mark doubles into
-  // CR LF. A text that still does not fit is cut at a whole character rather than written
+  // Each mark doubles into CR LF; the bytes between marks go across as they are, a run at
+  // a time. A text that still does not fit is cut at a whole character rather than written
   // past the buffer (start-up sizing makes this rare).
   while (read < length) {
+    if (static_cast<unsigned char>(stored[read]) == kLineEndMark) {
+      // A run of marks is measured at once where the text is terminated.
+      DWORD marks = nul != nullptr ? static_cast<DWORD>(strspn(stored + read, kLineEndMarkSet))
+                                   : 1;
+      DWORD fit = (last - write) / 2;
+      DWORD taken = marks < fit ? marks : fit;
+      WriteLineEnds(display + write, taken);
+      write += 2 * taken;
+      read += taken;
+      if (taken < marks) {
+        break;
+      }
+      continue;
+    }
     const char* mark =
         static_cast<const char*>(memchr(stored + read, kLineEndMark, length - read));
     DWORD runEnd = mark != nullptr ? static_cast<DWORD>(mark - stored) : length;
@@ -147,12 +177,6 @@ void DecodePageText() {
     memcpy(display + write, stored + read, run);
     write += run;
     read = runEnd;
-    if (read == length || last - write < 2) {
-      break;
-    }
-    display[write++] = '\r';
-    display[write++] = '\n';
-    ++read;
   }
   display[write] = '\0';
 }

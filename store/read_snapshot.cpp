@@ -243,51 +243,62 @@ bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* 
   return true;
 }
 
-// Walks the pairs a reader trusts, as a lookup would, and lists up to `room` of them in
-// `pairs`; returns how many there are.
-static DWORD WalkHeldPairs(HeldPair* pairs, DWORD room) {
+// A list that outgrows its room moves to a block twice the size; false when none can be had.
+static bool GrowPairList(HeldPair** pairs, DWORD count, DWORD* room, HGLOBAL* block) {
+  const unsigned long long bytes = 2ULL * *room * sizeof(HeldPair);
+  if (bytes > kLargestPairList) {
+    return false;
+  }
+  HGLOBAL grownBlock = nullptr;
+  HeldPair* grown = reinterpret_cast<HeldPair*>(
+      AllocateLockedBlock(static_cast<DWORD>(bytes), &grownBlock));
+  if (grown == nullptr) {
+    return false;
+  }
+  memcpy(grown, *pairs, count * sizeof(HeldPair));
+  ReleaseLockedBlock(block);
+  *block = grownBlock;
+  *pairs = grown;
+  *room *= 2;
+  return true;
+}
+
+// Walks the pairs a reader trusts, as a lookup would, in one pass. Most stores have few
+// pairs: they are listed on the stack first and kept in a block of just their size.
+static void ListHeldPairs() {
+  sSnapshot.pairState = kPairsUnlisted;
+  HeldPair first[kFirstPairList];
+  HeldPair* pairs = first;
+  DWORD room = kFirstPairList;
+  HGLOBAL block = nullptr;
+  DWORD count = 0;
   SideReader reader;
   OpenReaderOverHeldBytes(&reader);
   SidePair pair;
-  DWORD count = 0;
   while (NextSidePair(&reader, &pair) == kSidePair) {
-    if (count < room) {
-      HeldPair& held = pairs[count];
-      held.keyOffset = pair.keyOffset;
-      held.keyLength = pair.keyLength;
-      held.valueOffset = reader.position;
-      held.valueLength = pair.valueLength;
+    if (count == room && !GrowPairList(&pairs, count, &room, &block)) {
+      ReleaseLockedBlock(&block);
+      return;
     }
-    ++count;
+    HeldPair& held = pairs[count++];
+    held.keyOffset = pair.keyOffset;
+    held.keyLength = pair.keyLength;
+    held.valueOffset = reader.position;
+    held.valueLength = pair.valueLength;
     if (!SkipSideBytes(&reader, pair.valueLength)) {
       break;
     }
   }
-  return count;
-}
-
-// The list is kept in a block of just its size. Most stores have few pairs and are listed
-// in one pass, on the stack first; a longer list takes a second pass into its block.
-static void ListHeldPairs() {
-  sSnapshot.pairState = kPairsUnlisted;
-  HeldPair first[kFirstPairList];
-  DWORD count = WalkHeldPairs(first, kFirstPairList);
-  if (count > 0) {
-    const unsigned long long bytes = static_cast<unsigned long long>(count) * sizeof(HeldPair);
-    if (bytes > kLargestPairList) {
+  if (block == nullptr && count > 0) {
+    pairs = reinterpret_cast<HeldPair*>(
+        AllocateLockedBlock(static_cast<DWORD>(count * sizeof(HeldPair)), &block));
+    if (pairs == nullptr) {
       return;
     }
-    sSnapshot.pairs = reinterpret_cast<HeldPair*>(
-        AllocateLockedBlock(static_cast<DWORD>(bytes), &sSnapshot.pairBlock));
-    if (sSnapshot.pairs == nullptr) {
-      return;
-    }
-    if (count <= kFirstPairList) {
-      memcpy(sSnapshot.pairs, first, static_cast<size_t>(bytes));
-    } else {
-      WalkHeldPairs(sSnapshot.pairs, count);
-    }
+    memcpy(pairs, first, count * sizeof(HeldPair));
   }
+  sSnapshot.pairBlock = block;
+  sSnapshot.pairs = count > 0 ? pairs : nullptr;
   sSnapshot.pairCount = count;
   sSnapshot.pairState = kPairsListed;
 }

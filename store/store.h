@@ -97,6 +97,8 @@ const DWORD kDefaultPageSize = 2048;
 const DWORD kPageSizeStep = 1024;
 const DWORD kPageSizeSlack = 20;
 const unsigned char kLineEndMark = 0xA3;   // a line end in the stored form
+// The mark as a set for strspn, which counts a run of line ends in one call.
+const char kLineEndMarkSet[] = {static_cast<char>(kLineEndMark), '\0'};
 
 // Allocates both buffers at gPageSize. Returns false, leaving any existing buffers in place,
 // when the memory cannot be had.
