@@ -21,9 +21,8 @@ static std::vector<std::string> KeysNamedIn(const std::string& text) {
     if (end == std::string::npos) {
       end = text.size();
     }
-    const void* equals = memchr(text.data() + start, '=', end - start);
-    size_t nameEnd = equals != nullptr ? (size_t)(static_cast<const char*>(equals) - text.data())
-                                       : end;
+    const char* equals = static_cast<const char*>(memchr(text.data() + start, '=', end - start));
+    size_t nameEnd = equals != nullptr ? static_cast<size_t>(equals - text.data()) : end;
     keys.emplace_back(text, start, nameEnd - start);
     start = end + 1;
   }

@@ -101,7 +101,8 @@ BOOL FindClose(HANDLE search);
 // a scratch folder). Defaults to $NOTERRA_WINDIR, else the current directory.
 void NativeSetWindowsDirectory(const char* path);
 // Native builds only: the private-profile functions drop the settings file they parsed last
-// and free what they kept of it; the next call parses its file afresh.
+// and free the text they kept of it (the lists keep their room); the next call parses its
+// file afresh.
 void NativeForgetParsedProfile();
 // Native builds only: lets tests exhaust memory on demand. The next `allowed` GlobalAlloc
 // calls succeed and every later one fails; a negative count turns the failure off.

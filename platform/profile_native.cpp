@@ -49,6 +49,7 @@ struct ParsedFile {
   unsigned long long changes;    // the count then
 };
 static ParsedFile sParsed;
+static const char kLineEnd[] = "\r\n";
 // The file as the latest call read it; kept between calls for its buffer.
 static std::string sRead;
 
@@ -253,12 +254,14 @@ static ParsedFile& ParsedProfile(const char* hostPath) {
 // Writes the lines, changed in place in the parsed copy; that copy then stands for the file
 // when the write went through, and is dropped when it did not.
 static bool SaveProfile(const char* hostPath, ParsedFile* file) {
+  // Every line's text lies in the parsed bytes; each gains a CR LF.
   std::string content;
+  content.reserve(file->content.size() + file->lines.size() * (sizeof kLineEnd - 1));
   for (ProfileLine& line : file->lines) {
     // The line moves to where it now stands in the file, its name and value with it.
     size_t at = content.size();
     content.append(file->content, line.text.at, line.text.length);
-    content += "\r\n";
+    content += kLineEnd;
     line.name.at = at + (line.name.at - line.text.at);
     line.value.at = at + (line.value.at - line.text.at);
     line.text.at = at;

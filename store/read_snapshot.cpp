@@ -15,8 +15,10 @@ static const DWORD kLargestSectionRead = 4 * kMaximumPageSize;
 // What GetPrivateProfileSectionA reports when it had to cut the section: two less than the
 // buffer, which a section that just fits would report too.
 static const DWORD kCutSectionMargin = 2;
-// A side file with more pairs than this list holds is read record by record.
+// No pair list grows beyond this many bytes; a side file that would need one is read
+// record by record.
 static const DWORD kLargestPairList = 4 * kMaximumPageSize;
+// The pairs listed on the stack before the list needs a block of its own.
 static const DWORD kFirstPairList = 64;
 
 // The list's end made sure of, whatever the call left there: the empty string after the

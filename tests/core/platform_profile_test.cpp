@@ -128,5 +128,52 @@ TEST_F(Profile, NameWithAFolderIsUsedAsAPath) {
   EXPECT_EQ(Get("Memora", "TopMost"), "0");
 }
 
+#ifndef _WIN32
+// The stand-in keeps its parse of the settings file for as long as the file set reports no
+// change; every change made behind its back, by any file call, is seen by the next read.
+TEST_F(Profile, EveryChangeToTheFileIsSeenByTheNextRead) {
+  const std::string before = "[Memora]\r\nText0=aaaa\r\n";
+  const std::string other = InWindows(stem_ + ".NEW");
+  Track(other);
+  struct Case {
+    const char* name;
+    void (*change)(const std::string& path, const std::string& other);
+    const char* value;
+  } cases[] = {
+      {"rewritten, same length",
+       [](const std::string& path, const std::string&) {
+         WriteBytes(path, "[Memora]\r\nText0=bbbb\r\n");
+       },
+       "bbbb"},
+      {"written over in place",
+       [](const std::string& path, const std::string&) {
+         HFILE file = _lopen(path.c_str(), OF_WRITE);
+         ASSERT_NE(file, HFILE_ERROR);
+         ASSERT_EQ(_llseek(file, 16, FILE_BEGIN), 16);
+         ASSERT_EQ(_lwrite(file, "cc", 2), 2u);
+         _lclose(file);
+       },
+       "ccaa"},
+      {"emptied", [](const std::string& path, const std::string&) { WriteBytes(path, ""); },
+       ""},
+      {"deleted", [](const std::string& path, const std::string&) { DeleteFileA(path.c_str()); },
+       ""},
+      {"replaced by a move",
+       [](const std::string& path, const std::string& from) {
+         WriteBytes(from, "[Memora]\r\nText0=moved\r\n");
+         ASSERT_TRUE(MoveFileExA(from.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+       },
+       "moved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(before);
+    ASSERT_EQ(Get("Memora", "Text0"), "aaaa");
+    c.change(settingsPath_, other);
+    EXPECT_EQ(Get("Memora", "Text0"), c.value);
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace store_test
