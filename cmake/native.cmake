@@ -34,7 +34,10 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   foreach(f ${fuzzers})
     get_filename_component(name ${f} NAME_WE)
     add_executable(${name} ${f})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The harness checks the code under test and is not explored itself: coverage feedback
+    # from its own branches (and the library templates it uses) would only slow each run.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link
+        -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage_ignore.txt)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} noterra_core_fuzz)
   endforeach()

@@ -136,6 +136,45 @@ static DWORD SettingsValueNeed(const char* section, const char* key, const char*
   }
 }
 
+// Under a snapshot the section is held, and each page key's whole value is measured where it
+// lies.
+static DWORD HeldSectionNeed(const char* entries) {
+  DWORD largest = 0;
+  if (*entries == '\0') {
+    return largest;   // most notes have no such section, and then no page text in it
+  }
+  for (int page = 0; page < kPageCount; ++page) {
+    const PageKey key = PageTextKey(page);
+    const char* text = nullptr;
+    DWORD length = 0;
+    if (IsSectionFindable(key.text) && FindSectionText(entries, key.text, &text, &length) &&
+        length > 0) {
+      TextNeed need = {0, 0};
+      bool ended = false;
+      CountText(reinterpret_cast<const unsigned char*>(text), length, &need, &ended);
+      if (BufferSizeFor(need) > largest) {
+        largest = BufferSizeFor(need);
+      }
+    }
+  }
+  return largest;
+}
+
+static DWORD SectionNeed(const char* section, const char* settingsFile) {
+  const char* entries = HeldEntries(settingsFile, section);
+  if (entries != nullptr) {
+    return HeldSectionNeed(entries);
+  }
+  DWORD largest = 0;
+  for (int page = 0; page < kPageCount; ++page) {
+    DWORD need = SettingsValueNeed(section, PageTextKey(page).text, settingsFile);
+    if (need > largest) {
+      largest = need;
+    }
+  }
+  return largest;
+}
+
 bool FitTextBuffersToStore(const char* settingsFile) {
   if (gPageSize < kMinimumPageSize) {
     gPageSize = kMinimumPageSize;
@@ -144,11 +183,9 @@ bool FitTextBuffersToStore(const char* settingsFile) {
   }
   DWORD largest = LargestSideFileNeed(settingsFile);
   for (const char* section : kNoteSections) {
-    for (int page = 0; page < kPageCount; ++page) {
-      DWORD need = SettingsValueNeed(section, PageTextKey(page).text, settingsFile);
-      if (need > largest) {
-        largest = need;
-      }
+    DWORD need = SectionNeed(section, settingsFile);
+    if (need > largest) {
+      largest = need;
     }
   }
   if (largest > gPageSize) {

@@ -2,7 +2,7 @@
 // around them reads each settings section and the side file once and answers the rest from
 // memory. What could not be read whole (no memory, a section beyond any sensible size) is
 // simply not held: those reads go to the files one by one, as without a snapshot.
-//   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue,
+//   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue, HeldEntries,
 //   OpenHeldSideReader, ListHeldSidePairs, FindHeldSideValue, ResetStoreState
 #include "store/read_snapshot.h"
 #include "store/store.h"
@@ -163,17 +163,24 @@ static const HeldSection* HeldSectionNamed(const char* name) {
   return free;
 }
 
-bool FindHeldSettingsValue(const char* settingsFile, const char* section, const char* key,
-                           char* buffer, DWORD size, DWORD* length) {
-  if (!IsHeldFor(settingsFile) || section == nullptr || !IsSectionFindable(key) ||
-      buffer == nullptr || size == 0) {
-    return false;
+const char* HeldEntries(const char* settingsFile, const char* section) {
+  if (!IsHeldFor(settingsFile) || section == nullptr) {
+    return nullptr;
   }
   const HeldSection* held = HeldSectionNamed(section);
-  if (held == nullptr) {
+  return held != nullptr ? held->entries : nullptr;
+}
+
+bool FindHeldSettingsValue(const char* settingsFile, const char* section, const char* key,
+                           char* buffer, DWORD size, DWORD* length) {
+  if (!IsSectionFindable(key) || buffer == nullptr || size == 0) {
     return false;
   }
-  *length = FindSectionValue(held->entries, key, buffer, size);
+  const char* entries = HeldEntries(settingsFile, section);
+  if (entries == nullptr) {
+    return false;
+  }
+  *length = FindSectionValue(entries, key, buffer, size);
   return true;
 }
 

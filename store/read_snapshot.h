@@ -1,6 +1,6 @@
 // The read snapshot's answers, for the store's own readers (the snapshot itself: store.h).
-//   FindHeldSettingsValue, OpenHeldSideReader, ListHeldSidePairs, FindHeldSideValue,
-//   HeldPair                                                   (read_snapshot.cpp)
+//   FindHeldSettingsValue, HeldEntries, OpenHeldSideReader, ListHeldSidePairs,
+//   FindHeldSideValue, HeldPair                                (read_snapshot.cpp)
 #pragma once
 #include "store/side_records.h"
 
@@ -8,6 +8,9 @@
 // then hold exactly what GetPrivateProfileStringA with the default "" would give.
 bool FindHeldSettingsValue(const char* settingsFile, const char* section, const char* key,
                            char* buffer, DWORD size, DWORD* length);
+// A held section's entries as GetPrivateProfileSectionA lists them, for FindSectionValue and
+// FindSectionText; read now if not yet. Null when the snapshot cannot hold the section.
+const char* HeldEntries(const char* settingsFile, const char* section);
 // True when a snapshot is held: the reader then reads the side file's bytes as they were
 // when first read (a store with neither the side file nor its temporary file reads as empty)
 // without touching the file, and CloseSideReader has nothing to release. False for a store

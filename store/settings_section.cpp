@@ -1,6 +1,6 @@
 // One settings key answered from its whole section, as read by GetPrivateProfileSectionA,
 // with the answer a GetPrivateProfileStringA call for that key gives.
-//   FindSectionValue, IsSectionFindable
+//   FindSectionValue, FindSectionText, IsSectionFindable
 #include "store/store.h"
 
 #include <string.h>
@@ -73,13 +73,12 @@ bool IsSectionFindable(const char* key) {
   return wanted.begin == wanted.end || *wanted.begin != kCommentMark;
 }
 
-DWORD FindSectionValue(const char* entries, const char* key, char* buffer, DWORD size) {
-  if (buffer == nullptr || size == 0) {
-    return 0;
-  }
-  buffer[0] = '\0';
+// The trimmed value of the first entry the key names; false when none does, or when that
+// entry has no "=": a line without one names a key without a value, and the read gives the
+// default.
+static bool FindEntryValue(const char* entries, const char* key, Span* value) {
   if (entries == nullptr || key == nullptr) {
-    return 0;
+    return false;
   }
   Span wanted = Trimmed(key, key + strlen(key));
   for (const char* entry = entries; *entry != '\0'; entry += strlen(entry) + 1) {
@@ -89,8 +88,37 @@ DWORD FindSectionValue(const char* entries, const char* key, char* buffer, DWORD
     if (!SameName(name, wanted)) {
       continue;
     }
-    // A line without "=" names a key without a value: the read gives the default.
-    return equals != nullptr ? CopyValue(Trimmed(equals + 1, end), buffer, size) : 0;
+    if (equals == nullptr) {
+      return false;
+    }
+    *value = Trimmed(equals + 1, end);
+    return true;
   }
-  return 0;
+  return false;
+}
+
+DWORD FindSectionValue(const char* entries, const char* key, char* buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) {
+    return 0;
+  }
+  buffer[0] = '\0';
+  Span value;
+  return FindEntryValue(entries, key, &value) ? CopyValue(value, buffer, size) : 0;
+}
+
+bool FindSectionText(const char* entries, const char* key, const char** text, DWORD* length) {
+  Span value;
+  if (!FindEntryValue(entries, key, &value)) {
+    return false;
+  }
+  // What CopyValue leaves when the buffer holds the whole value: matching quotes go.
+  DWORD whole = static_cast<DWORD>(value.end - value.begin);
+  if (whole >= 2 && IsQuote(*value.begin) && value.end[-1] == *value.begin) {
+    *text = value.begin + 1;
+    *length = whole - 2;
+  } else {
+    *text = value.begin;
+    *length = whole;
+  }
+  return true;
 }

@@ -11,7 +11,7 @@
 //   gSettingsFileName, kNoteSections, kPageCount, kTitleSize  (settings.cpp)
 //   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot,
 //   ResetStoreState                                           (read_snapshot.cpp)
-//   FindSectionValue, IsSectionFindable                        (settings_section.cpp)
+//   FindSectionValue, FindSectionText, IsSectionFindable       (settings_section.cpp)
 //   FitTextBuffersToStore                                      (buffer_fit.cpp)
 //   BackUpStoreForToday, ForgetDailyBackupForTests,
 //   kBackupFolderName, kBackupDaysKept                         (daily_backup.cpp)
@@ -86,6 +86,9 @@ void ResetStoreState();
 // key without regard to case wins, blanks around names and values are trimmed, a value in
 // matching quotes loses them, and the value is cut to the buffer. Returns the length copied.
 DWORD FindSectionValue(const char* entries, const char* key, char* buffer, DWORD size);
+// The same entry's value as a read into a buffer that holds all of it gives it, in place in
+// the entries; false when the read would give the default.
+bool FindSectionText(const char* entries, const char* key, const char** text, DWORD* length);
 // Comment lines (";...") are left out of a section's entries, yet a key read can name them.
 bool IsSectionFindable(const char* key);
 

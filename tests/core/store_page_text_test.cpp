@@ -260,21 +260,17 @@ TEST_F(PageText, StartUpGrowsTheBuffersToTheLongestStoredText) {
       {"many marks", {{"Memora_Text1", marks}, {"Memora_Text2", "x"}}, "", 6144},
       {"long settings text", {{"Memora_Text1", marks}},
        "[Memora Red]\r\nText9=" + settingsText + "\r\n", 7168},
+      {"quoted settings text", {}, "[Memora]\r\nText0=\"" + settingsText + "\"\r\n", 7168},
+      {"blanks and case in the key", {},
+       "[memora blue]\r\n  TEXT5 =  " + settingsText + "  \r\n", 7168},
+      // A read gives the first of two equal keys, so only that one needs room.
+      {"second of two equal keys", {},
+       "[Memora]\r\nText3=short\r\nText3=" + settingsText + "\r\n", 2048},
+      {"key without a value first", {},
+       "[Memora]\r\nText3\r\nText3=" + settingsText + "\r\n", 2048},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DeleteFileA(sidePath_.c_str());
-    DeleteFileA(settingsPath_.c_str());
-    if (!c.side.empty()) {
-      WriteSide(c.side);
-    }
-    if (!c.settings.empty()) {
-      WriteSettings(c.settings);
-    }
-    gPageSize = kDefaultPageSize;
-    ASSERT_TRUE(FitTextBuffersToStore(settingsName_.c_str()));
-    EXPECT_EQ(gPageSize, c.fitted);
-    for (const Pair& pair : c.side) {
+  auto checkNothingIsCut = [this](const Pairs& side) {
+    for (const Pair& pair : side) {
       std::string section = pair.first.substr(0, pair.first.find('_'));
       std::string key = pair.first.substr(pair.first.find('_') + 1);
       ReadProfileText(section.c_str(), key.c_str(), gStoredBuffer, gPageSize,
@@ -286,6 +282,32 @@ TEST_F(PageText, StartUpGrowsTheBuffersToTheLongestStoredText) {
       size_t expected = pair.second.size() + marks;
       EXPECT_EQ(strlen(gDisplayBuffer), expected);
       EXPECT_EQ(EnsureTextCapacity(gDisplayBuffer), kTextFits);
+    }
+  };
+  // Start-up sizes under a snapshot that holds the sections; other callers key by key.
+  const bool kHeld[] = {false, true};
+  for (const bool held : kHeld) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (held ? ", held" : ""));
+      DeleteFileA(sidePath_.c_str());
+      DeleteFileA(settingsPath_.c_str());
+      if (!c.side.empty()) {
+        WriteSide(c.side);
+      }
+      if (!c.settings.empty()) {
+        WriteSettings(c.settings);
+      }
+      gPageSize = kDefaultPageSize;
+      if (held) {
+        BeginReadSnapshot(settingsName_.c_str());
+      }
+      const bool fitted = FitTextBuffersToStore(settingsName_.c_str());
+      if (held) {
+        EndReadSnapshot();
+      }
+      ASSERT_TRUE(fitted);
+      EXPECT_EQ(gPageSize, c.fitted);
+      checkNothingIsCut(c.side);
     }
   }
 }
