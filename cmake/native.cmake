@@ -26,18 +26,34 @@ gtest_discover_tests(core_tests TEST_PREFIX "memory_files." DISCOVERY_TIMEOUT 60
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # The fuzzers need coverage feedback from the code under test, not only from themselves.
-  add_library(noterra_core_fuzz STATIC ${NOTERRA_PORTABLE_SOURCES} ${NOTERRA_NATIVE_SOURCES})
-  target_include_directories(noterra_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(noterra_core_fuzz PRIVATE -fsanitize=fuzzer-no-link
+  set(fuzz_coverage -fsanitize=fuzzer-no-link
       -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage_ignore.txt)
+  # The settings stand-in is explored only by the fuzzers that read settings files; the
+  # others never reach past its "no such file", and tracing it would only slow them down.
+  set(profile_source ${CMAKE_SOURCE_DIR}/platform/profile_native.cpp)
+  set(settings_fuzzers profile_read_fuzz settings_section_fuzz)
+  set(core_sources ${NOTERRA_PORTABLE_SOURCES} ${NOTERRA_NATIVE_SOURCES})
+  list(REMOVE_ITEM core_sources ${profile_source})
+  add_library(noterra_core_fuzz STATIC ${core_sources})
+  target_include_directories(noterra_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(noterra_core_fuzz PRIVATE ${fuzz_coverage})
+  add_library(noterra_profile_fuzz OBJECT ${profile_source})
+  target_include_directories(noterra_profile_fuzz PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(noterra_profile_fuzz PRIVATE ${fuzz_coverage})
+  add_library(noterra_profile_untraced OBJECT ${profile_source})
+  target_include_directories(noterra_profile_untraced PRIVATE ${CMAKE_SOURCE_DIR})
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
   foreach(f ${fuzzers})
     get_filename_component(name ${f} NAME_WE)
-    add_executable(${name} ${f})
+    if(name IN_LIST settings_fuzzers)
+      set(profile_objects $<TARGET_OBJECTS:noterra_profile_fuzz>)
+    else()
+      set(profile_objects $<TARGET_OBJECTS:noterra_profile_untraced>)
+    endif()
+    add_executable(${name} ${f} ${profile_objects})
     # The harness checks the code under test and is not explored itself: coverage feedback
     # from its own branches (and the library templates it uses) would only slow each run.
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link
-        -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage_ignore.txt)
+    target_compile_options(${name} PRIVATE ${fuzz_coverage})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} noterra_core_fuzz)
   endforeach()

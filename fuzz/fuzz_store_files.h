@@ -60,7 +60,10 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
   _lclose(file);
 }
 
-inline std::string ReadFile(const std::string& path) { return side_file::ReadWholeFile(path); }
+// Into the caller's string, which keeps its room from one execution to the next.
+inline void ReadFile(const std::string& path, std::string* bytes) {
+  side_file::ReadWholeFileInto(path, bytes);
+}
 
 // Where one pair lies in a side file: [start, end) holds both records, lengths included.
 struct RawPair {

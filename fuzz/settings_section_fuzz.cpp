@@ -1,8 +1,9 @@
 // Fuzzes the whole-section reads on any settings file content: for the keys the file names
 // and a few fixed ones, the answer found in the section equals the one
 // GetPrivateProfileStringA gives for that key alone, byte for byte and in length. The first
-// input byte picks the buffer size, the rest is the settings file; over a run every size is
-// tried, and each execution costs a fifth of trying them all.
+// input byte picks the buffer size and the section, the rest is the settings file; over a
+// run every size and section is tried, and each execution costs a fifteenth of trying them
+// all.
 #include "fuzz_store_files.h"
 
 #include <vector>
@@ -35,7 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz_store::StartExecution();
   static const DWORD kSizes[] = {2, 3, 8, 80, 4096};
-  const DWORD bufferSize = kSizes[data[0] % (sizeof kSizes / sizeof kSizes[0])];
+  static const char* const kSections[] = {"Memora", "memora green", ""};
+  const size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
+  const size_t kSectionCount = sizeof kSections / sizeof kSections[0];
+  const DWORD bufferSize = kSizes[data[0] % kSizeCount];
+  const char* const section = kSections[data[0] / kSizeCount % kSectionCount];
   // A settings file holds text: a NUL would end a value early in one answer and not the other.
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 1)) {
@@ -43,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz_store::WriteFile(fuzz_store::InScratch(kSettings),
                         reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  static const char* const kSections[] = {"Memora", "memora green", ""};
   const std::vector<std::string> keys = KeysNamedIn(text);
   BeginReadSnapshot(kSettings);
   // Exactly the size asked for, so the sanitizer sees a write past its end.
@@ -52,18 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // No answer is longer than the file, so the bytes compared lie within its length and its
   // NUL: only those need a fresh fill before each key.
   const size_t compared = text.size() + 1 < bufferSize ? text.size() + 1 : bufferSize;
-  for (const char* section : kSections) {
-    for (const std::string& key : keys) {
-      memset(expected.data(), '#', compared);
-      memset(held.data(), '#', compared);
-      DWORD expectedCount = GetPrivateProfileStringA(section, key.c_str(), "", expected.data(),
-                                                     bufferSize, kSettings);
-      DWORD heldCount = ReadSettingsValue(kSettings, section, key.c_str(), held.data(),
-                                          bufferSize);
-      if (heldCount != expectedCount || expectedCount >= compared ||
-          memcmp(held.data(), expected.data(), expectedCount + 1) != 0) {
-        abort();
-      }
+  for (const std::string& key : keys) {
+    memset(expected.data(), '#', compared);
+    memset(held.data(), '#', compared);
+    DWORD expectedCount = GetPrivateProfileStringA(section, key.c_str(), "", expected.data(),
+                                                   bufferSize, kSettings);
+    DWORD heldCount = ReadSettingsValue(kSettings, section, key.c_str(), held.data(),
+                                        bufferSize);
+    if (heldCount != expectedCount || expectedCount >= compared ||
+        memcmp(held.data(), expected.data(), expectedCount + 1) != 0) {
+      abort();
     }
   }
   EndReadSnapshot();

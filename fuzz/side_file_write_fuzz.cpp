@@ -4,6 +4,9 @@
 // then the new pair and the terminator; an old file with bytes the reader could not trust
 // must be set aside unchanged, and a whole one must not.
 #include "fuzz_store_files.h"
+
+#include <stdio.h>
+
 #include "store/store.h"
 #include "tests/support/side_file_codec.h"
 
@@ -11,13 +14,11 @@ static const char kSettings[] = "FUZZWRIT.INI";
 // The new pair and the terminator, their lengths included.
 static const size_t kNewRecordsRoom = 128;
 
-// A record of exactly these bytes (the NUL, when wanted, is part of them).
-static std::string Record(const std::string& bytes) {
-  return side_file::LengthBytes(static_cast<uint32_t>(bytes.size())) + bytes;
-}
-
-static std::string Text(const char* text) {
-  return std::string(text, strlen(text) + 1);
+// A record of exactly these bytes, the NUL included, at the end of *out.
+static void AppendRecord(const char* text, std::string* out) {
+  const size_t length = strlen(text) + 1;
+  out->append(side_file::LengthBytes(static_cast<uint32_t>(length)));
+  out->append(text, length);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,41 +32,55 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* section = kSections[data[0] & 1];
   const char* key = kKeys[(data[0] >> 1) % 3];
   const char* value = kValues[(data[0] >> 3) % 3];
-  std::string old(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string sidePath = fuzz_store::InScratch("FUZZWRIT.DAT");
-  std::string damagedPath = fuzz_store::InScratch("FUZZWRIT.BAD");
+  // Kept from one execution to the next for their room: an execution then allocates only
+  // when its files are larger than any before.
+  static std::string old;
+  static std::string expected;
+  static std::string written;
+  static std::vector<fuzz_store::RawPair> trusted;
+  static const std::string sidePath = fuzz_store::InScratch("FUZZWRIT.DAT");
+  static const std::string damagedPath = fuzz_store::InScratch("FUZZWRIT.BAD");
+  old.assign(reinterpret_cast<const char*>(data + 1), size - 1);
   fuzz_store::WriteFile(sidePath, data + 1, size - 1);
 
-  std::string match = std::string(section) + "_" + (key != nullptr ? key : "");
-  std::string expected;
+  char match[sizeof "Memora Green_Text1"];
+  snprintf(match, sizeof match, "%s_%s", section, key != nullptr ? key : "");
+  const size_t matchLength = strlen(match);
+  expected.clear();
   expected.reserve(old.size() + kNewRecordsRoom);
   bool whole = false;
-  std::string wholeKey = Text(match.c_str());
-  static std::vector<fuzz_store::RawPair> trusted;
   fuzz_store::TrustedPairs(old, &whole, &trusted);
   for (const fuzz_store::RawPair& pair : trusted) {
     bool dropped = key != nullptr
-                       ? old.compare(pair.keyAt, pair.keyLength, wholeKey) == 0
-                       : pair.keyLength >= match.size() &&
-                             old.compare(pair.keyAt, match.size(), match) == 0;
+                       ? old.compare(pair.keyAt, pair.keyLength, match, matchLength + 1) == 0
+                       : pair.keyLength >= matchLength &&
+                             old.compare(pair.keyAt, matchLength, match, matchLength) == 0;
     if (!dropped) {
       expected.append(old, pair.start, pair.end - pair.start);
     }
   }
   if (key != nullptr && value[0] != '\0') {
-    expected += Record(Text(match.c_str())) + Record(Text(value));
+    AppendRecord(match, &expected);
+    AppendRecord(value, &expected);
   }
-  expected += Record(Text(side_file::kSideEnd));
+  AppendRecord(side_file::kSideEnd, &expected);
 
   if (!WriteSideText(section, key, value, kSettings)) {
     abort();
   }
-  if (fuzz_store::ReadFile(sidePath) != expected) {
+  fuzz_store::ReadFile(sidePath, &written);
+  if (written != expected) {
     abort();
   }
   bool setAside = GetFileAttributesA(damagedPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (setAside == whole || (setAside && fuzz_store::ReadFile(damagedPath) != old)) {
+  if (setAside == whole) {
     abort();
+  }
+  if (setAside) {
+    fuzz_store::ReadFile(damagedPath, &written);
+    if (written != old) {
+      abort();
+    }
   }
   fuzz_store::EndExecution();
   return 0;

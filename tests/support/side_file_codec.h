@@ -2,7 +2,7 @@
 // file read through the program's own file calls. Header-only and portable: natively the
 // calls are the platform layer's stand-ins, under Wine the system's.
 //   Pair, Pairs, kSideEnd, LengthBytes, Record, SideBytes, NextRecord, ParseSide,
-//   ReadWholeFile
+//   ReadWholeFile, ReadWholeFileInto
 #pragma once
 
 #include <stdint.h>
@@ -99,26 +99,31 @@ inline Pairs ParseSide(const std::string& bytes, bool* wellFormed) {
   return pairs;
 }
 
-// The file's bytes; "" when it cannot be opened. Read in one piece when its length is known,
-// since the fuzzers read every side file they write.
-inline std::string ReadWholeFile(const std::string& path) {
-  std::string bytes;
+// The file's bytes into *bytes, whose room is kept; "" when it cannot be opened. Read in one
+// piece when its length is known, since the fuzzers read every side file they write.
+inline void ReadWholeFileInto(const std::string& path, std::string* bytes) {
+  bytes->clear();
   HFILE file = _lopen(path.c_str(), OF_READ);
   if (file == HFILE_ERROR) {
-    return bytes;
+    return;
   }
   LONG end = _llseek(file, 0, FILE_END);
   if (end > 0 && _llseek(file, 0, FILE_BEGIN) == 0) {
-    bytes.resize(static_cast<size_t>(end));
-    UINT got = _lread(file, &bytes[0], static_cast<UINT>(end));
-    bytes.resize(got == static_cast<UINT>(-1) ? 0 : got);
+    bytes->resize(static_cast<size_t>(end));
+    UINT got = _lread(file, &(*bytes)[0], static_cast<UINT>(end));
+    bytes->resize(got == static_cast<UINT>(-1) ? 0 : got);
   }
   char chunk[4096];
   UINT got;
   while ((got = _lread(file, chunk, sizeof chunk)) > 0 && got != static_cast<UINT>(-1)) {
-    bytes.append(chunk, got);
+    bytes->append(chunk, got);
   }
   _lclose(file);
+}
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::string bytes;
+  ReadWholeFileInto(path, &bytes);
   return bytes;
 }
 
