@@ -21,8 +21,10 @@ static bool ListsTrustedPairs(const uint8_t* data, size_t size) {
     return false;
   }
   bool whole = false;
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // Both kept from one execution to the next for their room.
+  static std::string bytes;
   static std::vector<fuzz_store::RawPair> trusted;
+  bytes.assign(reinterpret_cast<const char*>(data), size);
   fuzz_store::TrustedPairs(bytes, &whole, &trusted);
   if (count != trusted.size()) {
     return false;

@@ -81,9 +81,11 @@ static bool FindEntryValue(const char* entries, const char* key, Span* value) {
     return false;
   }
   Span wanted = Trimmed(key, key + strlen(key));
-  for (const char* entry = entries; *entry != '\0'; entry += strlen(entry) + 1) {
-    const char* end = entry + strlen(entry);
-    const char* equals = strchr(entry, '=');
+  const char* end = nullptr;
+  for (const char* entry = entries; *entry != '\0'; entry = end + 1) {
+    const size_t length = strlen(entry);
+    end = entry + length;
+    const char* equals = static_cast<const char*>(memchr(entry, '=', length));
     Span name = Trimmed(entry, equals != nullptr ? equals : end);
     if (!SameName(name, wanted)) {
       continue;
