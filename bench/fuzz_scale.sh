@@ -2,7 +2,8 @@
 # Runs every fuzz target at scale: each until it has made 10 million executions, or until
 # the stated time is up if that comes first, several targets at once. Prints per target the
 # executions reached, the time taken, the executions per second and whether it found
-# anything; the exit status is non-zero when one did. CI's short runs are scripts/test.sh's.
+# anything; the exit status is non-zero when one did. Each target runs pinned to a core of
+# its own. CI's short runs are scripts/test.sh's.
 #
 #   bench/fuzz_scale.sh [--runs N] [--seconds S] [--jobs J] [target...]
 #     --runs N      executions per target (default 10000000)
@@ -50,19 +51,36 @@ fi
 OUT=$BUILD/fuzz-scale
 mkdir -p "$OUT"
 
+# run_one TARGET [CORE]: the fuzzer pinned to CORE when one is given.
 run_one() {
-    local name=$1 dir=$OUT/$1
+    local name=$1 dir=$OUT/$1 pin=()
+    [ -n "${2:-}" ] && pin=(taskset -c "$2")
     rm -rf "$dir"
     mkdir -p "$dir/corpus" "$dir/findings"
     if [ -d "$ROOT/fuzz/corpus/$name" ]; then
         cp -r "$ROOT/fuzz/corpus/$name/." "$dir/corpus/"
     fi
     local start=$SECONDS status
-    (cd "$dir" && "$BUILD/native/$name" -runs="$RUNS" -max_total_time="$SECONDS_LIMIT" \
+    (cd "$dir" && "${pin[@]}" "$BUILD/native/$name" -runs="$RUNS" -max_total_time="$SECONDS_LIMIT" \
         -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$dir/findings/" corpus >"$dir/log" 2>&1)
     status=$?
     echo "$status $((SECONDS - start))" >"$dir/result"
+}
+
+# Each of the J lanes runs its share of the targets one after another, pinned to a core of
+# its own, spread over the cores this run may use: a fuzzer the scheduler moves from core to
+# core runs up to twice as slowly, and by a different amount each time.
+cores=($(python3 -c 'import os; print(" ".join(map(str, sorted(os.sched_getaffinity(0)))))' \
+    2>/dev/null))
+run_lane() {
+    local lane=$1 i core=
+    if command -v taskset >/dev/null && [ ${#cores[@]} -ge "$JOBS" ]; then
+        core=${cores[$((lane * ${#cores[@]} / JOBS))]}
+    fi
+    for ((i = lane; i < ${#targets[@]}; i += JOBS)); do
+        run_one "${targets[$i]}" "$core"
+    done
 }
 
 echo "fuzzing ${#targets[@]} targets, $JOBS at once, each to $RUNS executions or $SECONDS_LIMIT s"
@@ -71,10 +89,9 @@ for name in "${targets[@]}"; do
         echo "$name was not built" >&2
         exit 1
     fi
-    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do
-        wait -n
-    done
-    run_one "$name" &
+done
+for ((lane = 0; lane < JOBS; ++lane)); do
+    run_lane "$lane" &
 done
 wait
 
