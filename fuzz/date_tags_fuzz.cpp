@@ -7,6 +7,7 @@
 #include <string>
 
 #include "reminders/date_tags.h"
+#include "sanitizer_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy, so the sanitizer sees any read past the terminator.

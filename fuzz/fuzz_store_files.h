@@ -14,15 +14,7 @@
 #include "platform/host_files.h"
 #include "platform/kernel32.h"
 #include "tests/support/side_file_codec.h"
-
-// Each execution starts from nothing and frees a few hundred kilobytes at most, so a use
-// after free shows up within the last two megabytes freed. A larger quarantine only spreads
-// the allocations over memory no cache holds: at 16 MB the writer and sizing fuzzers ran a
-// quarter slower, and ASan's usual 256 MB costs a fresh page on most allocations.
-// ASAN_OPTIONS still overrides it.
-extern "C" const char* __asan_default_options() {
-  return "quarantine_size_mb=2";
-}
+#include "sanitizer_options.h"
 
 namespace fuzz_store {
 

@@ -12,22 +12,37 @@
 
 static const char kSettings[] = "FUZZSECT.INI";
 static const size_t kMostKeysTaken = 12;
+static const DWORD kSizes[] = {2, 3, 8, 80, 4096};
+static const char* const kSections[] = {"Memora", "memora green", ""};
+static const size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
+static const size_t kSectionCount = sizeof kSections / sizeof kSections[0];
 
-// The names before "=" on the file's lines, as a user would ask for them.
-static std::vector<std::string> KeysNamedIn(const std::string& text) {
-  std::vector<std::string> keys = {"Text0", "PAGESIZE", "title1", ""};
+// The names before "=" on the file's lines, as a user would ask for them, after a few fixed
+// ones; the strings keep their room from one execution to the next.
+static void KeysNamedIn(const std::string& text, std::vector<std::string>* keys) {
+  static const char* const kFixed[] = {"Text0", "PAGESIZE", "title1", ""};
+  size_t count = 0;
+  for (const char* fixed : kFixed) {
+    if (keys->size() == count) {
+      keys->emplace_back();
+    }
+    (*keys)[count++].assign(fixed);
+  }
   size_t start = 0;
-  while (start < text.size() && keys.size() < kMostKeysTaken) {
+  while (start < text.size() && count < kMostKeysTaken) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) {
       end = text.size();
     }
     const char* equals = static_cast<const char*>(memchr(text.data() + start, '=', end - start));
     size_t nameEnd = equals != nullptr ? static_cast<size_t>(equals - text.data()) : end;
-    keys.emplace_back(text, start, nameEnd - start);
+    if (keys->size() == count) {
+      keys->emplace_back();
+    }
+    (*keys)[count++].assign(text, start, nameEnd - start);
     start = end + 1;
   }
-  return keys;
+  keys->resize(count);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,24 +50,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   fuzz_store::StartExecution();
-  static const DWORD kSizes[] = {2, 3, 8, 80, 4096};
-  static const char* const kSections[] = {"Memora", "memora green", ""};
-  const size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
-  const size_t kSectionCount = sizeof kSections / sizeof kSections[0];
-  const DWORD bufferSize = kSizes[data[0] % kSizeCount];
+  const size_t sizeIndex = data[0] % kSizeCount;
+  const DWORD bufferSize = kSizes[sizeIndex];
   const char* const section = kSections[data[0] / kSizeCount % kSectionCount];
+  // Kept from one execution to the next for their room. The answer buffers are exactly the
+  // size asked for, one pair for each size, so the sanitizer sees a write past their end.
+  static std::string text;
+  static std::vector<std::string> keys;
+  static const std::string settingsPath = fuzz_store::InScratch(kSettings);
+  static std::vector<char> expectedBySize[kSizeCount];
+  static std::vector<char> heldBySize[kSizeCount];
+  std::vector<char>& expected = expectedBySize[sizeIndex];
+  std::vector<char>& held = heldBySize[sizeIndex];
+  expected.resize(bufferSize);
+  held.resize(bufferSize);
   // A settings file holds text: a NUL would end a value early in one answer and not the other.
-  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  text.assign(reinterpret_cast<const char*>(data + 1), size - 1);
   for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 1)) {
     text[at] = ' ';
   }
-  fuzz_store::WriteFile(fuzz_store::InScratch(kSettings),
-                        reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  const std::vector<std::string> keys = KeysNamedIn(text);
+  fuzz_store::WriteFile(settingsPath, reinterpret_cast<const uint8_t*>(text.data()),
+                        text.size());
+  KeysNamedIn(text, &keys);
   BeginReadSnapshot(kSettings);
-  // Exactly the size asked for, so the sanitizer sees a write past its end.
-  std::vector<char> expected(bufferSize);
-  std::vector<char> held(bufferSize);
   // No answer is longer than the file, so the bytes compared lie within its length and its
   // NUL: only those need a fresh fill before each key.
   const size_t compared = text.size() + 1 < bufferSize ? text.size() + 1 : bufferSize;

@@ -190,7 +190,8 @@ fuzz_one() {
         echo "fuzzer $name failed (status $status); the end of its log:" >&2
         tail -40 "$log" >&2
     else
-        echo "fuzzer $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs"
+        echo "fuzzer $name: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs," \
+            "$(grep -m1 -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$') a second"
     fi
     return "$status"
 }

@@ -138,9 +138,9 @@ static DWORD SettingsValueNeed(const char* section, const char* key, const char*
 
 // Under a snapshot the section is held, and each page key's whole value is measured where it
 // lies.
-static DWORD HeldSectionNeed(const char* entries) {
+static DWORD HeldSectionNeed(const SectionEntries& entries) {
   DWORD largest = 0;
-  if (*entries == '\0') {
+  if (entries.count == 0) {
     return largest;   // most notes have no such section, and then no page text in it
   }
   for (int page = 0; page < kPageCount; ++page) {
@@ -161,8 +161,8 @@ static DWORD HeldSectionNeed(const char* entries) {
 }
 
 static DWORD SectionNeed(const char* section, const char* settingsFile) {
-  const char* entries = HeldEntries(settingsFile, section);
-  if (entries != nullptr) {
+  SectionEntries entries;
+  if (FindHeldSection(settingsFile, section, &entries)) {
     return HeldSectionNeed(entries);
   }
   DWORD largest = 0;

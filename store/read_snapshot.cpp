@@ -2,7 +2,7 @@
 // around them reads each settings section and the side file once and answers the rest from
 // memory. What could not be read whole (no memory, a section beyond any sensible size) is
 // simply not held: those reads go to the files one by one, as without a snapshot.
-//   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue, HeldEntries,
+//   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue, FindHeldSection,
 //   OpenHeldSideReader, ListHeldSidePairs, FindHeldSideValue, ResetStoreState
 #include "store/read_snapshot.h"
 #include "store/store.h"
@@ -25,11 +25,18 @@ static const DWORD kFirstPairList = 64;
 // last entry, and one more NUL.
 static const DWORD kListEndBytes = 2;
 
+// No section index grows beyond this many bytes; a section that would need one is read key
+// by key.
+static const DWORD kLargestSectionIndex = 4 * kMaximumPageSize;
+
 struct HeldSection {
   char name[kTitleSize];   // as the readers spell it
   HGLOBAL block;
   char* entries;
   char noEntries[kListEndBytes];   // the list of a section without entries, needing no block
+  HGLOBAL indexBlock;
+  SectionEntry* index;
+  DWORD count;
 };
 
 enum PairListState { kPairsNotListed, kPairsListed, kPairsUnlisted };
@@ -69,6 +76,9 @@ void DropReadSnapshot() {
     ReleaseLockedBlock(&section.block);
     section.entries = nullptr;
     section.name[0] = '\0';
+    ReleaseLockedBlock(&section.indexBlock);
+    section.index = nullptr;
+    section.count = 0;
   }
   sSnapshot.lastSection = nullptr;
   ReleaseLockedBlock(&sSnapshot.sideBlock);
@@ -93,13 +103,34 @@ static bool IsHeldFor(const char* settingsFile) {
          strcmp(settingsFile, sSnapshot.settingsFile) == 0;
 }
 
-static void HoldSection(const char* name, HGLOBAL block, char* entries, DWORD length,
+// Holds the entries with their index; false, holding nothing, when no block for the index
+// can be had: the section's reads then go to the file.
+static bool HoldSection(const char* name, HGLOBAL block, char* entries, DWORD length,
                         HeldSection* section) {
   entries[length] = '\0';
   entries[length + 1] = '\0';
+  const DWORD count = CountSectionEntries(entries);
+  HGLOBAL indexBlock = nullptr;
+  SectionEntry* index = nullptr;
+  if (count > 0) {
+    const unsigned long long bytes = static_cast<unsigned long long>(count) * sizeof(SectionEntry);
+    index = bytes <= kLargestSectionIndex
+                ? reinterpret_cast<SectionEntry*>(
+                      AllocateLockedBlock(static_cast<DWORD>(bytes), &indexBlock))
+                : nullptr;
+    if (index == nullptr) {
+      ReleaseLockedBlock(&block);
+      return false;
+    }
+    IndexSectionEntries(entries, index);
+  }
   strcpy(section->name, name);
   section->block = block;
   section->entries = entries;
+  section->indexBlock = indexBlock;
+  section->index = index;
+  section->count = count;
+  return true;
 }
 
 // The whole section in one call, the buffer doubling until the answer is shorter than a cut
@@ -109,8 +140,7 @@ static bool ReadWholeSection(const char* name, HeldSection* section) {
   char first[kFirstSectionRead];
   DWORD length = GetPrivateProfileSectionA(name, first, sizeof first, sSnapshot.settingsFile);
   if (length == 0) {
-    HoldSection(name, nullptr, section->noEntries, 0, section);
-    return true;
+    return HoldSection(name, nullptr, section->noEntries, 0, section);
   }
   if (length < sizeof first - kCutSectionMargin) {
     HGLOBAL block = nullptr;
@@ -119,8 +149,7 @@ static bool ReadWholeSection(const char* name, HeldSection* section) {
       return false;
     }
     memcpy(entries, first, length);
-    HoldSection(name, block, entries, length, section);
-    return true;
+    return HoldSection(name, block, entries, length, section);
   }
   for (DWORD size = 2 * kFirstSectionRead; size <= kLargestSectionRead; size *= 2) {
     HGLOBAL block = nullptr;
@@ -130,8 +159,7 @@ static bool ReadWholeSection(const char* name, HeldSection* section) {
     }
     length = GetPrivateProfileSectionA(name, entries, size, sSnapshot.settingsFile);
     if (length < size - kCutSectionMargin) {
-      HoldSection(name, block, entries, length, section);
-      return true;
+      return HoldSection(name, block, entries, length, section);
     }
     ReleaseLockedBlock(&block);
   }
@@ -163,21 +191,25 @@ static const HeldSection* HeldSectionNamed(const char* name) {
   return free;
 }
 
-const char* HeldEntries(const char* settingsFile, const char* section) {
+bool FindHeldSection(const char* settingsFile, const char* section, SectionEntries* entries) {
   if (!IsHeldFor(settingsFile) || section == nullptr) {
-    return nullptr;
+    return false;
   }
   const HeldSection* held = HeldSectionNamed(section);
-  return held != nullptr ? held->entries : nullptr;
+  if (held == nullptr) {
+    return false;
+  }
+  entries->text = held->entries;
+  entries->index = held->index;
+  entries->count = held->count;
+  return true;
 }
 
 bool FindHeldSettingsValue(const char* settingsFile, const char* section, const char* key,
                            char* buffer, DWORD size, DWORD* length) {
-  if (!IsSectionFindable(key) || buffer == nullptr || size == 0) {
-    return false;
-  }
-  const char* entries = HeldEntries(settingsFile, section);
-  if (entries == nullptr) {
+  SectionEntries entries;
+  if (!IsSectionFindable(key) || buffer == nullptr || size == 0 ||
+      !FindHeldSection(settingsFile, section, &entries)) {
     return false;
   }
   *length = FindSectionValue(entries, key, buffer, size);

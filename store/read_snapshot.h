@@ -1,16 +1,17 @@
 // The read snapshot's answers, for the store's own readers (the snapshot itself: store.h).
-//   FindHeldSettingsValue, HeldEntries, OpenHeldSideReader, ListHeldSidePairs,
+//   FindHeldSettingsValue, FindHeldSection, OpenHeldSideReader, ListHeldSidePairs,
 //   FindHeldSideValue, HeldPair                                (read_snapshot.cpp)
 #pragma once
 #include "store/side_records.h"
+#include "store/store.h"
 
 // True when a snapshot is held for settingsFile and can answer this key: buffer and *length
 // then hold exactly what GetPrivateProfileStringA with the default "" would give.
 bool FindHeldSettingsValue(const char* settingsFile, const char* section, const char* key,
                            char* buffer, DWORD size, DWORD* length);
-// A held section's entries as GetPrivateProfileSectionA lists them, for FindSectionValue and
-// FindSectionText; read now if not yet. Null when the snapshot cannot hold the section.
-const char* HeldEntries(const char* settingsFile, const char* section);
+// A held section's entries and their index, for FindSectionValue and FindSectionText; read
+// now if not yet. False when the snapshot cannot hold the section.
+bool FindHeldSection(const char* settingsFile, const char* section, SectionEntries* entries);
 // True when a snapshot is held: the reader then reads the side file's bytes as they were
 // when first read (a store with neither the side file nor its temporary file reads as empty)
 // without touching the file, and CloseSideReader has nothing to release. False for a store

@@ -1,6 +1,8 @@
 // One settings key answered from its whole section, as read by GetPrivateProfileSectionA,
-// with the answer a GetPrivateProfileStringA call for that key gives.
-//   FindSectionValue, FindSectionText, IsSectionFindable
+// with the answer a GetPrivateProfileStringA call for that key gives; the section is indexed
+// once, so that each key looked up compares names of its own length only.
+//   CountSectionEntries, IndexSectionEntries, FindSectionValue, FindSectionText,
+//   IsSectionFindable
 #include "store/store.h"
 
 #include <string.h>
@@ -73,44 +75,76 @@ bool IsSectionFindable(const char* key) {
   return wanted.begin == wanted.end || *wanted.begin != kCommentMark;
 }
 
-// The trimmed value of the first entry the key names; false when none does, or when that
-// entry has no "=": a line without one names a key without a value, and the read gives the
-// default.
-static bool FindEntryValue(const char* entries, const char* key, Span* value) {
-  if (entries == nullptr || key == nullptr) {
-    return false;
+DWORD CountSectionEntries(const char* text) {
+  DWORD count = 0;
+  for (const char* entry = text; *entry != '\0'; entry += strlen(entry) + 1) {
+    ++count;
   }
-  Span wanted = Trimmed(key, key + strlen(key));
+  return count;
+}
+
+void IndexSectionEntries(const char* text, SectionEntry* index) {
   const char* end = nullptr;
-  for (const char* entry = entries; *entry != '\0'; entry = end + 1) {
+  for (const char* entry = text; *entry != '\0'; entry = end + 1, ++index) {
     const size_t length = strlen(entry);
     end = entry + length;
     const char* equals = static_cast<const char*>(memchr(entry, '=', length));
     Span name = Trimmed(entry, equals != nullptr ? equals : end);
-    if (!SameName(name, wanted)) {
+    index->nameAt = static_cast<DWORD>(name.begin - text);
+    index->nameLength = static_cast<DWORD>(name.end - name.begin);
+    index->valueAt = kNoEntryValue;
+    index->valueLength = 0;
+    if (equals != nullptr) {
+      Span value = Trimmed(equals + 1, end);
+      index->valueAt = static_cast<DWORD>(value.begin - text);
+      index->valueLength = static_cast<DWORD>(value.end - value.begin);
+    }
+  }
+}
+
+// The trimmed value of the first entry the key names; false when none does, or when that
+// entry has no "=": a line without one names a key without a value, and the read gives the
+// default.
+static bool FindEntryValue(const SectionEntries& section, const char* key, Span* value) {
+  if (section.text == nullptr || key == nullptr) {
+    return false;
+  }
+  const Span wanted = Trimmed(key, key + strlen(key));
+  const DWORD wantedLength = static_cast<DWORD>(wanted.end - wanted.begin);
+  for (DWORD i = 0; i < section.count; ++i) {
+    const SectionEntry& entry = section.index[i];
+    if (entry.nameLength != wantedLength) {
       continue;
     }
-    if (equals == nullptr) {
+    const char* name = section.text + entry.nameAt;
+    Span stored = {name, name + entry.nameLength};
+    if (!SameName(stored, wanted)) {
+      continue;
+    }
+    if (entry.valueAt == kNoEntryValue) {
       return false;
     }
-    *value = Trimmed(equals + 1, end);
+    value->begin = section.text + entry.valueAt;
+    value->end = value->begin + entry.valueLength;
     return true;
   }
   return false;
 }
 
-DWORD FindSectionValue(const char* entries, const char* key, char* buffer, DWORD size) {
+DWORD FindSectionValue(const SectionEntries& section, const char* key, char* buffer,
+                       DWORD size) {
   if (buffer == nullptr || size == 0) {
     return 0;
   }
   buffer[0] = '\0';
   Span value;
-  return FindEntryValue(entries, key, &value) ? CopyValue(value, buffer, size) : 0;
+  return FindEntryValue(section, key, &value) ? CopyValue(value, buffer, size) : 0;
 }
 
-bool FindSectionText(const char* entries, const char* key, const char** text, DWORD* length) {
+bool FindSectionText(const SectionEntries& section, const char* key, const char** text,
+                     DWORD* length) {
   Span value;
-  if (!FindEntryValue(entries, key, &value)) {
+  if (!FindEntryValue(section, key, &value)) {
     return false;
   }
   // What CopyValue leaves when the buffer holds the whole value: matching quotes go.

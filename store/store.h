@@ -11,7 +11,8 @@
 //   gSettingsFileName, kNoteSections, kPageCount, kTitleSize  (settings.cpp)
 //   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot,
 //   ResetStoreState                                           (read_snapshot.cpp)
-//   FindSectionValue, FindSectionText, IsSectionFindable       (settings_section.cpp)
+//   CountSectionEntries, IndexSectionEntries, FindSectionValue,
+//   FindSectionText, IsSectionFindable                         (settings_section.cpp)
 //   FitTextBuffersToStore                                      (buffer_fit.cpp)
 //   BackUpStoreForToday, ForgetDailyBackupForTests,
 //   kBackupFolderName, kBackupDaysKept                         (daily_backup.cpp)
@@ -80,15 +81,33 @@ void DropReadSnapshot();   // the files are about to change
 void ResetStoreState();
 
 // ---- settings_section.cpp -------------------------------------------------------------
-// The answer GetPrivateProfileStringA with the default "" gives for `key`, found in a
-// section's entries as GetPrivateProfileSectionA hands them over ("key=value" strings, each
-// with its NUL, and an empty string after the last): the first entry whose name equals the
-// key without regard to case wins, blanks around names and values are trimmed, a value in
-// matching quotes loses them, and the value is cut to the buffer. Returns the length copied.
-DWORD FindSectionValue(const char* entries, const char* key, char* buffer, DWORD size);
+// A section's entries as GetPrivateProfileSectionA hands them over ("key=value" strings,
+// each with its NUL, and an empty string after the last), with an index that tells where
+// each entry's name and value lie, blanks around them trimmed, as offsets into the text.
+struct SectionEntry {
+  DWORD nameAt;
+  DWORD nameLength;
+  DWORD valueAt;       // kNoEntryValue for a line without "=", a key without a value
+  DWORD valueLength;
+};
+const DWORD kNoEntryValue = 0xFFFFFFFF;
+struct SectionEntries {
+  const char* text;
+  const SectionEntry* index;   // count entries, in the order of the text
+  DWORD count;
+};
+DWORD CountSectionEntries(const char* text);
+// index has room for CountSectionEntries(text) entries.
+void IndexSectionEntries(const char* text, SectionEntry* index);
+// The answer GetPrivateProfileStringA with the default "" gives for `key`: the first entry
+// whose name equals the key without regard to case wins, a value in matching quotes loses
+// them, and the value is cut to the buffer. Returns the length copied.
+DWORD FindSectionValue(const SectionEntries& section, const char* key, char* buffer,
+                       DWORD size);
 // The same entry's value as a read into a buffer that holds all of it gives it, in place in
-// the entries; false when the read would give the default.
-bool FindSectionText(const char* entries, const char* key, const char** text, DWORD* length);
+// the text; false when the read would give the default.
+bool FindSectionText(const SectionEntries& section, const char* key, const char** text,
+                     DWORD* length);
 // Comment lines (";...") are left out of a section's entries, yet a key read can name them.
 bool IsSectionFindable(const char* key);
 
