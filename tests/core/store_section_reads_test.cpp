@@ -138,20 +138,25 @@ TEST_F(SectionReads, HeldReadsSeeEveryWriteAndNothingElse) {
 }
 
 #ifndef _WIN32
-// Without memory for a snapshot every read goes to the files, with the same answers.
+// Without memory for a snapshot every read goes to the files, with the same answers: with
+// none at all, and with memory for a section's entries but not for their index.
 TEST_F(SectionReads, NoMemoryForASnapshotReadsTheFiles) {
-  WriteSettings("[Memora]\r\nTitle0=first\r\n");
-  WriteSide({{"Memora_Text0", "one"}});
-  BeginReadSnapshot(settingsName_.c_str());
-  NativeFailGlobalAllocAfter(0);
-  EXPECT_EQ(Read("Memora", "Title0", 80), "first");
-  EXPECT_EQ(Read("Memora", "Text0"), "one");
-  WriteSettings("[Memora]\r\nTitle0=changed\r\n");
-  WriteSide({{"Memora_Text0", "two"}});
-  EXPECT_EQ(Read("Memora", "Title0", 80), "changed");
-  EXPECT_EQ(Read("Memora", "Text0"), "two");
-  NativeFailGlobalAllocAfter(-1);
-  EndReadSnapshot();
+  const int kAllocationsAllowed[] = {0, 1};
+  for (const int allowed : kAllocationsAllowed) {
+    SCOPED_TRACE(allowed);
+    WriteSettings("[Memora]\r\nTitle0=first\r\n");
+    WriteSide({{"Memora_Text0", "one"}});
+    BeginReadSnapshot(settingsName_.c_str());
+    NativeFailGlobalAllocAfter(allowed);
+    EXPECT_EQ(Read("Memora", "Title0", 80), "first");
+    EXPECT_EQ(Read("Memora", "Text0"), "one");
+    WriteSettings("[Memora]\r\nTitle0=changed\r\n");
+    WriteSide({{"Memora_Text0", "two"}});
+    EXPECT_EQ(Read("Memora", "Title0", 80), "changed");
+    EXPECT_EQ(Read("Memora", "Text0"), "two");
+    NativeFailGlobalAllocAfter(-1);
+    EndReadSnapshot();
+  }
 }
 #endif
 
