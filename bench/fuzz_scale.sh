@@ -51,6 +51,7 @@ fi
 OUT=$BUILD/fuzz-scale
 mkdir -p "$OUT"
 
+source "$ROOT/scripts/fuzz_options.sh"
 # run_one TARGET [CORE]: the fuzzer pinned to CORE when one is given.
 run_one() {
     local name=$1 dir=$OUT/$1 pin=()
@@ -60,9 +61,10 @@ run_one() {
     if [ -d "$ROOT/fuzz/corpus/$name" ]; then
         cp -r "$ROOT/fuzz/corpus/$name/." "$dir/corpus/"
     fi
-    local start=$SECONDS status
+    local start=$SECONDS status options
+    noterra_fuzz_options "$ROOT" "$name" options
     (cd "$dir" && "${pin[@]}" "$BUILD/native/$name" -runs="$RUNS" -max_total_time="$SECONDS_LIMIT" \
-        -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+        -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 "${options[@]}" \
         -artifact_prefix="$dir/findings/" corpus >"$dir/log" 2>&1)
     status=$?
     echo "$status $((SECONDS - start))" >"$dir/result"

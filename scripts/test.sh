@@ -169,6 +169,7 @@ if [ -n "$wine_ready" ] && [ -f "$BUILD/win/NOTERRA.EXE" ] && [ -f "$BUILD/win/p
 fi
 noterra_stop_xvfb
 
+source "$ROOT/scripts/fuzz_options.sh"
 fuzz_one() {
     local name=$1 xml=$2
     local corpus=$RUN_DIR/fuzz/$name log=$RESULTS/fuzz-$name.log
@@ -177,9 +178,10 @@ fuzz_one() {
     if [ -d "$ROOT/fuzz/corpus/$name" ]; then
         cp -r "$ROOT/fuzz/corpus/$name/." "$corpus/"
     fi
-    local start=$SECONDS status
+    local start=$SECONDS status options
+    noterra_fuzz_options "$ROOT" "$name" options
     (cd "$RUN_DIR/fuzz" && "$BUILD/native/$name" -max_total_time="$FUZZ_SECONDS" -timeout=25 \
-        -rss_limit_mb=2048 -print_final_stats=1 "$corpus" >"$log" 2>&1)
+        -rss_limit_mb=2048 -print_final_stats=1 "${options[@]}" "$corpus" >"$log" 2>&1)
     status=$?
     {
         echo "<testsuite name=\"fuzz\"><testcase classname=\"fuzz\" name=\"$name\" time=\"$((SECONDS - start))\">"
