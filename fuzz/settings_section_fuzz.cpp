@@ -18,14 +18,12 @@ static const size_t kSizeCount = sizeof kSizes / sizeof kSizes[0];
 static const size_t kSectionCount = sizeof kSections / sizeof kSections[0];
 
 // The names before "=" on the file's lines, as a user would ask for them, after a few fixed
-// ones; the strings keep their room from one execution to the next.
-static void KeysNamedIn(const std::string& text, std::vector<std::string>* keys) {
+// ones, into the first of the kMostKeysTaken strings (which keep their room from one
+// execution to the next); returns how many.
+static size_t KeysNamedIn(const std::string& text, std::vector<std::string>* keys) {
   static const char* const kFixed[] = {"Text0", "PAGESIZE", "title1", ""};
   size_t count = 0;
   for (const char* fixed : kFixed) {
-    if (keys->size() == count) {
-      keys->emplace_back();
-    }
     (*keys)[count++].assign(fixed);
   }
   size_t start = 0;
@@ -36,13 +34,10 @@ static void KeysNamedIn(const std::string& text, std::vector<std::string>* keys)
     }
     const char* equals = static_cast<const char*>(memchr(text.data() + start, '=', end - start));
     size_t nameEnd = equals != nullptr ? static_cast<size_t>(equals - text.data()) : end;
-    if (keys->size() == count) {
-      keys->emplace_back();
-    }
     (*keys)[count++].assign(text, start, nameEnd - start);
     start = end + 1;
   }
-  keys->resize(count);
+  return count;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Kept from one execution to the next for their room. The answer buffers are exactly the
   // size asked for, one pair for each size, so the sanitizer sees a write past their end.
   static std::string text;
-  static std::vector<std::string> keys;
+  static std::vector<std::string> keys(kMostKeysTaken);
   static const std::string settingsPath = fuzz_store::InScratch(kSettings);
   static std::vector<char> expectedBySize[kSizeCount];
   static std::vector<char> heldBySize[kSizeCount];
@@ -71,12 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz_store::WriteFile(settingsPath, reinterpret_cast<const uint8_t*>(text.data()),
                         text.size());
-  KeysNamedIn(text, &keys);
+  const size_t keyCount = KeysNamedIn(text, &keys);
   BeginReadSnapshot(kSettings);
   // No answer is longer than the file, so the bytes compared lie within its length and its
   // NUL: only those need a fresh fill before each key.
   const size_t compared = text.size() + 1 < bufferSize ? text.size() + 1 : bufferSize;
-  for (const std::string& key : keys) {
+  for (size_t i = 0; i < keyCount; ++i) {
+    const std::string& key = keys[i];
     memset(expected.data(), '#', compared);
     memset(held.data(), '#', compared);
     DWORD expectedCount = GetPrivateProfileStringA(section, key.c_str(), "", expected.data(),

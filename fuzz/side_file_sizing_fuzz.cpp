@@ -39,7 +39,6 @@ static bool ListsTrustedPairs(const uint8_t* data, size_t size) {
   return true;
 }
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_store::StartExecution();
   fuzz_store::WriteFile(fuzz_store::InScratch("FUZZSIZE.DAT"), data, size);

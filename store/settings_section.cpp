@@ -110,12 +110,8 @@ static bool FindEntryValue(const SectionEntries& section, const char* key, Span*
     return false;
   }
   const Span wanted = Trimmed(key, key + strlen(key));
-  const DWORD wantedLength = static_cast<DWORD>(wanted.end - wanted.begin);
   for (DWORD i = 0; i < section.count; ++i) {
     const SectionEntry& entry = section.index[i];
-    if (entry.nameLength != wantedLength) {
-      continue;
-    }
     const char* name = section.text + entry.nameAt;
     Span stored = {name, name + entry.nameLength};
     if (!SameName(stored, wanted)) {
