@@ -28,10 +28,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # The fuzzers need coverage feedback from the code under test, not only from themselves.
   set(fuzz_coverage -fsanitize=fuzzer-no-link
       -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage_ignore.txt)
-  # The settings stand-in is explored only by the fuzzers that read settings files; the
-  # others never reach past its "no such file", and tracing it would only slow them down.
+  # The settings stand-in is built three ways. profile_read_fuzz explores the stand-in
+  # itself, every comparison traced. settings_section_fuzz checks the store's section reads
+  # against it: its branches still count as coverage, but its comparisons go untraced, as
+  # the store parses the same lines and its own traced comparisons lead the fuzzer there
+  # (tracing both took a third of each execution). The side-file fuzzers never reach past
+  # its "no such file".
   set(profile_source ${CMAKE_SOURCE_DIR}/platform/profile_native.cpp)
-  set(settings_fuzzers profile_read_fuzz settings_section_fuzz)
   set(core_sources ${NOTERRA_PORTABLE_SOURCES} ${NOTERRA_NATIVE_SOURCES})
   list(REMOVE_ITEM core_sources ${profile_source})
   add_library(noterra_core_fuzz STATIC ${core_sources})
@@ -40,13 +43,19 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_library(noterra_profile_fuzz OBJECT ${profile_source})
   target_include_directories(noterra_profile_fuzz PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(noterra_profile_fuzz PRIVATE ${fuzz_coverage})
+  add_library(noterra_profile_edges OBJECT ${profile_source})
+  target_include_directories(noterra_profile_edges PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(noterra_profile_edges PRIVATE ${fuzz_coverage}
+      -fno-sanitize-coverage=trace-cmp)
   add_library(noterra_profile_untraced OBJECT ${profile_source})
   target_include_directories(noterra_profile_untraced PRIVATE ${CMAKE_SOURCE_DIR})
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
   foreach(f ${fuzzers})
     get_filename_component(name ${f} NAME_WE)
-    if(name IN_LIST settings_fuzzers)
+    if(name STREQUAL profile_read_fuzz)
       set(profile_objects $<TARGET_OBJECTS:noterra_profile_fuzz>)
+    elseif(name STREQUAL settings_section_fuzz)
+      set(profile_objects $<TARGET_OBJECTS:noterra_profile_edges>)
     else()
       set(profile_objects $<TARGET_OBJECTS:noterra_profile_untraced>)
     endif()
