@@ -28,6 +28,11 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # The fuzzers need coverage feedback from the code under test, not only from themselves.
   set(fuzz_coverage -fsanitize=fuzzer-no-link
       -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage_ignore.txt)
+  # In the code the fuzzers trace, UBSan's null and alignment checks go: the coverage
+  # instrumentation traces their comparisons like the code's own, which took a tenth to a
+  # quarter of most fuzzers' time and leads them nowhere. ASan still stops on a null access,
+  # and the core tests keep both checks on every path they run.
+  set(fuzz_traced ${fuzz_coverage} -fno-sanitize=null,alignment)
   # The settings stand-in is built three ways. profile_read_fuzz explores the stand-in
   # itself, every comparison traced. settings_section_fuzz checks the store's section reads
   # against it: its branches still count as coverage, but its comparisons go untraced, as
@@ -39,13 +44,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   list(REMOVE_ITEM core_sources ${profile_source})
   add_library(noterra_core_fuzz STATIC ${core_sources})
   target_include_directories(noterra_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(noterra_core_fuzz PRIVATE ${fuzz_coverage})
+  target_compile_options(noterra_core_fuzz PRIVATE ${fuzz_traced})
   add_library(noterra_profile_fuzz OBJECT ${profile_source})
   target_include_directories(noterra_profile_fuzz PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(noterra_profile_fuzz PRIVATE ${fuzz_coverage})
+  target_compile_options(noterra_profile_fuzz PRIVATE ${fuzz_traced})
   add_library(noterra_profile_edges OBJECT ${profile_source})
   target_include_directories(noterra_profile_edges PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(noterra_profile_edges PRIVATE ${fuzz_coverage}
+  target_compile_options(noterra_profile_edges PRIVATE ${fuzz_traced}
       -fno-sanitize-coverage=trace-cmp)
   add_library(noterra_profile_untraced OBJECT ${profile_source})
   target_include_directories(noterra_profile_untraced PRIVATE ${CMAKE_SOURCE_DIR})
