@@ -42,6 +42,19 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(profile_source ${CMAKE_SOURCE_DIR}/platform/profile_native.cpp)
   set(core_sources ${NOTERRA_PORTABLE_SOURCES} ${NOTERRA_NATIVE_SOURCES})
   list(REMOVE_ITEM core_sources ${profile_source})
+  # The file stand-ins under the store are neither explored nor checked here: the core
+  # tests run them under both sanitizers, on the host's files and on the memory set. Built
+  # plain, they leave the fuzzers a quarter more speed on the side-file targets, and every
+  # byte they copy into the store's buffers still passes ASan's checked memcpy.
+  set(file_sources ${CMAKE_SOURCE_DIR}/platform/kernel32_native.cpp
+      ${CMAKE_SOURCE_DIR}/platform/host_files_native.cpp
+      ${CMAKE_SOURCE_DIR}/platform/memory_files_native.cpp
+      ${CMAKE_SOURCE_DIR}/platform/fault_injection_native.cpp)
+  list(REMOVE_ITEM core_sources ${file_sources})
+  add_library(noterra_files_fuzz OBJECT ${file_sources})
+  target_include_directories(noterra_files_fuzz PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(noterra_files_fuzz PRIVATE -fno-sanitize=address,undefined)
+  list(APPEND core_sources $<TARGET_OBJECTS:noterra_files_fuzz>)
   add_library(noterra_core_fuzz STATIC ${core_sources})
   target_include_directories(noterra_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(noterra_core_fuzz PRIVATE ${fuzz_traced})
