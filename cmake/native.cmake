@@ -44,8 +44,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   list(REMOVE_ITEM core_sources ${profile_source})
   # The file stand-ins under the store are neither explored nor checked here: the core
   # tests run them under both sanitizers, on the host's files and on the memory set. Built
-  # plain, they leave the fuzzers a quarter more speed on the side-file targets, and every
-  # byte they copy into the store's buffers still passes ASan's checked memcpy.
+  # plain, they give the side-file reader and writer fuzzers a fifth to a third more speed,
+  # and every byte they copy into the store's buffers still passes ASan's checked memcpy.
   set(file_sources ${CMAKE_SOURCE_DIR}/platform/kernel32_native.cpp
       ${CMAKE_SOURCE_DIR}/platform/host_files_native.cpp
       ${CMAKE_SOURCE_DIR}/platform/memory_files_native.cpp
