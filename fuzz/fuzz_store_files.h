@@ -1,8 +1,8 @@
 // The store's fuzz targets work in an in-memory file set, so that an execution costs no
 // system call: a Windows directory that holds nothing at the start of every execution, and
-// raw file access to it; and the side-file pairs a careful reader trusts, found from the
-// bytes alone.
-//   StartExecution, EndExecution, InScratch, WriteFile, ReadFile, RawPair, TrustedPairs
+// raw writes to it (side_file::ReadWholeFileInto reads back); and the side-file pairs a
+// careful reader trusts, found from the bytes alone.
+//   StartExecution, EndExecution, InScratch, WriteFile, RawPair, TrustedPairs
 #pragma once
 #include <stdint.h>
 #include <stdlib.h>
@@ -52,11 +52,6 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
     abort();
   }
   _lclose(file);
-}
-
-// Into the caller's string, which keeps its room from one execution to the next.
-inline void ReadFile(const std::string& path, std::string* bytes) {
-  side_file::ReadWholeFileInto(path, bytes);
 }
 
 // Where one pair lies in a side file: [start, end) holds both records, lengths included.

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteSideText(section, key, value, kSettings)) {
     abort();
   }
-  fuzz_store::ReadFile(sidePath, &written);
+  side_file::ReadWholeFileInto(sidePath, &written);
   if (written != expected) {
     abort();
   }
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
   }
   if (setAside) {
-    fuzz_store::ReadFile(damagedPath, &written);
+    side_file::ReadWholeFileInto(damagedPath, &written);
     if (written != old) {
       abort();
     }
