@@ -9,8 +9,8 @@ import subprocess
 import pytest
 
 import harness
-from harness import EDITOR_ID
-from note_ui import editor_of, settings, stored_texts, write_notes
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE
+from note_ui import editor_of, open_note_by_icon, settings, stored_texts, wait_icon, write_notes
 
 SCRIPTS = {
     "run.sh": [harness.REPO / "scripts" / "run.sh"],
@@ -48,11 +48,12 @@ def test_start_scripts_stop_first_without_an_x_display(tmp_path, script, display
 def test_a_stopped_launcher_ends_the_program_as_a_log_off_does(wm_desktop, signal_number):
     """run.sh, the installed command and the login entry all run scripts/launch.sh; stopped by
     a session manager or a closed terminal, it has the program save every note and end."""
-    write_notes(wm_desktop, {"Memora": {"ShowStartup": 1}}, [("Memora_Text0", "main")])
+    write_notes(wm_desktop, {"Memora": {"ShowStartup": 0}}, [("Memora_Text0", "main")])
     process = wm_desktop.start_noterra()
-    main = wm_desktop.wait_main_window(visible=True, timeout=60)
+    wait_icon(wm_desktop, MAIN_TITLE, timeout=60)
+    main = open_note_by_icon(wm_desktop, MAIN_TITLE, MAIN_CLASS)
     wm_desktop.wait_text(main.hwnd, "main", control_id=EDITOR_ID)
-    wm_desktop.type_text(" and the last words", into=editor_of(wm_desktop, main))
+    wm_desktop.xdo_type(" and the last words", into=editor_of(wm_desktop, main))
     wm_desktop.wait_text(main.hwnd, "main and the last words", control_id=EDITOR_ID)
 
     process.popen.send_signal(signal_number)
