@@ -8,7 +8,9 @@ Printed, in ms: the keys typed in words (their median and worst), the keys sent 
 idle save comes due (spread over the first 60 ms after the delay, so that some arrive while it
 runs: their worst is the longest the user can wait for a key), and the time from the last key
 until the side file changed, less the delay: what one idle save takes. With --page-bytes the
-pages are that long (the side file forty times that).
+pages are that long (the side file forty times that); measured here, 1,990-byte pages (an 80 KB
+side file) take about 3 ms a save, 30,000-byte pages (1.2 MB) about 5 ms, and no key waited
+longer than about 5 ms.
 
     bench/idle_save.sh [--rounds N] [--page-bytes B]   (builds first)
 """
