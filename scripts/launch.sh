@@ -81,7 +81,12 @@ noterra_run() {
     shift
     local ender
     ender=$(dirname "$exe")/NOTERRA_END.EXE
-    wine "$exe" "$@" &
+    # A closed terminal hangs up on Wine as well, and Wine has no handler of its own for that:
+    # it ignores the hang-up, which this script answers for it.
+    (
+        trap '' HUP
+        exec wine "$exe" "$@"
+    ) &
     local pid=$!
     trap 'noterra_end_session "$ender" "$pid"' TERM HUP INT
     # A signal ends the wait early; the program's own end ends the loop.

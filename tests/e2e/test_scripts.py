@@ -44,19 +44,28 @@ def test_start_scripts_stop_first_without_an_x_display(tmp_path, script, display
     assert not (tmp_path / "build").exists() and not (tmp_path / "prefix").exists()
 
 
-@pytest.mark.parametrize("signal_number", [signal.SIGTERM, signal.SIGHUP], ids=["SIGTERM", "SIGHUP"])
-def test_a_stopped_launcher_ends_the_program_as_a_log_off_does(wm_desktop, signal_number):
+# A session manager stops the launcher; a closed terminal hangs up on its whole process group,
+# Wine included.
+STOPS = [pytest.param(signal.SIGTERM, False, id="SIGTERM"), pytest.param(signal.SIGHUP, False, id="SIGHUP"),
+         pytest.param(signal.SIGHUP, True, id="SIGHUP-to-the-group")]
+
+
+@pytest.mark.parametrize("signal_number, to_group", STOPS)
+def test_a_stopped_launcher_ends_the_program_as_a_log_off_does(wm_desktop, signal_number, to_group):
     """run.sh, the installed command and the login entry all run scripts/launch.sh; stopped by
     a session manager or a closed terminal, it has the program save every note and end."""
     write_notes(wm_desktop, {"Memora": {"ShowStartup": 0}}, [("Memora_Text0", "main")])
-    process = wm_desktop.start_noterra()
+    process = wm_desktop.start_noterra(new_group=to_group)
     wait_icon(wm_desktop, MAIN_TITLE, timeout=60)
     main = open_note_by_icon(wm_desktop, MAIN_TITLE, MAIN_CLASS)
     wm_desktop.wait_text(main.hwnd, "main", control_id=EDITOR_ID)
     wm_desktop.xdo_type(" and the last words", into=editor_of(wm_desktop, main))
     wm_desktop.wait_text(main.hwnd, "main and the last words", control_id=EDITOR_ID)
 
-    process.popen.send_signal(signal_number)
+    if to_group:
+        os.killpg(process.popen.pid, signal_number)
+    else:
+        process.popen.send_signal(signal_number)
     assert process.wait_exit(timeout=60) == 0
     wm_desktop.wait_gone(main.hwnd)
     assert stored_texts(wm_desktop)["Memora_Text0"] == "main and the last words"
