@@ -45,9 +45,11 @@ def test_start_scripts_stop_first_without_an_x_display(tmp_path, script, display
 
 
 # A session manager stops the launcher; a closed terminal hangs up on its whole process group,
-# Wine included.
-STOPS = [pytest.param(signal.SIGTERM, False, id="SIGTERM"), pytest.param(signal.SIGHUP, False, id="SIGHUP"),
-         pytest.param(signal.SIGHUP, True, id="SIGHUP-to-the-group")]
+# Wine included, and Ctrl+C interrupts that group.
+STOPS = [pytest.param(signal.SIGTERM, False, id="SIGTERM"),
+         pytest.param(signal.SIGHUP, False, id="SIGHUP"),
+         pytest.param(signal.SIGHUP, True, id="SIGHUP-to-the-group"),
+         pytest.param(signal.SIGINT, True, id="SIGINT-to-the-group")]
 
 
 @pytest.mark.parametrize("signal_number, to_group", STOPS)
