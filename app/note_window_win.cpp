@@ -119,6 +119,9 @@ void CreateNoteWindow(int index) {
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, WM_SETFONT,
                       reinterpret_cast<WPARAM>(slot->font), 0);
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, EM_SETLIMITTEXT, kEditorTextLimit, 0);
+  // The editor counts the text it was created with as a change; the page is as stored, and
+  // only the user's own changes may start the idle save.
+  SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, EM_SETMODIFY, FALSE, 0);
   ShowWindow(slot->window, SW_HIDE);
 
   if (!gOneTray || index == kMainSlot) {

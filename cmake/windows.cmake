@@ -34,6 +34,12 @@ function(noterra_strip_release target)
 endfunction()
 noterra_strip_release(noterra)
 
+# Ends the program as a log-off does; the start script runs it when it is told to stop.
+add_executable(noterra_end WIN32 ${CMAKE_SOURCE_DIR}/app/end_session/end_session_win.cpp)
+target_link_libraries(noterra_end user32)
+set_target_properties(noterra_end PROPERTIES OUTPUT_NAME NOTERRA_END SUFFIX ".EXE")
+noterra_strip_release(noterra_end)
+
 # Without the GoogleTest sources, as on a plain Windows machine, the program still builds,
 # only the tests do not.
 if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)

@@ -185,12 +185,26 @@ bool SaveEveryNote() {
 // could not be stored on screen.
 static LRESULT OnQueryEndSession() { return SaveEveryNote() ? TRUE : FALSE; }
 
-// The query has stored everything and the process may be ended at any moment now.
+// Whether the user changed the editor since its text was last stored or loaded; a text the
+// program sets itself (a page loaded, a preview) leaves the mark clear.
+static bool EditorChanged(HWND window) {
+  return SendMessageA(Editor(window), EM_GETMODIFY, 0, 0) != 0;
+}
+
+// The query stored everything, but typing may have gone on until this end arrived; only the
+// notes changed since are written, as the process may be ended at any moment now.
 static void OnEndSession(WPARAM ending) {
-  if (ending) {
-    gSessionEnded = 1;
-    EndTheRun();
+  if (!ending) {
+    return;
   }
+  for (int i = 0; i < kSlotCount; ++i) {
+    NoteSlot* slot = &gNoteSlots[i];
+    if (slot->isCreated && EditorChanged(slot->window)) {
+      SaveNote(slot->window, slot);
+    }
+  }
+  gSessionEnded = 1;
+  EndTheRun();
 }
 
 // The window background shows only in the strip the editor leaves free. It is painted with
@@ -266,18 +280,65 @@ static void OnExit(HWND window) {
 
 static void OnDestroyCommand(HWND window) { CloseAndRemove(window, CommandTargetSlot(window)); }
 
+// Each change restarts the note's one-shot idle timer, so the save comes once typing pauses.
+static void ArmIdleSave(HWND window) {
+  SetTimer(window, IDLE_SAVE_TIMER_ID, IDLE_SAVE_DELAY, NULL);
+}
+
+// Typing reaches the disk without a close or F2: a log-off that ends the X server, a kill or
+// a power cut sends no message first. Only the page is written (through the same atomic save
+// as a page step); the place, size and font wait for the next close, so that each pause in
+// typing rewrites the side file and one settings key, not the whole note's section.
+static void OnIdleSaveTimer(HWND window) {
+  NoteSlot* slot = FindCreatedSlotOrNull(window);
+  if (slot == NULL) {
+    KillTimer(window, IDLE_SAVE_TIMER_ID);
+    return;
+  }
+  // Keys already waiting go first: the user is typing again, and the save would hold them.
+  if (GetInputState()) {
+    ArmIdleSave(window);
+    return;
+  }
+  KillTimer(window, IDLE_SAVE_TIMER_ID);
+  // A preview is not the current page, and a cut page is never written back; neither is
+  // counted as saved, so the save still comes at the next change or close.
+  if (slot->isPreviewing || slot->isPageCut || !EditorChanged(window)) {
+    return;
+  }
+  // A failure leaves the editor marked changed and the note on screen, as a failed close does;
+  // the next change, close or F2 tries again rather than a timer writing at a full disk.
+  if (!SavePageText(window, slot)) {
+    KeepOnScreen(slot);
+  }
+}
+
+static void OnEditorChange(HWND window) {
+  if (EditorChanged(window)) {
+    ArmIdleSave(window);
+  }
+}
+
 static const char kPageFullText[] = "This page is full. The text that did not fit was not added.";
 
 // The editor cuts what goes past its limit; the user is told rather than left to find the
 // cut later.
 static void OnEditorNotice(HWND window, WORD notification) {
+  if (notification == EN_CHANGE) {
+    OnEditorChange(window);
+  }
   if (notification == EN_MAXTEXT) {
     MessageBoxInFront(window, kPageFullText, FindSlotByWindow(window)->windowTitle,
                       MB_OK | MB_ICONWARNING);
   }
 }
 
-static void OnClear(HWND window) { SetDlgItemTextA(window, IDE_NOTE_EDITOR, ""); }
+// Emptying the page is the user's change, though it goes in as a program's text would.
+static void OnClear(HWND window) {
+  SetDlgItemTextA(window, IDE_NOTE_EDITOR, "");
+  SendMessageA(Editor(window), EM_SETMODIFY, TRUE, 0);
+  ArmIdleSave(window);
+}
 
 static void OnSave(HWND window) { SaveNote(window, FindSlotByWindow(window)); }
 
@@ -353,13 +414,21 @@ static void OnCommand(HWND window, WPARAM wParam) {
 // ---- dispatch -------------------------------------------------------------------------
 
 // The hourly tick: a tag that fell due brings its note up at the tag's page.
-static void OnTimer() {
+static void OnHourlyTimer() {
   NoteSlot* due = OnReminderTimer();
   if (due == NULL) {
     return;
   }
   ShowLoadedPage(due->window, due);
   SendMessageA(due->window, WM_COMMAND, IDM_OPEN, 0);
+}
+
+static void OnTimer(HWND window, WPARAM timerId) {
+  if (timerId == IDLE_SAVE_TIMER_ID) {
+    OnIdleSaveTimer(window);
+  } else if (timerId == HOURLY_TIMER_ID) {
+    OnHourlyTimer();
+  }
 }
 
 LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -397,7 +466,7 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: OnCommand(window, wParam); break;
     case WM_TIMER:
       if (!gShuttingDown) {
-        OnTimer();
+        OnTimer(window, wParam);
       }
       break;
     case WM_CTLCOLOREDIT: return OnCtlColorEdit(reinterpret_cast<HDC>(wParam));

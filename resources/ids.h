@@ -47,6 +47,10 @@
 #define TRAY_ICON_ID          999
 #define HOURLY_TIMER_ID       1
 #define HOURLY_TIMER_PERIOD   3600000
+// Per note window, restarted by every change the user makes in its editor: once typing has
+// paused this long the page is saved, well inside the 2 seconds a kill may follow it.
+#define IDLE_SAVE_TIMER_ID    2
+#define IDLE_SAVE_DELAY       1500
 #define MEMORY_TIMER_ID       1
 #define MEMORY_TIMER_PERIOD   1000
 

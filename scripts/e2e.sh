@@ -9,7 +9,7 @@ BUILD=${NOTERRA_BUILD_DIR:-$ROOT/build}
 "$ROOT/scripts/deps.sh"
 cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD/win" --target noterra probe bare_window -j"$(nproc)"
+cmake --build "$BUILD/win" --target noterra noterra_end probe bare_window -j"$(nproc)"
 export NOTERRA_EXE="$BUILD/win/NOTERRA.EXE" NOTERRA_PROBE="$BUILD/win/probe.exe" \
     NOTERRA_BARE_WINDOW="$BUILD/win/bare_window.exe" NOTERRA_WINE_TEMPLATE="$BUILD/wine-template" \
     NOTERRA_BUILD_DIR="$BUILD"

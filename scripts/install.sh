@@ -8,7 +8,8 @@
 # Installed:
 #   ~/.local/bin/noterra                          starts Noterra as scripts/run.sh does,
 #                                                 without building (scripts/launch.sh)
-#   ~/.local/lib/noterra/                         NOTERRA.EXE and the launcher
+#   ~/.local/lib/noterra/                         NOTERRA.EXE, the launcher and NOTERRA_END.EXE,
+#                                                 which it runs to end the program cleanly
 #   ~/.local/share/applications/noterra.desktop   the menu entry
 #   ~/.local/share/icons/hicolor/NxN/apps/noterra.png   its icon, drawn from the same pixel
 #                                                 maps as the program's own icon
@@ -39,7 +40,7 @@ MADE_DIRS=$LIB_DIR/made-folders
 say() { echo "install: $*" >&2; }
 
 usage() {
-    sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 mode=install
@@ -141,7 +142,7 @@ install_noterra() {
     "$ROOT/scripts/deps.sh" --run
     cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$BUILD/win" --target noterra -j"$(nproc)"
+    cmake --build "$BUILD/win" --target noterra noterra_end -j"$(nproc)"
 
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
@@ -163,6 +164,7 @@ install_noterra() {
     make_dir "$BIN_DIR"
     make_dir "$APPS_DIR"
     install -m 644 "$BUILD/win/NOTERRA.EXE" "$LIB_DIR/NOTERRA.EXE"
+    install -m 644 "$BUILD/win/NOTERRA_END.EXE" "$LIB_DIR/NOTERRA_END.EXE"
     install -m 755 "$ROOT/scripts/launch.sh" "$LIB_DIR/launch.sh"
     cat >"$work/noterra" <<EOF
 #!/bin/bash

@@ -2,13 +2,17 @@
 # Starts NOTERRA.EXE under Wine on the user's own display and in the user's own Wine prefix,
 # the one way every start takes: scripts/run.sh after its build, the installed `noterra`
 # command, the login entry and the window-manager tests.
-#   launch.sh EXE [ARGS...]       checks the display, prepares the prefix, execs wine EXE ARGS
+#   launch.sh EXE [ARGS...]       checks the display, prepares the prefix, runs wine EXE ARGS
+#                                 until the program ends; told to stop (SIGTERM, SIGHUP, SIGINT)
+#                                 it ends the program as a log-off does
 # Sourced, it only defines the steps:
 #   noterra_check_display         fails with a message when there is no X display to draw on
 #   noterra_add_wine_fonts PREFIX copies in the Wine fonts the prefix lacks
 #   noterra_prepare_prefix        creates $WINEPREFIX (default ~/.wine) when missing, adds the
 #                                 fonts, lets Wine draw the note frames (Decorated=N)
-#   noterra_launch EXE [ARGS...]  the three above, then exec wine EXE ARGS
+#   noterra_run EXE [ARGS...]     wine EXE ARGS, ended as at a log-off when told to stop;
+#                                 returns the program's exit status
+#   noterra_launch EXE [ARGS...]  the first three, then noterra_run EXE ARGS
 # Nothing here builds or installs anything.
 
 # Wine draws through X only: a Wayland session serves it through XWayland, which sets DISPLAY.
@@ -54,6 +58,50 @@ noterra_prepare_prefix() {
         >/dev/null 2>&1 || echo "noterra: could not ask Wine to draw the note frames" >&2
 }
 
+# A session manager stopping this script (SIGTERM), a closed terminal (SIGHUP) or Ctrl+C
+# would end Wine with no message to the program, and the typing of the last moments with it.
+# NOTERRA_END.EXE, beside the program, asks it to end as a log-off does: every note is saved,
+# and a note that cannot be saved keeps the program running with that note on screen. Without
+# the helper, or with no program window to ask yet, Wine is stopped as before.
+noterra_end_session() {
+    local ender=$1 pid=$2 status=1
+    if [ -f "$ender" ]; then
+        status=0
+        wine "$ender" </dev/null >/dev/null 2>&1 || status=$?
+    fi
+    case $status in
+        0) ;;
+        3) echo "noterra: a note could not be saved; Noterra stays open with it" >&2 ;;
+        *) kill -TERM "$pid" 2>/dev/null || true ;;
+    esac
+}
+
+noterra_run() {
+    local exe=$1
+    shift
+    local ender
+    ender=$(dirname "$exe")/NOTERRA_END.EXE
+    # A closed terminal hangs up on Wine as well, and Wine has no handler of its own for that:
+    # it ignores the hang-up, which this script answers for it.
+    (
+        trap '' HUP
+        exec wine "$exe" "$@"
+    ) &
+    local pid=$!
+    trap 'noterra_end_session "$ender" "$pid"' TERM HUP INT
+    # A signal ends the wait early; the program's own end ends the loop.
+    local status
+    while :; do
+        status=0
+        wait "$pid" || status=$?
+        if ! kill -0 "$pid" 2>/dev/null; then
+            break
+        fi
+    done
+    trap - TERM HUP INT
+    return "$status"
+}
+
 noterra_launch() {
     local exe=$1
     shift
@@ -63,7 +111,7 @@ noterra_launch() {
         return 1
     fi
     noterra_prepare_prefix
-    exec wine "$exe" "$@"
+    noterra_run "$exe" "$@"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
@@ -72,6 +120,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         echo "usage: launch.sh EXE [ARGS...]" >&2
         exit 2
     fi
-    noterra_launch "$@"
-    exit 1
+    status=0
+    noterra_launch "$@" || status=$?
+    exit "$status"
 fi

@@ -19,6 +19,8 @@ noterra_check_display
 
 cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD/win" --target noterra -j"$(nproc)"
+cmake --build "$BUILD/win" --target noterra noterra_end -j"$(nproc)"
 
-noterra_launch "$BUILD/win/NOTERRA.EXE" "$@"
+status=0
+noterra_launch "$BUILD/win/NOTERRA.EXE" "$@" || status=$?
+exit "$status"

@@ -35,7 +35,13 @@ bool SavePageText(HWND window, NoteSlot* slot) {
     return false;
   }
   EncodePageText();
-  return WriteSideText(slot->sectionName, key.text, gDisplayBuffer, gSettingsFileName);
+  if (!WriteSideText(slot->sectionName, key.text, gDisplayBuffer, gSettingsFileName)) {
+    return false;   // still marked changed, so the next change or close tries again
+  }
+  // The editor now matches the store: the idle save and the end of a session skip it until
+  // the user changes it again.
+  SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETMODIFY, FALSE, 0);
+  return true;
 }
 
 bool SaveNote(HWND window, NoteSlot* slot) {

@@ -22,6 +22,13 @@
 //                        "section<TAB>key<TAB>value" line of LIST through one
 //                        WritePrivateProfileStringA into SETTINGS, then SIDE's bytes into a
 //                        temporary file, flushed and renamed over SETTINGS' .DAT; prints the ms
+//   idle-typing HWND SIDE ROUNDS DELAY   types into the note's editor as a user who pauses:
+//                        each round a word of keys (WM_CHAR, each sent and timed), then a
+//                        wait until the side file SIDE changes (the idle save); every other
+//                        round one more key is sent DELAY ms plus an offset after the word,
+//                        the offset walking over the first 60 ms, so some land while the save
+//                        runs. Prints, as JSON, the ms of each word key, of each late key and,
+//                        in the rounds without one, from the last key until SIDE changed
 #include <windows.h>
 
 #include <cstdio>
@@ -362,6 +369,112 @@ static int WriteFloor(int argc, char** argv)
     return 0;
 }
 
+// ---- idle-typing ---------------------------------------------------------------------
+
+static const char kIdleWord[] = "typed ";
+static const int kLateKeyWindowMs = 60;
+static const int kLateKeyStepMs = 3;
+static const DWORD kSaveWaitLimitMs = 30000;
+
+struct FileStamp {
+    FILETIME written;
+    DWORD sizeLow;
+};
+
+static bool ReadStamp(const char* path, FileStamp* stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+        return false;
+    }
+    stamp->written = data.ftLastWriteTime;
+    stamp->sizeLow = data.nFileSizeLow;
+    return true;
+}
+
+static bool SameStamp(const FileStamp& a, const FileStamp& b)
+{
+    return a.sizeLow == b.sizeLow && CompareFileTime(&a.written, &b.written) == 0;
+}
+
+// The ms the editor's thread took to take one key: a key that arrives while it saves waits.
+static double SendKey(HWND editor, char key)
+{
+    Stopwatch watch;
+    StartStopwatch(&watch);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(editor, WM_CHAR, static_cast<unsigned char>(key), 1, SMTO_NORMAL,
+                        kSendTimeoutMs, &ignored);
+    return ElapsedMs(watch);
+}
+
+static void PrintList(const char* name, const std::vector<double>& values, bool last)
+{
+    std::printf("\"%s\": [", name);
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::printf("%s%.3f", i == 0 ? "" : ", ", values[i]);
+    }
+    std::printf("]%s", last ? "" : ", ");
+}
+
+static int IdleTyping(int argc, char** argv)
+{
+    if (argc < 4) {
+        return Usage();
+    }
+    HWND editor = GetDlgItem(ParseWindow(argv[0]), 100);
+    const char* side = argv[1];
+    const int rounds = static_cast<int>(ParseNumber(argv[2]));
+    const int delay = static_cast<int>(ParseNumber(argv[3]));
+    if (editor == nullptr) {
+        std::fprintf(stderr, "no editor\n");
+        return 1;
+    }
+    SendMessageA(editor, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    std::vector<double> wordKeys, lateKeys, toDisk;
+    for (int round = 0; round < rounds; ++round) {
+        FileStamp before;
+        if (!ReadStamp(side, &before)) {
+            std::fprintf(stderr, "cannot read %s\n", side);
+            return 1;
+        }
+        for (const char* key = kIdleWord; *key != 0; ++key) {
+            wordKeys.push_back(SendKey(editor, *key));
+        }
+        Stopwatch sinceLastKey;
+        StartStopwatch(&sinceLastKey);
+        if (round % 2 == 1) {
+            const int offset = (round / 2 * kLateKeyStepMs) % kLateKeyWindowMs;
+            while (ElapsedMs(sinceLastKey) < delay + offset) {
+                Sleep(kPollIntervalMs);
+            }
+            lateKeys.push_back(SendKey(editor, '.'));
+            StartStopwatch(&sinceLastKey);
+        }
+        FileStamp now = before;
+        while (ReadStamp(side, &now) && SameStamp(now, before)) {
+            if (ElapsedMs(sinceLastKey) > kSaveWaitLimitMs) {
+                std::fprintf(stderr, "no save in round %d\n", round);
+                return 1;
+            }
+            Sleep(kPollIntervalMs);
+        }
+        if (round % 2 == 0) {
+            toDisk.push_back(ElapsedMs(sinceLastKey));
+        } else {
+            // A late key that came while the save ran is stored by a save of its own: let it
+            // land before the next round reads the file's stamp.
+            Sleep(static_cast<DWORD>(delay) * 2);
+        }
+    }
+    std::printf("{");
+    PrintList("word_keys_ms", wordKeys, false);
+    PrintList("late_keys_ms", lateKeys, false);
+    PrintList("to_disk_ms", toDisk, true);
+    std::printf("}\n");
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -381,6 +494,8 @@ int main(int argc, char** argv)
         result = Show(restCount, rest);
     } else if (command == "write-floor") {
         result = WriteFloor(restCount, rest);
+    } else if (command == "idle-typing") {
+        result = IdleTyping(restCount, rest);
     } else {
         result = Usage();
     }

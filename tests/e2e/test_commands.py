@@ -92,6 +92,9 @@ def test_an_exit_key_on_a_green_note_with_text_asks_and_enter_keeps_it(desktop, 
     wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
     green = open_note_by_icon(desktop, GREEN_TITLE, GREEN_CLASS)
     replace_text(desktop, green, "green, typed")
+    # The pause after typing stores the page by itself; the kept note must keep it there.
+    wait_until(lambda: stored_texts(desktop).get("Memora Green_Text0") == "green, typed", 20,
+               message="the typing was never stored")
     desktop.keys(key, into=editor_of(desktop, green))
     box = wait_question(desktop, green)
     assert box.title == GREEN_TITLE
@@ -100,7 +103,7 @@ def test_an_exit_key_on_a_green_note_with_text_asks_and_enter_keeps_it(desktop, 
     assert desktop.window(green.hwnd).visible
     assert desktop.text(green.hwnd, EDITOR_ID) == "green, typed"
     wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE])
-    assert stored_texts(desktop)["Memora Green_Text0"] == "green text"
+    assert stored_texts(desktop)["Memora Green_Text0"] == "green, typed"
     exit_program(desktop, process, desktop.wait_main_window())
     assert stored_texts(desktop)["Memora Green_Text0"] == "green, typed"
 

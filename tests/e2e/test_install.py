@@ -1,17 +1,19 @@
 """scripts/install.sh for a user whose home is a throwaway folder: the command, the menu and
 login entries (valid desktop entries), the icon drawn from the program's own pixel maps, the
-installed program started by its login entry on a desktop with a panel, and an uninstall
-that leaves the home as it was and the notes where they were."""
+installed program started by its login entry on a desktop with a panel, the installed command
+ending it as a log-off does when it is stopped, and an uninstall that leaves the home as it was
+and the notes where they were."""
 
 import os
 import shlex
+import signal
 import subprocess
 
 from PIL import Image
 
 import harness
 from harness import MAIN_TITLE
-from note_ui import IDM_EXIT, wait_icon
+from note_ui import IDM_EXIT, settings, wait_icon
 
 INSTALL = harness.REPO / "scripts" / "install.sh"
 ICON_SIZES = (32, 64, 128, 256)
@@ -66,6 +68,16 @@ def test_install_start_at_login_and_uninstall_without_a_trace(wm_desktop, tmp_pa
     wm_desktop.command(main.hwnd, IDM_EXIT)
     assert process.wait_exit() == 0
     assert wm_desktop.read_file("MEMORA.INI") is not None
+
+    # The installed command, stopped as a session manager stops it at log-out, has the
+    # installed program save its notes and end, as at a log-off.
+    wm_desktop.put_file("MEMORA.INI", b"[Memora]\r\nShowStartup=0\r\n")
+    process = wm_desktop.start_command([command], HOME=str(home))
+    wait_icon(wm_desktop, MAIN_TITLE, timeout=30)
+    wm_desktop.wait_main_window()
+    process.popen.send_signal(signal.SIGTERM)
+    assert process.wait_exit(timeout=60) == 0
+    assert "pagesize" in settings(wm_desktop)["memora"]
 
     run_install(home, "--uninstall")
     assert tree(home) == before

@@ -16,7 +16,7 @@ import subprocess
 import pytest
 
 from harness import EDITOR_ID, MENU, REPO, WM_CLOSE, WM_COMMAND, side_file, wait_until
-from note_ui import editor_of
+from note_ui import editor_of, stored_texts
 
 IDM_PRINT = 208
 IDM_EXIT = 205
@@ -137,7 +137,7 @@ def start_with(desktop, ini, pages):
     return process, main
 
 
-def type_unsaved(desktop, note, text):
+def type_over(desktop, note, text):
     desktop.set_foreground(note.hwnd)
     editor = editor_of(desktop, note)
     desktop.keys("ctrl+a", into=editor)
@@ -160,12 +160,15 @@ def exit_program(desktop, process, main):
     assert process.wait_exit(timeout=15) == 0
 
 
-def test_confirmed_dialog_prints_the_shown_page_with_its_unsaved_typing(desktop, spooler, tmp_path):
+def test_confirmed_dialog_prints_the_shown_page_with_its_typing(desktop, spooler, tmp_path):
     marker = new_marker()
     process, main = start_with(desktop, "[Memora]\r\nShowStartup=1\r\n",
                                [("Memora_Text0", "saved text"), ("Memora_Text1", "second page")])
     desktop.wait_text(main.hwnd, "saved text", control_id=EDITOR_ID)
-    type_unsaved(desktop, main, "typed " + marker)
+    type_over(desktop, main, "typed " + marker)
+    # The pause after typing stores the page by itself; printing must write nothing more.
+    wait_until(lambda: stored_texts(desktop).get("Memora_Text0") == "typed " + marker, 20,
+               message="the typing was never stored")
     ini_before = desktop.read_file("MEMORA.INI")
     dat_before = desktop.read_file("MEMORA.DAT")
     before = set(spooler.job_files())
@@ -181,7 +184,7 @@ def test_confirmed_dialog_prints_the_shown_page_with_its_unsaved_typing(desktop,
     assert pdf_lines(pdf) == ["Memora", "======", "Page 1 :", "--------", "typed " + marker]
     assert job["job-name"] == JOB_NAME
     assert pdf_pages(pdf) == 1
-    # Printing saves nothing: the unsaved typing is still only in the editor.
+    # Printing saves nothing, and leaves the typing in the editor.
     assert desktop.read_file("MEMORA.INI") == ini_before
     assert desktop.read_file("MEMORA.DAT") == dat_before
     assert desktop.text(main.hwnd, EDITOR_ID) == "typed " + marker

@@ -1,12 +1,16 @@
 """The start scripts stop at once, and say why, when there is no X display for Wine: before
-run.sh installs or builds anything, and before the installed command's launcher starts Wine."""
+run.sh installs or builds anything, and before the installed command's launcher starts Wine.
+Stopped by a signal, the launcher ends the program as a log-off does."""
 
 import os
+import signal
 import subprocess
 
 import pytest
 
 import harness
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE
+from note_ui import editor_of, open_note_by_icon, settings, stored_texts, wait_icon, write_notes
 
 SCRIPTS = {
     "run.sh": [harness.REPO / "scripts" / "run.sh"],
@@ -38,3 +42,35 @@ def test_start_scripts_stop_first_without_an_x_display(tmp_path, script, display
     assert words in result.stderr
     assert not marks.exists(), "called: %s" % marks.read_text().split()
     assert not (tmp_path / "build").exists() and not (tmp_path / "prefix").exists()
+
+
+# A session manager stops the launcher; a closed terminal hangs up on its whole process group,
+# Wine included, and Ctrl+C interrupts that group.
+STOPS = [pytest.param(signal.SIGTERM, False, id="SIGTERM"),
+         pytest.param(signal.SIGHUP, False, id="SIGHUP"),
+         pytest.param(signal.SIGHUP, True, id="SIGHUP-to-the-group"),
+         pytest.param(signal.SIGINT, True, id="SIGINT-to-the-group")]
+
+
+@pytest.mark.parametrize("signal_number, to_group", STOPS)
+def test_a_stopped_launcher_ends_the_program_as_a_log_off_does(wm_desktop, signal_number, to_group):
+    """run.sh, the installed command and the login entry all run scripts/launch.sh; stopped by
+    a session manager or a closed terminal, it has the program save every note and end."""
+    write_notes(wm_desktop, {"Memora": {"ShowStartup": 0}}, [("Memora_Text0", "main")])
+    process = wm_desktop.start_noterra(new_group=to_group)
+    wait_icon(wm_desktop, MAIN_TITLE, timeout=60)
+    main = open_note_by_icon(wm_desktop, MAIN_TITLE, MAIN_CLASS)
+    wm_desktop.wait_text(main.hwnd, "main", control_id=EDITOR_ID)
+    wm_desktop.xdo_type(" and the last words", into=editor_of(wm_desktop, main))
+    wm_desktop.wait_text(main.hwnd, "main and the last words", control_id=EDITOR_ID)
+
+    if to_group:
+        os.killpg(process.popen.pid, signal_number)
+    else:
+        process.popen.send_signal(signal_number)
+    assert process.wait_exit(timeout=60) == 0
+    wm_desktop.wait_gone(main.hwnd)
+    assert stored_texts(wm_desktop)["Memora_Text0"] == "main and the last words"
+    # Only a save of every note, as at a log-off or Exit, writes the page size and the place.
+    stored = settings(wm_desktop)["memora"]
+    assert "pagesize" in stored and "posx" in stored

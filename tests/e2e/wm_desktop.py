@@ -10,8 +10,10 @@ Fixture (conftest.py):
 A WmDesktop is a harness.Desktop: the files, the windows and the probe, input (keys, type_text,
 click, xdo_*) and screenshots work as documented in harness.py; the Wine windows are X
 top-levels here, managed by openbox. What differs:
-    start_noterra(*args) -> WineProcess   scripts/launch.sh NOTERRA.EXE args, as run.sh starts it
-    start_command(argv, **env) -> WineProcess   any command in the session, env changed for it
+    start_noterra(*args, new_group=False) -> WineProcess   scripts/launch.sh NOTERRA.EXE args, as
+                                          run.sh starts it (in a process group of its own)
+    start_command(argv, new_group=False, **env) -> WineProcess   any command in the session, env
+                                          changed for it
     panel_rect() -> (l, t, r, b)          tint2's panel window on the screen
     tray_icons() -> [TrayIcon]            the icons docked in the panel's systray, rightmost (the
                                           first added) first; each icon's text is the tip of the
@@ -217,18 +219,18 @@ class WmDesktop(harness.Desktop):
 
     # -- the program, as the user starts it ------------------------------------------------
 
-    def start_noterra(self, *args):
+    def start_noterra(self, *args, new_group=False):
         exe = harness.exe_path("noterra")
         if not exe.exists():
             raise FileNotFoundError("%s is not built (run scripts/test.sh or build build/win)" % exe)
-        return self.start_command([LAUNCHER, exe, *args])
+        return self.start_command([LAUNCHER, exe, *args], new_group=new_group)
 
-    def start_command(self, argv, **env):
+    def start_command(self, argv, new_group=False, **env):
         """Any command in the session (the installed `noterra`, say), with these variables
-        changed for it."""
+        changed for it; with new_group, in a process group of its own, as a terminal runs it."""
         popen = subprocess.Popen([str(arg) for arg in argv], env=dict(self.env, **env),
                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
+                                 stderr=subprocess.DEVNULL, start_new_session=new_group)
         process = harness.WineProcess(popen, pathlib.Path(str(argv[0])).name)
         self.processes.append(process)
         return process
