@@ -19,6 +19,7 @@ enum NativeCall {
   kNativeWriteProfileString,
   kNativeGetProfileSection,
   kNativeGlobalAlloc,
+  kNativeGetDiskFreeSpace,
   kNativeCallCount
 };
 
