@@ -366,7 +366,13 @@ static bool CopyStoreInto(const StoreNames& store, const char* dayFolder) {
         !JoinPath(to[i], dayFolder, store.names[i])) {
       return false;
     }
-    present[i] = IsFile(from[i]);
+    // A file that cannot be reached is not missing: a copy without it would pass for whole.
+    DWORD attributes = GetFileAttributesA(from[i]);
+    if (attributes == INVALID_FILE_ATTRIBUTES ? !LastErrorSaysMissing()
+                                              : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return false;
+    }
+    present[i] = attributes != INVALID_FILE_ATTRIBUTES;
     if (present[i] && !FileSize(from[i], &sizes[i])) {
       return false;
     }

@@ -488,6 +488,53 @@ TEST_F(DailyBackupOnAFullDisk, ASaveThatFailsAfterTheCopyDropsItAndTriesAgain) {
   EXPECT_TRUE(ReadBytes(sidePath_) == stored);
   EXPECT_FALSE(Exists(Backups()));
 }
+
+// The first save of a day with each fallible call of it made to fail in turn (once, then
+// for good from it on), the copy's calls included: the page is its old or its new text, a
+// true result means the new one is stored, and today's folder holds the whole copy or no
+// copy at all. A disk that fails for good may keep part files it would not delete; they
+// never pass for the day's copy, and the next run makes that whole.
+TEST_F(DailyBackupOnAFullDisk, EveryFailurePointOfTheFirstSaveOfADay) {
+  const std::string day = "2026-12-22";
+  long tried = 0;
+  for (bool persistent : {false, true}) {
+    for (long n = 1;; ++n) {
+      ASSERT_LT(n, 10000);
+      ForgetDailyBackupForTests();
+      RemoveDailyCopies();
+      WriteOldStore();
+      const std::map<std::string, std::string> whole = {
+          {NameOf(settingsPath_), kOldSettings}, {NameOf(sidePath_), ReadBytes(sidePath_)}};
+      NativeFailCall(n, persistent);
+      bool saved = Write("Memora", "Text0", "new text");
+      bool failed = NativeFailedCallName() != nullptr;
+      NativeFailCall(0, false);
+      SCOPED_TRACE(testing::Message() << "call " << n << (persistent ? " for good" : " once"));
+      const std::string text = Read("Memora", "Text0");
+      EXPECT_TRUE(text == "new text" || (!saved && text == "old text")) << text;
+      EXPECT_EQ(Read("Memora", "Text1"), "second page");
+      std::map<std::string, std::string> copy = Contents(Backups() + "\\" + day);
+      if (!failed) {
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(copy, whole);
+        break;
+      }
+      ++tried;
+      if (!persistent || copy.count(NameOf(settingsPath_)) + copy.count(NameOf(sidePath_)) == 2) {
+        EXPECT_TRUE(copy.empty() || copy == whole);
+      }
+      // The next run's first save finds no copy it would keep unless it is whole.
+      ForgetDailyBackupForTests();
+      const std::map<std::string, std::string> now = {
+          {NameOf(settingsPath_), ReadBytes(settingsPath_)},
+          {NameOf(sidePath_), ReadBytes(sidePath_)}};
+      EXPECT_TRUE(Write("Memora", "Text1", "second page"));
+      copy = Contents(Backups() + "\\" + day);
+      EXPECT_TRUE(copy == whole || copy == now);
+    }
+  }
+  printf("fault injection: first save of a day: %ld failure points tried\n", tried);
+}
 #endif
 
 }  // namespace
