@@ -24,6 +24,7 @@ static const char* const kCallNames[kNativeCallCount] = {
     "GetPrivateProfileSectionA",
     "GlobalAlloc",
     "GetDiskFreeSpaceExA",
+    "CopyFileA",
 };
 
 // A limit lets `allowed` more calls of its kind through and fails every one after them.

@@ -121,10 +121,12 @@ void NativeFailFileWritesAfter(int allowed);
 // one fails (a disk that does not tell its room); a negative count turns the failure off.
 void NativeFailDiskFreeSpaceAfter(int allowed);
 // Native builds only: fault injection. Every fallible call of the stand-in (the _l* file
-// calls, FlushFileHandle, DeleteFileA, MoveFileExA, GetFileAttributesA, the private-profile
-// calls, GlobalAlloc and GetDiskFreeSpaceExA) is counted from here on; the `nth` of them fails, and with
-// `persistent` every later one too (a disk that went away). A call made to fail touches
-// nothing and leaves ERROR_GEN_FAILURE as the last error. An `nth` of 0 only counts.
+// calls, FlushFileHandle, DeleteFileA, MoveFileExA, GetFileAttributesA, CopyFileA,
+// GetDiskFreeSpaceExA, the private-profile calls and GlobalAlloc) is counted from here on;
+// the `nth` of them fails, and with `persistent` every later one too (a disk that went
+// away). A call made to fail touches nothing, except that CopyFileA leaves half its file
+// behind as Wine's does on a full disk, and leaves ERROR_GEN_FAILURE as the last error. An
+// `nth` of 0 only counts.
 void NativeFailCall(long nth, bool persistent);
 // Calls counted since the last NativeFailCall: after a run with no failure, the number of
 // points at which that run can fail.

@@ -552,6 +552,9 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR copy, BOOL failIfExists) {
   if (sCopiesAllowed > 0) {
     --sCopiesAllowed;
   }
+  if (NativeCallFails(kNativeCopyFile)) {
+    failsHalfway = true;
+  }
   int from = HostOpen(hostFrom, O_RDONLY | O_CLOEXEC);
   if (from < 0) {
     return FailWithErrno();
