@@ -85,6 +85,7 @@ static bool IsFolder(const char* path) {
 
 // What one day folder holds, seen from one store.
 struct DayContents {
+  bool isListed;
   bool isEmpty;
   // Holds a folder, or a file that is no store's copy: the user's, never counted or touched.
   bool isForeign;
@@ -92,9 +93,14 @@ struct DayContents {
   bool hasPart[kStoreFileCount];
 };
 
-static bool IsCompleteCopy(const DayContents& day) {
-  return !day.isForeign && day.hasFinal[kSettingsCopy] && day.hasFinal[kSideCopy] &&
-         !day.hasPart[kSettingsCopy] && !day.hasPart[kSideCopy];
+static bool IsWholeCopy(const DayContents& day) {
+  return day.hasFinal[kSettingsCopy] && day.hasFinal[kSideCopy] && !day.hasPart[kSettingsCopy] &&
+         !day.hasPart[kSideCopy];
+}
+
+// The copies pruning counts towards the days kept.
+static bool IsCountedCopy(const DayContents& day) {
+  return day.isListed && !day.isForeign && IsWholeCopy(day);
 }
 
 static bool HoldsStoreCopy(const DayContents& day) {
@@ -162,6 +168,7 @@ static DayContents ReadDayContents(const StoreNames& store, const char* dayFolde
     day.isForeign = true;
     return day;
   }
+  day.isListed = true;
   do {
     NoteEntry(store, found, &day);
   } while (FindNextFileA(search, &found));
@@ -244,7 +251,7 @@ static void PruneOldDays(const StoreNames& store, const char* backupFolder, cons
   for (const char* day; (day = NextDayUpTo(&search, today)) != nullptr;) {
     char dayFolder[MAX_PATH];
     if (!JoinPath(dayFolder, backupFolder, day) ||
-        !IsCompleteCopy(ReadDayContents(store, dayFolder))) {
+        !IsCountedCopy(ReadDayContents(store, dayFolder))) {
       continue;
     }
     int at = kept;
@@ -279,7 +286,7 @@ static void PruneOldDays(const StoreNames& store, const char* backupFolder, cons
       continue;
     }
     DayContents contents = ReadDayContents(store, dayFolder);
-    if (!contents.isForeign && HoldsStoreCopy(contents)) {
+    if (contents.isListed && !contents.isForeign && HoldsStoreCopy(contents)) {
       RemoveStoreCopy(store, dayFolder);
       RemoveDirectoryA(dayFolder);
     }
@@ -465,9 +472,11 @@ void BackUpStoreForToday(const char* settingsFile) {
     }
     return;
   }
-  // A complete copy already there is the day's first and stays, so a second run on the same
-  // day never replaces it; a half one, cut short by a crash, is made again.
-  if (!IsCompleteCopy(ReadDayContents(made.store, made.dayFolder))) {
+  // A whole copy already there is the day's first and stays, so a second run on the same
+  // day never replaces it; a half one, cut short by a crash, is made again. A folder that
+  // cannot be listed is left as it is.
+  DayContents already = ReadDayContents(made.store, made.dayFolder);
+  if (already.isListed && !IsWholeCopy(already)) {
     RemoveStoreCopy(made.store, made.dayFolder);
     made.isMade = CopyStoreInto(made.store, made.dayFolder);
     if (made.isMade) {

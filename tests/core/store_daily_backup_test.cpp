@@ -131,10 +131,16 @@ TEST_F(DailyBackup, ALaterRunTheSameDayKeepsTheDaysFirstCopy) {
   WriteOldStore();
   const std::string oldSide = ReadBytes(sidePath_);
   ASSERT_TRUE(Write("Memora", "Text0", "first run"));
+  // A file of the user's beside the copy changes nothing.
+  const std::string letter = Backups() + "\\2026-12-22\\letter.txt";
+  Track(letter);
+  WriteBytes(letter, "the user's own");
   ForgetDailyBackupForTests();   // the program starts again
   ASSERT_TRUE(Write("Memora", "Text0", "second run"));
   EXPECT_EQ(ReadBytes(Copy("2026-12-22", sidePath_)), oldSide);
   EXPECT_EQ(ReadBytes(Copy("2026-12-22", settingsPath_)), kOldSettings);
+  EXPECT_EQ(ReadBytes(letter), "the user's own");
+  DeleteFileA(letter.c_str());
 }
 
 TEST_F(DailyBackup, AStoreNotYetWrittenLeavesNoFolder) {
