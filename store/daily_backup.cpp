@@ -395,8 +395,10 @@ static bool CopyStoreInto(const StoreNames& store, const char* dayFolder) {
       return false;
     }
   }
+  // No write-through: a rename that a crash undoes leaves its part file, and the next run
+  // copies the day again.
   for (int i = 0; i < kStoreFileCount; ++i) {
-    if (present[i] && !MoveFileExA(part[i], to[i], MOVEFILE_WRITE_THROUGH)) {
+    if (present[i] && !MoveFileExA(part[i], to[i], 0)) {
       return false;
     }
   }
