@@ -86,7 +86,6 @@ static bool IsFolder(const char* path) {
 // What one day folder holds, seen from one store.
 struct DayContents {
   bool isListed;
-  bool isEmpty;
   // Holds a folder, or a file that is no store's copy: the user's, never counted or touched.
   bool isForeign;
   bool hasFinal[kStoreFileCount];
@@ -133,7 +132,6 @@ static void NoteEntry(const StoreNames& store, const WIN32_FIND_DATAA& found,
   if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
     return;
   }
-  day->isEmpty = false;
   if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     day->isForeign = true;
     return;
@@ -155,11 +153,10 @@ static void NoteEntry(const StoreNames& store, const WIN32_FIND_DATAA& found,
   }
 }
 
-// A folder that cannot be listed counts as foreign: nothing in it is touched.
+// A folder that cannot be listed is not known to be ours: nothing in it is touched.
 static DayContents ReadDayContents(const StoreNames& store, const char* dayFolder) {
   DayContents day;
   memset(&day, 0, sizeof day);
-  day.isEmpty = true;
   char pattern[MAX_PATH];
   WIN32_FIND_DATAA found;
   HANDLE search = JoinPath(pattern, dayFolder, "*") ? FindFirstFileA(pattern, &found)
@@ -176,8 +173,8 @@ static DayContents ReadDayContents(const StoreNames& store, const char* dayFolde
   return day;
 }
 
-// Deletes this store's copies and part copies from a day folder, and the folder once that
-// leaves it empty. True when a copy was deleted.
+// Deletes this store's copies and part copies from a day folder; the callers remove the
+// folder where it is theirs to remove. True when a copy was deleted.
 static bool RemoveStoreCopy(const StoreNames& store, const char* dayFolder) {
   bool removed = false;
   for (int i = 0; i < kStoreFileCount; ++i) {

@@ -1,5 +1,6 @@
 // The daily copies of the store: taken before the first save of a day, as the files stood;
-// kept once a day even over several runs; only the newest days kept; and never in a save's way.
+// kept once a day even over several runs; only whole copies count, and only the newest seven
+// of them dated up to today are kept; and never in a save's way, not even on a full disk.
 #include "store_fixture.h"
 
 #include <algorithm>
@@ -279,8 +280,9 @@ TEST_F(DailyBackup, NoFailureOfTheCopyStopsTheSave) {
   }
 }
 
-// A half copy left in today's folder (a crash during the copy, or a copy cut short on a
-// full disk before this version) is not the day's copy: the next first save makes it whole.
+// A half copy left in today's folder (a run that ended during the copy, or a copy that
+// Wine's CopyFileA cut short on a full disk) is not the day's copy: the next first save
+// makes it whole.
 TEST_F(DailyBackup, AHalfCopyInTodaysFolderIsMadeAgain) {
   enum Left { kCutSettingsOnly, kFinalsAndAPart, kPartsOnly };
   struct Case {
@@ -288,7 +290,7 @@ TEST_F(DailyBackup, AHalfCopyInTodaysFolderIsMadeAgain) {
     Left left;
   } cases[] = {
       {"only a cut copy of the settings file", kCutSettingsOnly},
-      {"a crash between the renames: one final cut, one part", kFinalsAndAPart},
+      {"a crash between the renames: both names and a part", kFinalsAndAPart},
       {"a crash during the copy: part files alone", kPartsOnly},
   };
   for (const Case& c : cases) {
