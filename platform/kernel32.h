@@ -67,6 +67,18 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
 BOOL DeleteFileA(LPCSTR path);
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 DWORD GetFileAttributesA(LPCSTR path);
+// The attributes and the size together, for the daily copies; the times are not kept.
+typedef struct _FILETIME {
+  DWORD dwLowDateTime, dwHighDateTime;
+} FILETIME;
+typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime, ftLastAccessTime, ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+} WIN32_FILE_ATTRIBUTE_DATA;
+typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard } GET_FILEEX_INFO_LEVELS;
+BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information);
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_NORMAL 0x80
@@ -121,7 +133,7 @@ void NativeFailFileWritesAfter(int allowed);
 // one fails (a disk that does not tell its room); a negative count turns the failure off.
 void NativeFailDiskFreeSpaceAfter(int allowed);
 // Native builds only: fault injection. Every fallible call of the stand-in (the _l* file
-// calls, FlushFileHandle, DeleteFileA, MoveFileExA, GetFileAttributesA, CopyFileA,
+// calls, FlushFileHandle, DeleteFileA, MoveFileExA, GetFileAttributesA and its Ex, CopyFileA,
 // GetDiskFreeSpaceExA, the private-profile calls and GlobalAlloc) is counted from here on;
 // the `nth` of them fails, and with `persistent` every later one too (a disk that went
 // away). A call made to fail touches nothing, except that CopyFileA leaves half its file

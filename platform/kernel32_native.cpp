@@ -5,7 +5,8 @@
 //   _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose
 //   GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFree
 //   GetWindowsDirectoryA, NativeSetWindowsDirectory, GetFullPathNameA
-//   DeleteFileA, MoveFileExA, GetFileAttributesA, CreateDirectoryA, RemoveDirectoryA
+//   DeleteFileA, MoveFileExA, GetFileAttributesA, GetFileAttributesExA, CreateDirectoryA,
+//   RemoveDirectoryA
 // A failing file call leaves the Windows reason as the last error (GetLastError).
 //   GetLocalTime, ToHostPath
 //   CopyFileA, NativeFailFileCopiesAfter, GetDiskFreeSpaceExA, FindFirstFileA, FindNextFileA,
@@ -286,6 +287,32 @@ DWORD GetFileAttributesA(LPCSTR path) {
     return INVALID_FILE_ATTRIBUTES;
   }
   return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+  if (NativeCallFails(kNativeGetFileAttributes)) {
+    return FALSE;
+  }
+  char hostPath[kHostPathSize];
+  struct stat info;
+  if (level != GetFileExInfoStandard || information == nullptr) {
+    return FailWith(ERROR_GEN_FAILURE);
+  }
+  if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    return FailWith(ERROR_FILENAME_EXCED_RANGE);
+  }
+  if (HostStat(hostPath, &info) != 0) {
+    return FailWithErrno();
+  }
+  WIN32_FILE_ATTRIBUTE_DATA* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
+  memset(data, 0, sizeof *data);
+  bool isDirectory = S_ISDIR(info.st_mode);
+  data->dwFileAttributes = isDirectory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  unsigned long long size = isDirectory ? 0 : (unsigned long long)info.st_size;
+  const int kHighShift = 32;
+  data->nFileSizeHigh = (DWORD)(size >> kHighShift);
+  data->nFileSizeLow = (DWORD)size;
+  return TRUE;
 }
 
 BOOL CreateDirectoryA(LPCSTR path, void*) {

@@ -325,15 +325,16 @@ static bool FindStoreNames(const char* settingsFile, StoreNames* store) {
   return true;
 }
 
-static bool FileSize(const char* path, unsigned long long* size) {
-  HFILE file = _lopen(path, OF_READ);
-  if (file == HFILE_ERROR) {
+// The attributes and size of a file; false, with the call's last error, when not known.
+static bool FileFacts(const char* path, DWORD* attributes, unsigned long long* size) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
     return false;
   }
-  LONG end = _llseek(file, 0, FILE_END);
-  bool known = _lclose(file) != HFILE_ERROR && end != HFILE_ERROR && end >= 0;
-  *size = known ? (unsigned long long)end : 0;
-  return known;
+  const int kHighShift = 32;
+  *attributes = data.dwFileAttributes;
+  *size = ((unsigned long long)data.nFileSizeHigh << kHighShift) | data.nFileSizeLow;
+  return true;
 }
 
 // The copy must leave the save its room. A save writes the new side file beside the old
@@ -371,13 +372,9 @@ static bool CopyStoreInto(const StoreNames& store, const char* dayFolder) {
       return false;
     }
     // A file that cannot be reached is not missing: a copy without it would pass for whole.
-    DWORD attributes = GetFileAttributesA(from[i]);
-    if (attributes == INVALID_FILE_ATTRIBUTES ? !LastErrorSaysMissing()
-                                              : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      return false;
-    }
-    present[i] = attributes != INVALID_FILE_ATTRIBUTES;
-    if (present[i] && !FileSize(from[i], &sizes[i])) {
+    DWORD attributes = 0;
+    present[i] = FileFacts(from[i], &attributes, &sizes[i]);
+    if (present[i] ? (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 : !LastErrorSaysMissing()) {
       return false;
     }
     any = any || present[i];
@@ -386,9 +383,10 @@ static bool CopyStoreInto(const StoreNames& store, const char* dayFolder) {
     return false;
   }
   for (int i = 0; i < kStoreFileCount; ++i) {
+    DWORD attributes = 0;
     unsigned long long copied = 0;
-    if (present[i] && (!CopyFileA(from[i], part[i], FALSE) || !FileSize(part[i], &copied) ||
-                       copied != sizes[i])) {
+    if (present[i] && (!CopyFileA(from[i], part[i], FALSE) ||
+                       !FileFacts(part[i], &attributes, &copied) || copied != sizes[i])) {
       return false;
     }
   }
