@@ -3,7 +3,8 @@
 // GlobalAlloc and _lwrite; and the last error that failing calls leave, which every native
 // backend shares.
 //   NativeCallFails, NativeFailCall, NativeCountedCalls, NativeFailedCallName,
-//   NativeFailGlobalAllocAfter, NativeFailFileWritesAfter, GetLastError, SetLastError
+//   NativeFailGlobalAllocAfter, NativeFailFileWritesAfter, NativeFailDiskFreeSpaceAfter,
+//   GetLastError, SetLastError
 #include "platform/kernel32.h"
 #include "platform/native_faults.h"
 
@@ -22,6 +23,8 @@ static const char* const kCallNames[kNativeCallCount] = {
     "WritePrivateProfileStringA",
     "GetPrivateProfileSectionA",
     "GlobalAlloc",
+    "GetDiskFreeSpaceExA",
+    "CopyFileA",
 };
 
 // A limit lets `allowed` more calls of its kind through and fails every one after them.
@@ -97,4 +100,8 @@ void NativeFailGlobalAllocAfter(int allowed) {
 
 void NativeFailFileWritesAfter(int allowed) {
   SetLimit(kNativeLwrite, allowed);
+}
+
+void NativeFailDiskFreeSpaceAfter(int allowed) {
+  SetLimit(kNativeGetDiskFreeSpace, allowed);
 }

@@ -4,7 +4,7 @@
 //   HostOpen, HostRead, HostWrite, HostSeek, HostTruncate, HostClose, HostSync, HostFileStat,
 //   HostStat, HostLinkStat, HostUnlink, HostRename, HostMakeDirectory, HostRemoveDirectory,
 //   HostListDirectory
-//   HostReadFile, HostWriteFile, HostChangeCount
+//   HostReadFile, HostWriteFile, HostChangeCount, HostFreeSpace
 //   NativeUseMemoryFiles, NativeClearMemoryFiles
 #pragma once
 #include <sys/stat.h>
@@ -39,6 +39,11 @@ bool HostWriteFile(const char* path, const std::string& content);
 // changed since it last looked: true and *count, which grows with every change. The host's
 // files keep no such count (others may change them): false.
 bool HostChangeCount(unsigned long long* count);
+
+// The bytes left for files on the disk that holds `path`: under a NativeLimitDiskSpace
+// limit what the files of the Windows directory leave of it, else the host's own figure, or
+// a figure that never runs out for the memory set. False, with errno, when not known.
+bool HostFreeSpace(const char* path, unsigned long long* bytes);
 
 // Switches every call above to an in-memory file set (true) or back to the host's files.
 // Without a call, NOTERRA_MEMORY_FILES=1 in the environment chooses the memory set.

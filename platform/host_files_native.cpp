@@ -3,10 +3,13 @@
 //   HostOpen, HostRead, HostWrite, HostSeek, HostTruncate, HostClose, HostSync, HostFileStat,
 //   HostStat, HostLinkStat, HostUnlink, HostRename, HostMakeDirectory, HostRemoveDirectory,
 //   HostListDirectory
-//   HostReadFile, HostWriteFile, HostChangeCount, NativeUseMemoryFiles, NativeClearMemoryFiles
+//   HostReadFile, HostWriteFile, HostChangeCount, HostFreeSpace, NativeUseMemoryFiles,
+//   NativeClearMemoryFiles, NativeLimitDiskSpace
 #include "platform/host_files.h"
 
+#include "platform/kernel32.h"
 #include "platform/memory_files.h"
+#include "platform/native_paths.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -14,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 static const char kMemoryFilesVariable[] = "NOTERRA_MEMORY_FILES";
@@ -45,8 +49,92 @@ ssize_t HostRead(int descriptor, void* buffer, size_t count) {
   return InMemory() ? MemoryRead(descriptor, buffer, count) : read(descriptor, buffer, count);
 }
 
+// ---- a disk of limited size ------------------------------------------------------------
+
+static long long sDiskLimit = -1;   // no limit
+
+void NativeLimitDiskSpace(long long bytes) {
+  sDiskLimit = bytes;
+}
+
+static long long InBlocks(long long size) {
+  return (size + kNativeDiskBlock - 1) / kNativeDiskBlock * kNativeDiskBlock;
+}
+
+// The blocks the files under `folder` take, walked afresh: every file call may change them.
+static long long BlocksUnder(const std::string& folder) {
+  std::vector<std::string> names;
+  if (HostListDirectory(folder.c_str(), &names) != 0) {
+    return 0;
+  }
+  long long used = 0;
+  for (const std::string& name : names) {
+    if (name == "." || name == "..") {
+      continue;
+    }
+    std::string path = folder + "/" + name;
+    struct stat info;
+    if (HostLinkStat(path.c_str(), &info) != 0) {
+      continue;
+    }
+    used += S_ISDIR(info.st_mode) ? BlocksUnder(path) : InBlocks((long long)info.st_size);
+  }
+  return used;
+}
+
+static long long DiskLeft() {
+  char windows[kHostPathSize];
+  char host[kHostPathSize];
+  UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+  long long used = length > 0 && length < sizeof windows && ToHostPath(windows, host, sizeof host)
+                       ? BlocksUnder(host)
+                       : 0;
+  return used < sDiskLimit ? sDiskLimit - used : 0;
+}
+
+// How much of a write the limited disk takes: what still fits in the file's own last block
+// and in the blocks left.
+static size_t RoomForWrite(int descriptor, size_t count) {
+  struct stat info;
+  off_t at = HostSeek(descriptor, 0, SEEK_CUR);
+  if (at < 0 || HostFileStat(descriptor, &info) != 0) {
+    return count;
+  }
+  long long size = (long long)info.st_size;
+  long long room = InBlocks(size) + DiskLeft() - (long long)at;
+  if (room <= 0) {
+    return 0;
+  }
+  return (unsigned long long)room < count ? (size_t)room : count;
+}
+
 ssize_t HostWrite(int descriptor, const void* buffer, size_t count) {
+  if (sDiskLimit >= 0 && count > 0) {
+    count = RoomForWrite(descriptor, count);
+    if (count == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+  }
   return InMemory() ? MemoryWrite(descriptor, buffer, count) : write(descriptor, buffer, count);
+}
+
+bool HostFreeSpace(const char* path, unsigned long long* bytes) {
+  if (sDiskLimit >= 0) {
+    *bytes = (unsigned long long)DiskLeft();
+    return true;
+  }
+  if (InMemory()) {
+    const unsigned long long kEndless = 1ull << 40;
+    *bytes = kEndless;
+    return true;
+  }
+  struct statvfs disk;
+  if (statvfs(path, &disk) != 0) {
+    return false;
+  }
+  *bytes = (unsigned long long)disk.f_bavail * disk.f_frsize;
+  return true;
 }
 
 off_t HostSeek(int descriptor, off_t offset, int whence) {

@@ -67,6 +67,18 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
 BOOL DeleteFileA(LPCSTR path);
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 DWORD GetFileAttributesA(LPCSTR path);
+// The attributes and the size together, for the daily copies; the times are not kept.
+typedef struct _FILETIME {
+  DWORD dwLowDateTime, dwHighDateTime;
+} FILETIME;
+typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime, ftLastAccessTime, ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+} WIN32_FILE_ATTRIBUTE_DATA;
+typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard } GET_FILEEX_INFO_LEVELS;
+BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information);
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define FILE_ATTRIBUTE_DIRECTORY 0x10
 #define FILE_ATTRIBUTE_NORMAL 0x80
@@ -93,6 +105,13 @@ typedef struct _WIN32_FIND_DATAA {
   char cFileName[MAX_PATH];
 } WIN32_FIND_DATAA;
 BOOL CopyFileA(LPCSTR existing, LPCSTR copy, BOOL failIfExists);
+// The room left on the disk that holds `folder`, for the daily copies to leave the saves
+// theirs. Only QuadPart is used.
+typedef union _ULARGE_INTEGER {
+  unsigned long long QuadPart;
+} ULARGE_INTEGER;
+BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* totalFree);
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
 BOOL FindClose(HANDLE search);
@@ -110,20 +129,32 @@ void NativeFailGlobalAllocAfter(int allowed);
 // Native builds only: the next `allowed` _lwrite calls succeed and every later one fails
 // (a full disk); a negative count turns the failure off.
 void NativeFailFileWritesAfter(int allowed);
+// Native builds only: the next `allowed` GetDiskFreeSpaceExA calls succeed and every later
+// one fails (a disk that does not tell its room); a negative count turns the failure off.
+void NativeFailDiskFreeSpaceAfter(int allowed);
 // Native builds only: fault injection. Every fallible call of the stand-in (the _l* file
-// calls, FlushFileHandle, DeleteFileA, MoveFileExA, GetFileAttributesA, the private-profile
-// calls and GlobalAlloc) is counted from here on; the `nth` of them fails, and with
-// `persistent` every later one too (a disk that went away). A call made to fail touches
-// nothing and leaves ERROR_GEN_FAILURE as the last error. An `nth` of 0 only counts.
+// calls, FlushFileHandle, DeleteFileA, MoveFileExA, GetFileAttributesA and its Ex, CopyFileA,
+// GetDiskFreeSpaceExA, the private-profile calls and GlobalAlloc) is counted from here on;
+// the `nth` of them fails, and with `persistent` every later one too (a disk that went
+// away). A call made to fail touches nothing, except that CopyFileA leaves half its file
+// behind as Wine's does on a full disk, and leaves ERROR_GEN_FAILURE as the last error. An
+// `nth` of 0 only counts.
 void NativeFailCall(long nth, bool persistent);
 // Calls counted since the last NativeFailCall: after a run with no failure, the number of
 // points at which that run can fail.
 long NativeCountedCalls();
 // The first call made to fail since the last NativeFailCall, or nullptr when none was.
 const char* NativeFailedCallName();
-// Native builds only: the next `allowed` CopyFileA calls succeed and every later one fails,
-// leaving no copy behind; a negative count turns the failure off.
+// Native builds only: the next `allowed` CopyFileA calls succeed and every later one fails
+// halfway, leaving the first half of the file at the destination, as Wine's does when the
+// disk fills; a negative count turns the failure off.
 void NativeFailFileCopiesAfter(int allowed);
+// Native builds only: a disk of `bytes` for the files under the Windows directory, counted in
+// whole 4096-byte blocks, as a file system allocates them. A write that would pass it writes
+// what fits and fails (a full disk); deleting, cutting or replacing a file gives its blocks
+// back, and GetDiskFreeSpaceExA reports what is left. A negative size lifts the limit.
+void NativeLimitDiskSpace(long long bytes);
+const long long kNativeDiskBlock = 4096;
 #endif
 
 // _lcreat/_lopen give an HFILE; flushing it to disk needs the handle behind it.

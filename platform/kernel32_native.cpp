@@ -5,10 +5,12 @@
 //   _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose
 //   GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFree
 //   GetWindowsDirectoryA, NativeSetWindowsDirectory, GetFullPathNameA
-//   DeleteFileA, MoveFileExA, GetFileAttributesA, CreateDirectoryA, RemoveDirectoryA
+//   DeleteFileA, MoveFileExA, GetFileAttributesA, GetFileAttributesExA, CreateDirectoryA,
+//   RemoveDirectoryA
 // A failing file call leaves the Windows reason as the last error (GetLastError).
 //   GetLocalTime, ToHostPath
-//   CopyFileA, NativeFailFileCopiesAfter, FindFirstFileA, FindNextFileA, FindClose
+//   CopyFileA, NativeFailFileCopiesAfter, GetDiskFreeSpaceExA, FindFirstFileA, FindNextFileA,
+//   FindClose
 #include "platform/kernel32.h"
 #include "platform/host_files.h"
 #include "platform/native_faults.h"
@@ -287,6 +289,32 @@ DWORD GetFileAttributesA(LPCSTR path) {
   return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
+BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+  if (NativeCallFails(kNativeGetFileAttributes)) {
+    return FALSE;
+  }
+  char hostPath[kHostPathSize];
+  struct stat info;
+  if (level != GetFileExInfoStandard || information == nullptr) {
+    return FailWith(ERROR_GEN_FAILURE);
+  }
+  if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    return FailWith(ERROR_FILENAME_EXCED_RANGE);
+  }
+  if (HostStat(hostPath, &info) != 0) {
+    return FailWithErrno();
+  }
+  WIN32_FILE_ATTRIBUTE_DATA* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
+  memset(data, 0, sizeof *data);
+  bool isDirectory = S_ISDIR(info.st_mode);
+  data->dwFileAttributes = isDirectory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  unsigned long long size = isDirectory ? 0 : (unsigned long long)info.st_size;
+  const int kHighShift = 32;
+  data->nFileSizeHigh = (DWORD)(size >> kHighShift);
+  data->nFileSizeLow = (DWORD)size;
+  return TRUE;
+}
+
 BOOL CreateDirectoryA(LPCSTR path, void*) {
   char hostPath[kHostPathSize];
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
@@ -506,10 +534,12 @@ void NativeFailFileCopiesAfter(int allowed) {
   sCopiesAllowed = allowed;
 }
 
-static bool CopyDescriptor(int from, int to) {
+// Copies up to `limit` bytes; false when reading or writing failed.
+static bool CopyDescriptor(int from, int to, long long limit) {
   char chunk[kCopyChunkSize];
-  for (;;) {
-    ssize_t got = HostRead(from, chunk, sizeof chunk);
+  while (limit > 0) {
+    size_t wanted = (unsigned long long)limit < sizeof chunk ? (size_t)limit : sizeof chunk;
+    ssize_t got = HostRead(from, chunk, wanted);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -519,6 +549,7 @@ static bool CopyDescriptor(int from, int to) {
     if (got == 0) {
       return true;
     }
+    limit -= got;
     ssize_t done = 0;
     while (done < got) {
       ssize_t put = HostWrite(to, chunk + done, (size_t)(got - done));
@@ -531,50 +562,79 @@ static bool CopyDescriptor(int from, int to) {
       done += put;
     }
   }
+  return true;
 }
 
-// As on Windows: a folder is neither copied nor copied over, and a copy that fails leaves
-// nothing at the destination.
+// As on Windows, a folder is neither copied nor copied over. As under Wine, a copy that
+// fails on the way (a full disk) leaves what it had written at the destination: callers
+// must remove it themselves.
 BOOL CopyFileA(LPCSTR existing, LPCSTR copy, BOOL failIfExists) {
   char hostFrom[kHostPathSize];
   char hostTo[kHostPathSize];
   if (!ToHostPath(existing, hostFrom, sizeof hostFrom) ||
       !ToHostPath(copy, hostTo, sizeof hostTo)) {
-    return FALSE;
+    return FailWith(ERROR_FILENAME_EXCED_RANGE);
   }
-  if (sCopiesAllowed == 0) {
-    return FALSE;
-  }
+  bool failsHalfway = sCopiesAllowed == 0;
   if (sCopiesAllowed > 0) {
     --sCopiesAllowed;
   }
+  if (NativeCallFails(kNativeCopyFile)) {
+    failsHalfway = true;
+  }
   int from = HostOpen(hostFrom, O_RDONLY | O_CLOEXEC);
   if (from < 0) {
-    return FALSE;
+    return FailWithErrno();
   }
   struct stat info;
   if (IsDirectoryDescriptor(from) || (HostStat(hostTo, &info) == 0 && S_ISDIR(info.st_mode))) {
     HostClose(from);
-    return FALSE;
+    return FailWith(ERROR_ACCESS_DENIED);
   }
   if (failIfExists && HostLinkStat(hostTo, &info) == 0) {
     HostClose(from);
-    return FALSE;
+    return FailWith(ERROR_ALREADY_EXISTS);
+  }
+  long long limit = -1;
+  if (HostFileStat(from, &info) == 0) {
+    limit = failsHalfway ? (long long)info.st_size / 2 : (long long)info.st_size;
   }
   int to = HostOpen(hostTo, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   if (to < 0) {
     HostClose(from);
-    return FALSE;
+    return FailWithErrno();
   }
-  bool copied = CopyDescriptor(from, to);
+  bool copied = limit >= 0 && CopyDescriptor(from, to, limit) && !failsHalfway;
   HostClose(from);
   if (HostClose(to) != 0) {
     copied = false;
   }
-  if (!copied) {
-    HostUnlink(hostTo);
+  return copied ? TRUE : FailWith(ERROR_GEN_FAILURE);
+}
+
+BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* totalFree) {
+  if (NativeCallFails(kNativeGetDiskFreeSpace)) {
+    return FALSE;
   }
-  return copied ? TRUE : FALSE;
+  char hostFolder[kHostPathSize];
+  if (!ToHostPath(folder, hostFolder, sizeof hostFolder)) {
+    return FailWith(ERROR_FILENAME_EXCED_RANGE);
+  }
+  unsigned long long left = 0;
+  if (!HostFreeSpace(hostFolder, &left)) {
+    return FailWithErrno();
+  }
+  if (freeToCaller != nullptr) {
+    freeToCaller->QuadPart = left;
+  }
+  if (totalFree != nullptr) {
+    totalFree->QuadPart = left;
+  }
+  if (total != nullptr) {
+    total->QuadPart = left;
+  }
+  return TRUE;
 }
 
 // A search is a handle to this record: the folder's names, read when the search began, and

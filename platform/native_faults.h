@@ -19,9 +19,12 @@ enum NativeCall {
   kNativeWriteProfileString,
   kNativeGetProfileSection,
   kNativeGlobalAlloc,
+  kNativeGetDiskFreeSpace,
+  kNativeCopyFile,
   kNativeCallCount
 };
 
 // Counts the call and tells whether it must fail. The caller then fails as the real call
-// does on a disk or memory error, without touching anything.
+// does on a disk or memory error, without touching anything; CopyFileA alone writes half
+// its file first, as Wine's does when the disk fills.
 bool NativeCallFails(NativeCall call);

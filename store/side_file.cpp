@@ -317,7 +317,7 @@ static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dro
   return false;
 }
 
-bool WriteSideText(const char* section, const char* key, const char* value,
+static bool WriteSideTextOnce(const char* section, const char* key, const char* value,
                    const char* settingsFile) {
   DropReadSnapshot();
   BackUpStoreForToday(settingsFile);
@@ -341,6 +341,16 @@ bool WriteSideText(const char* section, const char* key, const char* value,
   // Only now that the side file holds the new state may the settings file's copy go: a
   // failure before this point leaves the old text readable from one file or the other.
   return WriteSettingsValue(settingsFile, section, key, nullptr) != FALSE;
+}
+
+bool WriteSideText(const char* section, const char* key, const char* value,
+                   const char* settingsFile) {
+  if (WriteSideTextOnce(section, key, value, settingsFile)) {
+    return true;
+  }
+  // The day's copy, made just before, may have taken the room this write needed: a save
+  // never fails because of the copy.
+  return DropTodaysBackup(settingsFile) && WriteSideTextOnce(section, key, value, settingsFile);
 }
 
 bool CanStoreTexts(const char* settingsFile) {

@@ -14,7 +14,7 @@
 //   CountSectionEntries, IndexSectionEntries, FindSectionValue,
 //   FindSectionText, IsSectionFindable                         (settings_section.cpp)
 //   FitTextBuffersToStore                                      (buffer_fit.cpp)
-//   BackUpStoreForToday, ForgetDailyBackupForTests,
+//   BackUpStoreForToday, DropTodaysBackup, ForgetDailyBackupForTests,
 //   kBackupFolderName, kBackupDaysKept                         (daily_backup.cpp)
 #pragma once
 #include "platform/kernel32.h"
@@ -190,11 +190,18 @@ bool CanStoreTexts(const char* settingsFile);
 // ---- daily_backup.cpp -----------------------------------------------------------------
 // Called first by every save. On the first call of a day for this settings file it copies
 // the settings file and the side file, as they stand, into the day's folder (YYYY-MM-DD) in
-// NoterraBackup beside them; a copy already there, from an earlier run that day, is kept.
-// Then all but the newest kBackupDaysKept day folders go, today's always kept. Every failure
-// is passed over: the save goes on whatever happens here. The day is TodayLocalDate().
+// NoterraBackup beside them; a complete copy already there, from an earlier run that day, is
+// kept. A copy is made only when the disk has room for it and then for the save; one that
+// fails is removed whole. Then the newest kBackupDaysKept complete copies dated up to today
+// are kept and older copies go; empty folders, folders holding anything else and days after
+// today are left alone. Every failure is passed over: the save goes on whatever happens
+// here. The day is TodayLocalDate().
 extern const char kBackupFolderName[];   // "NoterraBackup"
 const int kBackupDaysKept = 7;
 void BackUpStoreForToday(const char* settingsFile);
+// A save that failed after this run made today's copy for this settings file drops that
+// copy, which may have taken the room the save needed, and tries once more. True when a copy
+// was removed; the day is not copied again in this run.
+bool DropTodaysBackup(const char* settingsFile);
 // Tests: the next call copies again, as the first call of a new run would.
 void ForgetDailyBackupForTests();

@@ -66,6 +66,8 @@ class StoreFixture : public ::testing::Test {
     NativeFailGlobalAllocAfter(-1);
     NativeFailFileWritesAfter(-1);
     NativeFailFileCopiesAfter(-1);
+    NativeFailDiskFreeSpaceAfter(-1);
+    NativeLimitDiskSpace(-1);
 #endif
     FreeTextBuffers();
     gPageSize = kDefaultPageSize;
@@ -184,8 +186,8 @@ class StoreFixture : public ::testing::Test {
   std::string tempPath_;
   std::string damagedPath_;   // the first name a damaged side file is set aside under
 
-  // <store folder>\NoterraBackup\<day>\ of every store the test used: its copies go, then
-  // every folder left empty.
+  // <store folder>\NoterraBackup\<day>\ of every store the test used: its copies and the
+  // part copies of an unfinished one go, then every folder left empty.
   void RemoveDailyCopies() {
     for (const std::string& folder : storeFolders_) {
       std::string backups = folder + "\\" + kBackupFolderName;
@@ -198,6 +200,7 @@ class StoreFixture : public ::testing::Test {
           if (isFolder && found.cFileName[0] != '.') {
             for (const std::string& name : storeNames_) {
               DeleteFileA((day + "\\" + name).c_str());
+              DeleteFileA((day + "\\" + name + ".part").c_str());
             }
             RemoveDirectoryA(day.c_str());
           }

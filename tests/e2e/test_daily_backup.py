@@ -1,6 +1,6 @@
 """The daily copies of the real program: its first save of the day copies MEMORA.INI and
 MEMORA.DAT, as they stood, into NoterraBackup/<today> in the Windows directory, and only the
-newest seven day folders stay."""
+newest seven complete copies stay."""
 
 import datetime
 
@@ -18,7 +18,8 @@ def test_first_save_of_the_day_copies_the_store_as_it_was_and_keeps_seven_days(d
     backups = desktop.windows_dir / "NoterraBackup"
     for day in OLD_DAYS:
         (backups / day).mkdir(parents=True)
-        (backups / day / "MEMORA.DAT").write_bytes(b"an old copy")
+        for name in STORE_FILES:
+            (backups / day / name).write_bytes(b"an old copy")
     first_day = datetime.date.today().isoformat()
 
     process, main = desktop.start_main()
