@@ -110,15 +110,18 @@ void CreateNoteWindow(int index) {
   slot->window = CreateWindowExA(gToolWindow ? WS_EX_TOOLWINDOW : 0, identity.className,
                                  slot->windowTitle, kNoteStyle, g.x, g.y, g.width, g.height,
                                  NULL, NULL, gInstance, NULL);
-  // A page cut by a lack of memory is shown read-only, as LoadPageText shows it.
-  const DWORD editorStyle = kEditorStyle | (slot->isPageCut ? ES_READONLY : 0);
-  CreateWindowExA(0, "EDIT", gDisplayBuffer, editorStyle, 0, 0, g.width - kEditorWidthInset,
+  // The editor starts empty and gets its page by WM_SETTEXT once its font, limit and size
+  // are set: a creation text of 32,767 characters or more comes out cut, empty or with no
+  // editor at all, and the next save would store that over the page. It is quicker, too:
+  // the page is laid out once, in its own font.
+  CreateWindowExA(0, "EDIT", "", kEditorStyle, 0, 0, g.width - kEditorWidthInset,
                   g.height - kEditorHeightInset, slot->window,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDE_NOTE_EDITOR)), gInstance,
                   NULL);
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, WM_SETFONT,
                       reinterpret_cast<WPARAM>(slot->font), 0);
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, EM_SETLIMITTEXT, kEditorTextLimit, 0);
+  PutPageInEditor(slot->window, slot, gDisplayBuffer, slot->isPageCut == 0);
   ShowWindow(slot->window, SW_HIDE);
 
   if (!gOneTray || index == kMainSlot) {
