@@ -64,12 +64,12 @@ bool SaveNote(HWND window, NoteSlot* slot) {
 
 // The note whose editor a load is filling, and whether that editor said it ran out of room
 // meanwhile; the editor tells its note synchronously, from inside WM_SETTEXT.
-static HWND gNoteBeingFilled = NULL;
-static bool gFillRanOutOfSpace = false;
+static HWND sNoteBeingFilled = NULL;
+static bool sFillRanOutOfSpace = false;
 
 void NoteEditorOutOfSpace(HWND window) {
-  if (window != NULL && window == gNoteBeingFilled) {
-    gFillRanOutOfSpace = true;
+  if (window != NULL && window == sNoteBeingFilled) {
+    sFillRanOutOfSpace = true;
   }
 }
 
@@ -78,12 +78,12 @@ bool PutPageInEditor(HWND window, NoteSlot* slot, const char* text, bool isWhole
     text = "";
   }
   const size_t length = strlen(text);
-  gNoteBeingFilled = window;
-  gFillRanOutOfSpace = false;
+  sNoteBeingFilled = window;
+  sFillRanOutOfSpace = false;
   const BOOL isTaken = SetDlgItemTextA(window, IDE_NOTE_EDITOR, text);
-  gNoteBeingFilled = NULL;
+  sNoteBeingFilled = NULL;
   const LRESULT held = SendDlgItemMessageA(window, IDE_NOTE_EDITOR, WM_GETTEXTLENGTH, 0, 0);
-  const bool isHeld = isTaken && !gFillRanOutOfSpace && held >= 0 &&
+  const bool isHeld = isTaken && !sFillRanOutOfSpace && held >= 0 &&
                       static_cast<size_t>(held) == length;
   slot->isPageCut = isWhole && isHeld ? 0 : 1;
   SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETREADONLY, slot->isPageCut ? TRUE : FALSE,
