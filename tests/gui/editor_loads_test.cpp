@@ -170,8 +170,8 @@ int BringUp(LoadPath path, const std::string& text, bool checkPreview = true) {
 }
 
 // Every way in carries pages of every length the store takes, and the note stores them back
-// whole with what was typed: at the edit control's old 32,767-character turn, at a length
-// Wine's creation text took modulo 65,536, a long page and the longest the store takes.
+// whole with what was typed: either side of 32,767 characters, where Wine's EDIT began to lose
+// a creation text, a length it took modulo 65,536, a long page and the longest the store takes.
 TEST_F(EditorLoads, EveryWayInCarriesPagesOfEveryLengthWhole) {
   const size_t lengths[] = {32766, 32767, 65536, 300000, kLongestPage};
   for (LoadPath path : {kAtStartup, kByPageStep, kByChooser, kByReminder}) {
@@ -181,8 +181,7 @@ TEST_F(EditorLoads, EveryWayInCarriesPagesOfEveryLengthWhole) {
                        : path == kByPageStep ? kNextPage
                        : path == kByChooser  ? kChosenPage
                                              : kReminderPage;
-      const std::string text =
-          EditFormPage(length, path == kByReminder ? kDueTag : "");
+      const std::string text = EditFormPage(length, path == kByReminder ? kDueTag : "");
       std::string shown = text;
       if (path == kByReminder) {
         shown.replace(0, strlen(kFiredTag), kFiredTag);
@@ -223,7 +222,8 @@ TEST_F(EditorLoads, EveryWayInCarriesPagesOfEveryLengthWhole) {
 // The check counts what the editor holds, so a page holding bytes a save never writes (from a
 // side file written elsewhere) must still count as whole, or it would come up read-only.
 TEST_F(EditorLoads, APageWithBytesASaveNeverWritesStaysEditable) {
-  const std::string stored = "a\ttab, a lone\nline feed, a lone\rreturn, \x01\x1f and \xff\xa3" "end";
+  const std::string stored =
+      "a\ttab, a lone\nline feed, a lone\rreturn, \x01\x1f and \xff\xa3" "end";
   std::string shown = stored;
   shown.replace(shown.size() - strlen("\xa3" "end"), 1, "\r\n");
   Prepare({side_file::Pair(Key(kStartPage), stored)});
@@ -292,8 +292,9 @@ TEST_F(EditorLoads, APageTheEditorDidNotTakeWholeIsReadOnlyAndNeverSavedBack) {
   for (LoadPath path : {kAtStartup, kByPageStep, kByChooser}) {
     for (EditorFault fault : {kRefusesText, kTakesTheHead, kRunsOutOfSpace}) {
       SCOPED_TRACE(testing::Message() << kPathNames[path] << ": the editor " << kFaultNames[fault]);
-      const int page = path == kAtStartup ? kStartPage : path == kByPageStep ? kNextPage
-                                                                             : kChosenPage;
+      const int page = path == kAtStartup    ? kStartPage
+                       : path == kByPageStep ? kNextPage
+                                             : kChosenPage;
       const std::string& text = page == kStartPage ? page0 : page1;
       Prepare({side_file::Pair(Key(kStartPage), StoredPage(page0)),
                side_file::Pair(Key(page), StoredPage(page1))});
