@@ -10,8 +10,9 @@
 #include "store/store.h"
 #include "tray/tray.h"
 
-static const int kEditorWidthInset = 1;    // the editor starts 1 px narrower than the window
-static const int kEditorHeightInset = 11;  // and 11 px lower, until the first WM_SIZE
+// The strip of the client area that the editor leaves free on the right and at the foot, as
+// every WM_SIZE sizes it (note_proc_win.cpp).
+static const int kEditorInset = 1;
 static const DWORD kNoteStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 static const DWORD kEditorStyle = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL;
 // The editor takes as much as one page of the store can be: its edit form (a line end is two
@@ -110,17 +111,23 @@ void CreateNoteWindow(int index) {
   slot->window = CreateWindowExA(gToolWindow ? WS_EX_TOOLWINDOW : 0, identity.className,
                                  slot->windowTitle, kNoteStyle, g.x, g.y, g.width, g.height,
                                  NULL, NULL, gInstance, NULL);
-  // A page cut by a lack of memory is shown read-only, as LoadPageText shows it.
-  const DWORD editorStyle = kEditorStyle | (slot->isPageCut ? ES_READONLY : 0);
-  CreateWindowExA(0, "EDIT", gDisplayBuffer, editorStyle, 0, 0, g.width - kEditorWidthInset,
-                  g.height - kEditorHeightInset, slot->window,
+  // The editor starts empty and gets its page by WM_SETTEXT once its font, limit and size
+  // are set: a creation text of 32,767 characters or more comes out cut, empty or with no
+  // editor at all, and the next save would store that over the page. It is quicker, too:
+  // the page is laid out once, in its own font and at the size the note's first WM_SIZE
+  // gives it, which then finds nothing to lay out again (four million characters take Wine
+  // seconds each time).
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(slot->window, &client);
+  CreateWindowExA(0, "EDIT", "", kEditorStyle, 0, 0, client.right - kEditorInset,
+                  client.bottom - kEditorInset, slot->window,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDE_NOTE_EDITOR)), gInstance,
                   NULL);
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, WM_SETFONT,
                       reinterpret_cast<WPARAM>(slot->font), 0);
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, EM_SETLIMITTEXT, kEditorTextLimit, 0);
-  // The editor counts the text it was created with as a change; the page is as stored, and
-  // only the user's own changes may start the idle save.
+  PutPageInEditor(slot->window, slot, gDisplayBuffer, slot->isPageCut == 0);
+  // The page is as stored: only the user's own changes may start the idle save.
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, EM_SETMODIFY, FALSE, 0);
   ShowWindow(slot->window, SW_HIDE);
 

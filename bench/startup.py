@@ -4,8 +4,12 @@ both launched by the probe inside one warm Wine prefix on a headless desktop, al
 times each. Prints the median milliseconds from launch until the main window exists and until
 it is visible, for both programs, and their ratio.
 
-    bench/startup.sh [--runs N]        (builds first; or run this file with the exe paths in
+    bench/startup.sh [--runs N] [--page-chars N]
+                                       (builds first; or run this file with the exe paths in
                                         NOTERRA_EXE, NOTERRA_PROBE, NOTERRA_BARE_WINDOW)
+
+--page-chars N gives each of the four notes a first page of N characters (lines of 100), so
+the cost of putting long pages into the editors shows; without it the main note holds "Hi".
 """
 
 import argparse
@@ -24,6 +28,15 @@ EXIT_LIMIT_MS = 20000
 IDM_EXIT = 205
 BARE_CLASS = "BareWindowClass"
 BARE_TITLE = "Bare window"
+NOTE_SECTIONS = ("Memora", "Memora Green", "Memora Blue", "Memora Red")
+LINE_END_MARK = b"\xa3"
+
+
+def long_page(chars):
+    """A page of `chars` characters in edit form, in its stored form: each CR LF is one mark."""
+    line = b"x" * 98
+    text = (line + b"\r\n") * (chars // 100 + 1)
+    return text[:chars].rstrip(b"\r").replace(b"\r\n", LINE_END_MARK)
 
 
 def launch(desktop, exe, cls, title):
@@ -39,6 +52,7 @@ def stop(desktop, result, msg, wparam):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--page-chars", type=int, default=0)
     args = parser.parse_args()
 
     server = harness.XServer()
@@ -50,7 +64,12 @@ def main():
         desktop = harness.Desktop.create(template, run_dir / "prefix", server.display)
         # The main note shows at start-up only when it holds text.
         desktop.put_file("MEMORA.INI", b"[Memora]\r\nShowStartup=1\r\n")
-        desktop.put_file("MEMORA.DAT", harness.side_file([("Memora_Text0", "Hi")]))
+        if args.page_chars > 0:
+            page = long_page(args.page_chars)
+            pairs = [(section + "_Text0", page) for section in NOTE_SECTIONS]
+        else:
+            pairs = [("Memora_Text0", "Hi")]
+        desktop.put_file("MEMORA.DAT", harness.side_file(pairs))
         programs = {
             "noterra": (harness.MAIN_CLASS, harness.MAIN_TITLE, harness.WM_COMMAND, IDM_EXIT),
             "bare_window": (BARE_CLASS, BARE_TITLE, harness.WM_CLOSE, 0),
@@ -72,7 +91,9 @@ def main():
         server.close()
         shutil.rmtree(run_dir, ignore_errors=True)
 
-    print("start-up, median of %d runs (ms)     window exists   window visible" % args.runs)
+    pages = "four pages of %d characters" % args.page_chars if args.page_chars > 0 else "one short page"
+    print("start-up with %s, median of %d runs (ms)" % (pages, args.runs))
+    print("%-34s %12s %16s" % ("", "window exists", "window visible"))
     medians = {name: {key: statistics.median(values) for key, values in by_key.items()}
                for name, by_key in times.items()}
     for name in programs:

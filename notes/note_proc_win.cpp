@@ -322,14 +322,28 @@ static void OnEditorChange(HWND window) {
 static const char kPageFullText[] = "This page is full. The text that did not fit was not added.";
 
 // The editor cuts what goes past its limit; the user is told rather than left to find the
-// cut later.
+// cut later. The notice is posted: a box shown here would run its message loop inside the
+// editor's paste, and the day's reminder could turn the editor to another page from that loop
+// while the paste still holds its offsets into the text it started on.
 static void OnEditorNotice(HWND window, WORD notification) {
   if (notification == EN_CHANGE) {
     OnEditorChange(window);
   }
   if (notification == EN_MAXTEXT) {
-    MessageBoxInFront(window, kPageFullText, FindSlotByWindow(window)->windowTitle,
-                      MB_OK | MB_ICONWARNING);
+    PostMessageA(window, WM_PAGE_FULL_NOTICE, 0, 0);
+  } else if (notification == EN_ERRSPACE) {
+    NoteEditorOutOfSpace(window);
+  }
+}
+
+// One box for the notices that came together (a paste and the keys typed behind it).
+static void OnPageFullNotice(HWND window) {
+  MSG duplicate;
+  while (PeekMessageA(&duplicate, window, WM_PAGE_FULL_NOTICE, WM_PAGE_FULL_NOTICE, PM_REMOVE)) {
+  }
+  const NoteSlot* slot = FindCreatedSlotOrNull(window);
+  if (slot != NULL) {
+    MessageBoxInFront(window, kPageFullText, slot->windowTitle, MB_OK | MB_ICONWARNING);
   }
 }
 
@@ -472,6 +486,11 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLOREDIT: return OnCtlColorEdit(reinterpret_cast<HDC>(wParam));
     case WM_ERASEBKGND: return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
     case WM_TRAYNOTIFY: return OnTrayNotify(window, wParam, lParam);
+    case WM_PAGE_FULL_NOTICE:
+      if (!gShuttingDown) {
+        OnPageFullNotice(window);
+      }
+      return 0;
     default:
       if (IsTaskbarRestart(message) && window == gNoteSlots[kMainSlot].window) {
         OnTaskbarRestart();

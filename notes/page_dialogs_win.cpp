@@ -71,8 +71,11 @@ static void PreviewPage(HWND dialog) {
   if (selection < kFirstPage || selection > kLastPage) {
     return;
   }
-  SetDlgItemTextA(owner, IDE_NOTE_EDITOR,
-                  ReadStoredPageText(slot->sectionName, selection));
+  // A preview the editor did not take whole marks the page cut like any other load; the
+  // page chosen, or the current one again, is loaded afresh as the chooser ends.
+  bool isWhole = true;
+  const char* text = ReadStoredPageText(slot->sectionName, selection, &isWhole);
+  PutPageInEditor(owner, slot, text, isWhole);
 }
 
 static void AcceptChoice(HWND dialog) {

@@ -1,5 +1,6 @@
 // Saving and loading a note through the editor, the settings file and the side file.
-//   SaveNote, SavePageText, LoadPageText, ReadEditorText       (note_store_win.cpp)
+//   SaveNote, SavePageText, LoadPageText, ReadEditorText,
+//   PutPageInEditor, NoteEditorOutOfSpace                      (note_store_win.cpp)
 //   ReadNoteSettings, WriteNoteSettings                        (note_settings_win.cpp)
 #pragma once
 #include <windows.h>
@@ -43,6 +44,14 @@ bool SaveNote(HWND window, NoteSlot* slot);
 // The current page into the editor, and whether it is empty into the slot; the caller
 // refreshes the icon and places the caret.
 void LoadPageText(HWND window, NoteSlot* slot);
+// The one way a page's text goes into a note's editor: WM_SETTEXT, which carries every length
+// the store takes (a creation text does not). The editor is then checked against the text:
+// when it refused it, holds another length, or ran out of room on the way, or when `isWhole`
+// says the text is only what could be read of its page, the page is marked cut and the editor
+// made read-only, so that no save stores it over the whole page. Returns whether it is whole.
+bool PutPageInEditor(HWND window, NoteSlot* slot, const char* text, bool isWhole);
+// EN_ERRSPACE from the note's editor: a page being put into it counts as cut.
+void NoteEditorOutOfSpace(HWND window);
 // The note editor's whole text into the display buffer, growing the buffers as it needs;
 // kTextNoMemory when it had to be cut.
 TextCapacity ReadEditorText(HWND window);

@@ -1,8 +1,11 @@
 // Saving and loading a note: its settings, the current page's title and its text, between
 // the note window's editor, the settings file and the text side file.
-//   SavePageText, SaveNote, LoadPageText, ReadEditorText
+//   SavePageText, SaveNote, LoadPageText, ReadEditorText, PutPageInEditor,
+//   NoteEditorOutOfSpace
 // The note's own keys and their order are the schema's (note_settings_win.cpp).
 #include "store/note_store.h"
+
+#include <string.h>
 
 #include "resources/ids.h"
 #include "store/store.h"
@@ -65,6 +68,35 @@ bool SaveNote(HWND window, NoteSlot* slot) {
   return SavePageText(window, slot);
 }
 
+// The note whose editor a load is filling, and whether that editor said it ran out of room
+// meanwhile; the editor tells its note synchronously, from inside WM_SETTEXT.
+static HWND sNoteBeingFilled = NULL;
+static bool sFillRanOutOfSpace = false;
+
+void NoteEditorOutOfSpace(HWND window) {
+  if (window != NULL && window == sNoteBeingFilled) {
+    sFillRanOutOfSpace = true;
+  }
+}
+
+bool PutPageInEditor(HWND window, NoteSlot* slot, const char* text, bool isWhole) {
+  if (text == nullptr) {
+    text = "";
+  }
+  const size_t length = strlen(text);
+  sNoteBeingFilled = window;
+  sFillRanOutOfSpace = false;
+  const BOOL isTaken = SetDlgItemTextA(window, IDE_NOTE_EDITOR, text);
+  sNoteBeingFilled = NULL;
+  const LRESULT held = SendDlgItemMessageA(window, IDE_NOTE_EDITOR, WM_GETTEXTLENGTH, 0, 0);
+  const bool isHeld = isTaken && !sFillRanOutOfSpace && held >= 0 &&
+                      static_cast<size_t>(held) == length;
+  slot->isPageCut = isWhole && isHeld ? 0 : 1;
+  SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETREADONLY, slot->isPageCut ? TRUE : FALSE,
+                      0);
+  return slot->isPageCut == 0;
+}
+
 void LoadPageText(HWND window, NoteSlot* slot) {
   if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr) {
     return;
@@ -74,8 +106,6 @@ void LoadPageText(HWND window, NoteSlot* slot) {
   // can stand for the whole page.
   bool isWhole = true;
   ReadStoredPageText(slot->sectionName, slot->currentPage, &isWhole);
-  slot->isPageCut = isWhole ? 0 : 1;
   slot->isEmpty = IsBlankEditText(gDisplayBuffer) ? 1 : 0;
-  SetDlgItemTextA(window, IDE_NOTE_EDITOR, gDisplayBuffer);
-  SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETREADONLY, isWhole ? FALSE : TRUE, 0);
+  PutPageInEditor(window, slot, gDisplayBuffer, isWhole);
 }

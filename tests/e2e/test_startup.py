@@ -85,3 +85,40 @@ def test_the_dialogs_dll_is_loaded_only_when_a_dialog_is_first_opened(desktop):
     desktop.wait_gone(chooser.hwnd)
     desktop.post(main.hwnd, WM_COMMAND, IDM_EXIT)
     assert process.wait_exit(timeout=15) == 0
+
+
+WM_GETTEXTLENGTH = 0x000E
+NOTE_CLASSES = {"Memora": "MemoraClass", "Memora Green": "MemoraClassV",
+                "Memora Blue": "MemoraClassB", "Memora Red": "MemoraClassR"}
+
+
+def long_page(chars, letter):
+    """A stored page of `chars` characters in edit form: lines of 100, each line end one mark."""
+    line = letter * 98 + "\r\n"
+    text = (line * (chars // len(line) + 1))[:chars].rstrip("\r\n")
+    text += letter * (chars - len(text))
+    return text, text.replace("\r\n", "\xa3")
+
+
+# Measured before: with 32,767 characters or more on page 0 a note came up with no editor, an
+# empty one or a cut one (65,636 gave 100 characters), and Exit right after start-up stored
+# that over the page of every note.
+@pytest.mark.parametrize("chars", [32767, 65636, 1048576])
+def test_long_first_pages_come_up_whole_and_exit_keeps_them(desktop, chars):
+    pages = {}
+    for section, letter in zip(NOTE_CLASSES, "mgbr"):
+        pages[section] = long_page(chars, letter)
+    desktop.put_file("MEMORA.INI", INI_SHOW_STARTUP)
+    desktop.put_file("MEMORA.DAT", side_file([(section + "_Text0", stored)
+                                              for section, (_, stored) in pages.items()]))
+    process = desktop.start_noterra()
+    for section, cls in NOTE_CLASSES.items():
+        note = desktop.wait_window(cls=cls, visible=True, timeout=30)
+        editor = desktop.control(note.hwnd, EDITOR_ID)
+        assert desktop.send(editor.hwnd, WM_GETTEXTLENGTH) == chars, section
+    main = desktop.wait_main_window(visible=True)
+    desktop.post(main.hwnd, WM_COMMAND, IDM_EXIT)
+    assert process.wait_exit(timeout=30) == 0
+    stored = dict(parse_side_file(desktop.read_file("MEMORA.DAT")))
+    for section, (_, page) in pages.items():
+        assert stored[section + "_Text0"] == page, section

@@ -287,7 +287,10 @@ TEST_F(AppTest, TheEditorTakesLongPagesWholeAndTellsWhenAPasteIsCut) {
   }
   SendMessageA(editor, EM_SETSEL, 0, -1);
   EXPECT_FALSE(RunWithDialog(
-      [&] { SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(paste.c_str())); },
+      [&] {
+        SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(paste.c_str()));
+        PumpPending();   // the notice, had there been one, comes after the paste
+      },
       [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }));
   EXPECT_EQ(EditorText(main).size(), paste.size());
   EXPECT_TRUE(EditorText(main) == paste);
@@ -300,7 +303,10 @@ TEST_F(AppTest, TheEditorTakesLongPagesWholeAndTellsWhenAPasteIsCut) {
   std::string caption, text;
   HWND owner = NULL;
   EXPECT_TRUE(RunWithDialog(
-      [&] { SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("abcdef")); },
+      [&] {
+        SendMessageA(editor, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("abcdef"));
+        PumpPending();
+      },
       [&](HWND box) {
         char buffer[64] = "";
         GetWindowTextA(box, buffer, sizeof(buffer));
