@@ -1,0 +1,128 @@
+// Settings file names from the command line through the real start-up: names whose side,
+// temporary or set-aside files would be the settings file itself are refused, a name in
+// quotes is taken without them, and two starts never both run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/slots.h"
+#include "resources/ids.h"
+#include "store/note_store.h"
+#include "store/store.h"
+#include "tests/gui/gui_support.h"
+
+namespace {
+
+// Each name is refused before anything is read or written: the file it names, here a side
+// file of pages, is left exactly as it was.
+TEST(SettingsNames, NamesThatAreTheirOwnStoreFilesAreRefusedAndTouchNothing) {
+  const std::string pages = SideFileBytes({{"Memora_Text0", "kept"}, {"Memora Green_Text0", "g"}});
+  for (const char* name : {"NR.DAT", "nr.dat", "NR.$$$", "NR.BAD", "NR.BA3", "NR.ba9"}) {
+    SCOPED_TRACE(name);
+    WriteWindowsFile(name, pages);
+    // The damaged side file beside it that start-up recovery would bring back.
+    WriteWindowsFile("NR.$$$", pages);
+    AppRun refused(name);
+    EXPECT_FALSE(refused.started());
+    EXPECT_EQ(gNoteSlots[kMainSlot].isCreated, 0);
+    refused.Stop();
+    EXPECT_TRUE(ReadWindowsFile(name) == pages);
+    DeleteWindowsFile(name);
+    DeleteWindowsFile("NR.$$$");
+  }
+}
+
+// The system hands a name with a blank to the program in quotes. The run must read and
+// store the files the name inside them gives, and a close must store what it hides.
+TEST(SettingsNames, QuotedNameWithABlankIsTakenWithoutItsQuotes) {
+  const std::string ini = "My notes.ini";
+  const std::string side = "My notes.DAT";
+  DeleteWindowsFile(ini);
+  WriteWindowsFile(side, SideFileBytes({{"Memora_Text0", "kept"}}));
+  {
+    AppRun run("\"" + ini + "\"");
+    ASSERT_TRUE(run.started());
+    EXPECT_STREQ(gSettingsFileName, ini.c_str());
+    NoteSlot& main = gNoteSlots[kMainSlot];
+    EXPECT_EQ(EditorText(main.window), "kept");
+    EXPECT_EQ(main.isPageCut, 0);
+    SetDlgItemTextA(main.window, IDE_NOTE_EDITOR, "typed");
+    SendMessageA(main.window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(main.window));
+    EXPECT_TRUE(ReadWindowsFile(side) == SideFileBytes({{"Memora_Text0", "typed"}}));
+  }
+  EXPECT_NE(ReadWindowsFile(ini).find("PageSize=2048"), std::string::npos);
+  DeleteWindowsFile(ini);
+  DeleteWindowsFile(side);
+}
+
+// A quote left unpaired stays in the name, and no file may be called that: nothing could
+// be read or stored under it.
+TEST(SettingsNames, UnpairedQuoteIsRefused) {
+  AppRun refused("\"My notes.ini");
+  EXPECT_FALSE(refused.started());
+}
+
+bool MutexIsHeld() {
+  HANDLE probe = CreateMutexA(NULL, FALSE, kInstanceMutexName);
+  const bool held = probe != NULL && GetLastError() == ERROR_ALREADY_EXISTS;
+  if (probe != NULL) {
+    CloseHandle(probe);
+  }
+  return held;
+}
+
+// Another start that is still reading its files has no window yet for the probe to find:
+// a start beside it must be refused all the same. The run holds the claim until its
+// shutdown, and a refused start leaves none behind.
+TEST(SingleInstance, StartBesideOneWithoutItsWindowYetIsRefused) {
+  const std::string ini = UniqueSettingsName();
+  HANDLE other = CreateMutexA(NULL, FALSE, kInstanceMutexName);
+  ASSERT_NE(other, static_cast<HANDLE>(NULL));
+  ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  {
+    AppRun refused(ini);
+    EXPECT_FALSE(refused.started());
+    EXPECT_EQ(gNoteSlots[kMainSlot].isCreated, 0);
+  }
+  CloseHandle(other);
+  EXPECT_FALSE(MutexIsHeld());
+
+  {
+    AppRun run(ini);
+    ASSERT_TRUE(run.started());
+    EXPECT_TRUE(MutexIsHeld());
+    // A second start, with whatever file, is refused and leaves the first run's claim.
+    EXPECT_FALSE(RunStartup(GetModuleHandleA(NULL), "OTHER.INI"));
+    EXPECT_TRUE(MutexIsHeld());
+    run.Stop();
+    EXPECT_FALSE(MutexIsHeld());
+  }
+  // A run begun without the claim is still found by its window.
+  WNDCLASSA probeClass;
+  ZeroMemory(&probeClass, sizeof(probeClass));
+  probeClass.lpfnWndProc = DefWindowProcA;
+  probeClass.hInstance = GetModuleHandleA(NULL);
+  probeClass.lpszClassName = "MemoraClass";
+  ASSERT_NE(RegisterClassA(&probeClass), 0);
+  HWND running = CreateWindowA("MemoraClass", "Noterra", WS_OVERLAPPED, 0, 0, 10, 10, NULL,
+                               NULL, GetModuleHandleA(NULL), NULL);
+  ASSERT_NE(running, static_cast<HWND>(NULL));
+  {
+    AppRun refused(ini);
+    EXPECT_FALSE(refused.started());
+  }
+  DestroyWindow(running);
+  UnregisterClassA("MemoraClass", GetModuleHandleA(NULL));
+  EXPECT_FALSE(MutexIsHeld());
+  // Refused names release it too.
+  {
+    AppRun refused("X.DAT");
+    EXPECT_FALSE(refused.started());
+  }
+  EXPECT_FALSE(MutexIsHeld());
+  DeleteWindowsFile(ini);
+  DeleteWindowsFile(SideFileName(ini));
+}
+
+}  // namespace
