@@ -56,6 +56,33 @@ TEST(SettingsNames, QuotedNameWithABlankIsTakenWithoutItsQuotes) {
   DeleteWindowsFile(side);
 }
 
+// A page shown cut because its store could not be read is not known to be stored: its save
+// must fail, so that the note stays up, until the store can be read again. (With the quotes
+// in the name every file call failed this way, and each close hid the note as if saved.)
+TEST(SettingsNames, PageTheStoreCouldNotGiveIsNotSavedAsStored) {
+  const std::string ini = UniqueSettingsName();
+  const std::string side = SideFileName(ini);
+  const std::string pages = SideFileBytes({{"Memora_Text0", "zero"}, {"Memora_Text1", "one"}});
+  WriteWindowsFile(side, pages);
+  {
+    AppRun run(ini);
+    ASSERT_TRUE(run.started());
+    NoteSlot& main = gNoteSlots[kMainSlot];
+    HANDLE lock = CreateFileA(WindowsFilePath(side).c_str(), GENERIC_READ, 0, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    main.currentPage = 1;
+    LoadPageText(main.window, &main);
+    EXPECT_EQ(main.isPageCut, 1);
+    EXPECT_FALSE(SavePageText(main.window, &main));
+    CloseHandle(lock);
+    EXPECT_TRUE(SavePageText(main.window, &main));
+    EXPECT_TRUE(ReadWindowsFile(side) == pages);
+  }
+  DeleteWindowsFile(ini);
+  DeleteWindowsFile(side);
+}
+
 // A quote left unpaired stays in the name, and no file may be called that: nothing could
 // be read or stored under it.
 TEST(SettingsNames, UnpairedQuoteIsRefused) {
