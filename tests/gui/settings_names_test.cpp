@@ -13,22 +13,28 @@
 
 namespace {
 
-// Each name is refused before anything is read or written: the file it names, here a side
-// file of pages, is left exactly as it was.
+// Each name is refused before anything is read or written. The files it names and the store
+// files beside it (a side file, and the temporary file that start-up recovery would delete
+// beside it) are left exactly as they were.
 TEST(SettingsNames, NamesThatAreTheirOwnStoreFilesAreRefusedAndTouchNothing) {
   const std::string pages = SideFileBytes({{"Memora_Text0", "kept"}, {"Memora Green_Text0", "g"}});
+  const char* const storeFiles[] = {"NR.DAT", "NR.$$$"};
   for (const char* name : {"NR.DAT", "nr.dat", "NR.$$$", "NR.BAD", "NR.BA3", "NR.ba9"}) {
     SCOPED_TRACE(name);
+    for (const char* file : storeFiles) {
+      WriteWindowsFile(file, pages);
+    }
     WriteWindowsFile(name, pages);
-    // The damaged side file beside it that start-up recovery would bring back.
-    WriteWindowsFile("NR.$$$", pages);
     AppRun refused(name);
     EXPECT_FALSE(refused.started());
     EXPECT_EQ(gNoteSlots[kMainSlot].isCreated, 0);
     refused.Stop();
     EXPECT_TRUE(ReadWindowsFile(name) == pages);
+    for (const char* file : storeFiles) {
+      EXPECT_TRUE(ReadWindowsFile(file) == pages) << file;
+      DeleteWindowsFile(file);
+    }
     DeleteWindowsFile(name);
-    DeleteWindowsFile("NR.$$$");
   }
 }
 
