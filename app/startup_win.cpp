@@ -44,7 +44,8 @@ static bool TakeSettingsFileName(const char* commandLine) {
 // The main note's window, which the probe looks for, exists only once recovery, the
 // buffers' sizing and the reminder scan are over: two starts at once could both pass it.
 // The mutex is taken before anything else, and the window probe still refuses a start
-// beside a run that began without one.
+// beside a run that began without one. A mutex that cannot be had at all refuses the start
+// too: run without it, this could be the second of two.
 static bool ClaimSingleInstance() {
   HANDLE mutex = CreateMutexA(NULL, FALSE, kInstanceMutexName);
   if (mutex == NULL) {
