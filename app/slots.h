@@ -3,7 +3,8 @@
 //   FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
 //   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, FindCreatedSlotOrNull, IsNoteWindow,
 //   SetMenuItemState                                           (slots_win.cpp)
-//   RunStartup, RunMessageLoop, RunShutdown                    (startup_win.cpp)
+//   RunStartup, RunMessageLoop, RunShutdown,
+//   ReleaseSingleInstance, kInstanceMutexName                  (startup_win.cpp)
 //   PrepareNoteClass, UnregisterNoteClasses, ForgetNoteClasses (note_classes_win.cpp)
 //   ResetRunState                                              (slots_win.cpp)
 #pragma once
@@ -87,6 +88,10 @@ bool RunStartup(HINSTANCE instance, const char* commandLine);
 void RunMessageLoop();
 // False, with the run to go on, when a note could not be stored: it is on screen with its text.
 bool RunShutdown();
+// The named mutex RunStartup takes first and RunShutdown (or a refused start) releases. One
+// name for every settings file: one instance runs at a time, whatever file it keeps.
+extern const char kInstanceMutexName[];
+void ReleaseSingleInstance();
 
 // Loads the slot's two icons and registers its window class, once per run; the slot's
 // icons are valid from then on. UnregisterNoteClasses undoes the registrations at shutdown.

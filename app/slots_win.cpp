@@ -127,4 +127,5 @@ void ResetRunState() {
   gMemPeak = 0;
   ResetStoreState();
   ResetDialogsInFront();
+  ReleaseSingleInstance();
 }

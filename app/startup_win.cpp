@@ -1,5 +1,5 @@
 // The life of the application on its one thread: start-up, the message loop, shutdown.
-//   RunStartup, RunMessageLoop, RunShutdown
+//   RunStartup, RunMessageLoop, RunShutdown, ReleaseSingleInstance, kInstanceMutexName
 #include <string.h>
 
 #include "app/slots.h"
@@ -12,20 +12,58 @@
 
 static const char kProbeClass[] = "MemoraClass";
 static const char kProbeTitle[] = "Noterra";
+const char kInstanceMutexName[] = "Noterra single instance";
+static const char kQuote = '"';
+
+// Held from the first step of start-up to the end of shutdown.
+static HANDLE sInstanceMutex = NULL;
 
 // A command-line name that cannot be held whole is refused rather than cut: a cut name
 // would read and overwrite some other file. So is one whose side file has no path (a name
-// too short to take the suffix, or a path too long): no page could ever be saved, and the
-// user would find out only when a note refused to close. The store's own path builder
-// decides, so that the two can never disagree.
+// too short to take the suffix, or a path too long), one no file may be called, and one
+// whose store files would be the settings file itself: no page could ever be saved, or
+// saving would destroy the others. The store's own path builder decides, so that the two
+// can never disagree. A name with a blank reaches the program in quotes; the quotes are
+// not part of it.
 static bool TakeSettingsFileName(const char* commandLine) {
   if (commandLine != NULL && commandLine[0] != '\0') {
-    if (strlen(commandLine) >= sizeof(gSettingsFileName)) {
+    size_t length = strlen(commandLine);
+    if (length >= 2 && commandLine[0] == kQuote && commandLine[length - 1] == kQuote) {
+      ++commandLine;
+      length -= 2;
+    }
+    if (length >= sizeof(gSettingsFileName)) {
       return false;
     }
-    strcpy(gSettingsFileName, commandLine);
+    memcpy(gSettingsFileName, commandLine, length);
+    gSettingsFileName[length] = '\0';
   }
   return CanStoreTexts(gSettingsFileName);
+}
+
+// The main note's window, which the probe looks for, exists only once recovery, the
+// buffers' sizing and the reminder scan are over: two starts at once could both pass it.
+// The mutex is taken before anything else, and the window probe still refuses a start
+// beside a run that began without one. A mutex that cannot be had at all refuses the start
+// too: run without it, this could be the second of two.
+static bool ClaimSingleInstance() {
+  HANDLE mutex = CreateMutexA(NULL, FALSE, kInstanceMutexName);
+  if (mutex == NULL) {
+    return false;
+  }
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    return false;
+  }
+  sInstanceMutex = mutex;
+  return true;
+}
+
+void ReleaseSingleInstance() {
+  if (sInstanceMutex != NULL) {
+    CloseHandle(sInstanceMutex);
+    sInstanceMutex = NULL;
+  }
 }
 
 static void ReadPageSize() {
@@ -70,11 +108,16 @@ static bool ReadGlobalSettings() {
 }
 
 bool RunStartup(HINSTANCE instance, const char* commandLine) {
+  if (!ClaimSingleInstance()) {
+    return false;
+  }
   if (!TakeSettingsFileName(commandLine)) {
+    ReleaseSingleInstance();
     return false;
   }
   SetUpCaptionLayout(false);
   if (FindWindowA(kProbeClass, kProbeTitle) != NULL) {
+    ReleaseSingleInstance();
     return false;
   }
   RecoverSideFile(gSettingsFileName);
@@ -84,6 +127,7 @@ bool RunStartup(HINSTANCE instance, const char* commandLine) {
   BeginReadSnapshot(gSettingsFileName);
   if (!ReadGlobalSettings()) {
     EndReadSnapshot();
+    ReleaseSingleInstance();
     return false;   // without the text buffers no page could be shown or saved
   }
   CreateCaptionFont();
@@ -154,5 +198,6 @@ bool RunShutdown() {
   DeleteColoursAndCaptionFont();
   UnregisterNoteClasses();
   FreeTextBuffers();
+  ReleaseSingleInstance();
   return true;
 }

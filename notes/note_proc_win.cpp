@@ -227,11 +227,14 @@ static void OnCloseCommand(HWND window) {
 }
 
 // Destroying a coloured note removes its stored pages and settings; the main note's data
-// is never deleted this way, whatever window the command arrives at.
-static void DeleteStoredNote(const NoteSlot* slot) {
-  if (SlotIndex(slot) != kMainSlot) {
-    WriteSideText(slot->sectionName, NULL, NULL, gSettingsFileName);
+// is never deleted this way, whatever window the command arrives at. False when the store
+// still holds the note. The pages go first and the settings section last: the side file's
+// rewrite, which lack of room or access stops, then changes nothing when it fails.
+static bool DeleteStoredNote(const NoteSlot* slot) {
+  if (SlotIndex(slot) == kMainSlot) {
+    return true;
   }
+  return WriteSideText(slot->sectionName, NULL, NULL, gSettingsFileName);
 }
 
 static const char kRemovalQuestion[] = "Delete this note and all its pages?";
@@ -242,7 +245,8 @@ static bool NoteHoldsText(HWND window, const NoteSlot* slot) {
     return true;
   }
   for (int page = 0; page < kPageCount; ++page) {
-    if (!IsBlankEditText(ReadStoredPageText(slot->sectionName, page))) {
+    bool isWhole = true;
+    if (!IsBlankEditText(ReadStoredPageText(slot->sectionName, page, &isWhole)) || !isWhole) {
       return true;
     }
   }
@@ -261,8 +265,9 @@ static bool ConfirmRemoval(HWND window, NoteSlot* slot) {
   return answer == IDYES && FindCreatedSlotOrNull(window) == slot;
 }
 
-// A note removed or the run ended only once the note's close has stored it: otherwise it
-// stays on screen with its text, and keeps its slot.
+// A note removed or the run ended only once the note's close has stored it and its
+// removal from the store has been done: otherwise it stays on screen with its text, and
+// keeps its slot, so that it does not vanish now only to come back at the next start.
 static void CloseAndRemove(HWND window, NoteSlot* slot) {
   if (SlotIndex(slot) != kMainSlot && !ConfirmRemoval(window, slot)) {
     return;
@@ -270,8 +275,11 @@ static void CloseAndRemove(HWND window, NoteSlot* slot) {
   if (!CloseNote(window, slot)) {
     return;
   }
+  if (!DeleteStoredNote(slot)) {
+    KeepOnScreen(slot);
+    return;
+  }
   SendMessageA(window, WM_DESTROY, 0, 0);
-  DeleteStoredNote(slot);
 }
 
 static void OnExit(HWND window) {

@@ -28,10 +28,11 @@ bool SavePageText(HWND window, NoteSlot* slot) {
   }
   // While the page chooser previews another page, or the editor holds only the head of this
   // one, the editor does not hold this page; the stored text stays, and callers find it in
-  // the display buffer as after any save.
+  // the display buffer as after any save. It counts as stored only when the store can be
+  // read: a page cut because its files cannot be reached is stored nowhere it is known.
   if (slot->isPreviewing || slot->isPageCut) {
-    ReadProfileText(slot->sectionName, key.text, gDisplayBuffer, gPageSize, gSettingsFileName);
-    return true;
+    return ReadProfileText(slot->sectionName, key.text, gDisplayBuffer, gPageSize,
+                           gSettingsFileName);
   }
   // A cut text must not replace the whole one in the store; the editor keeps it.
   if (ReadEditorText(window) == kTextNoMemory) {

@@ -353,10 +353,67 @@ bool WriteSideText(const char* section, const char* key, const char* value,
   return DropTodaysBackup(settingsFile) && WriteSideTextOnce(section, key, value, settingsFile);
 }
 
+// The file system matches names without regard to case; every path compared here is
+// built from the same folder and name, so the ASCII letters of the suffixes decide.
+static bool IsSamePath(const char* left, const char* right) {
+  for (;; ++left, ++right) {
+    unsigned char a = static_cast<unsigned char>(*left);
+    unsigned char b = static_cast<unsigned char>(*right);
+    if (a >= 'a' && a <= 'z') {
+      a = static_cast<unsigned char>(a - 'a' + 'A');
+    }
+    if (b >= 'a' && b <= 'z') {
+      b = static_cast<unsigned char>(b - 'a' + 'A');
+    }
+    if (a != b) {
+      return false;
+    }
+    if (a == '\0') {
+      return true;
+    }
+  }
+}
+
+// Characters no file name may hold: the system refuses every call on such a path, so not
+// one page or setting could ever be stored under it.
+static bool HasOnlyPathCharacters(const char* name) {
+  static const char kForbidden[] = "\"*?<>|";
+  if (name == nullptr) {
+    return false;
+  }
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (static_cast<unsigned char>(*p) < ' ' || strchr(kForbidden, *p) != nullptr) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A store file that is the settings file itself would be written over it: the settings
+// writes would turn the side file into text, a save would set that text aside as a damaged
+// side file, and start-up recovery would delete the settings file as a left-over temporary.
+static bool IsAnyStoreFile(const char* settingsPath, const char* sidePath, const char* tempPath) {
+  if (IsSamePath(settingsPath, sidePath) || IsSamePath(settingsPath, tempPath)) {
+    return true;
+  }
+  char damagedPath[MAX_PATH];
+  for (int index = 0; index < kDamagedCopyCount; ++index) {
+    BuildDamagedCopyPath(sidePath, index, damagedPath);
+    if (IsSamePath(settingsPath, damagedPath)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool CanStoreTexts(const char* settingsFile) {
+  char settingsPath[MAX_PATH];
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
-  return BuildSideFilePaths(settingsFile, sidePath, tempPath);
+  return HasOnlyPathCharacters(settingsFile) &&
+         BuildSettingsFilePath(settingsFile, settingsPath) &&
+         BuildSideFilePaths(settingsFile, sidePath, tempPath) &&
+         !IsAnyStoreFile(settingsPath, sidePath, tempPath);
 }
 
 // ---- start-up recovery ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Reading the text side file's records, each length checked before it is trusted, and
 // forming the side file's, temporary file's and damaged copy's paths.
-//   BuildSideFilePaths, BuildDamagedCopyPath, IsMissingFile, LastErrorSaysMissing,
+//   BuildSettingsFilePath, BuildSideFilePaths, BuildDamagedCopyPath, IsMissingFile,
+//   LastErrorSaysMissing,
 //   OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes, SkipSideBytes, SeekSide,
 //   IsSideKey, HasSidePrefix
 #include "store/side_records.h"
@@ -26,25 +27,29 @@ const char* FileNamePart(const char* path) {
   return name;
 }
 
-bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath) {
+bool BuildSettingsFilePath(const char* settingsFile, char* settingsPath) {
   if (settingsFile == nullptr || settingsFile[0] == '\0') {
     return false;
   }
-  // The side file goes where the private-profile functions put the settings file: beside
-  // a name that carries a directory, else in the Windows directory.
+  // Where the private-profile functions put the settings file, and so the side file beside
+  // it: a name that carries a directory stays there, a bare one goes to the Windows
+  // directory.
   if (HasDirectoryPart(settingsFile)) {
-    DWORD length = GetFullPathNameA(settingsFile, MAX_PATH, sidePath, nullptr);
-    if (length == 0 || length >= MAX_PATH) {
-      return false;
-    }
-  } else {
-    UINT length = GetWindowsDirectoryA(sidePath, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH ||
-        length + 1 + strlen(settingsFile) >= MAX_PATH) {
-      return false;
-    }
-    strcat(sidePath, "\\");
-    strcat(sidePath, settingsFile);
+    DWORD length = GetFullPathNameA(settingsFile, MAX_PATH, settingsPath, nullptr);
+    return length != 0 && length < MAX_PATH;
+  }
+  UINT length = GetWindowsDirectoryA(settingsPath, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH || length + 1 + strlen(settingsFile) >= MAX_PATH) {
+    return false;
+  }
+  strcat(settingsPath, "\\");
+  strcat(settingsPath, settingsFile);
+  return true;
+}
+
+bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath) {
+  if (!BuildSettingsFilePath(settingsFile, sidePath)) {
+    return false;
   }
   // The suffix replaces the last three characters wherever they fall (a name without a
   // dot keeps its dotless form), but never reaches back into the directory.

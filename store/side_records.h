@@ -1,6 +1,7 @@
 // The text side file's records as the store reads them: paths, and a reader that checks
 // every length against the bytes left in the file before trusting it.
-//   BuildSideFilePaths, BuildDamagedCopyPath, FileNamePart, IsMissingFile, LastErrorSaysMissing,
+//   BuildSettingsFilePath, BuildSideFilePaths, BuildDamagedCopyPath, FileNamePart,
+//   IsMissingFile, LastErrorSaysMissing,
 //   OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes, SkipSideBytes, SeekSide,
 //   IsSideKey, HasSidePrefix, kSideTerminator
 #pragma once
@@ -13,6 +14,9 @@ const DWORD kByteMask = 0xFF;
 // A key longer than this cannot equal any key the store builds, so only its head is kept.
 const DWORD kSideKeyHeadSize = MAX_PATH + 1;
 
+// The settings file's full path as the private-profile functions resolve the name (a
+// MAX_PATH buffer); false when it would not fit.
+bool BuildSettingsFilePath(const char* settingsFile, char* settingsPath);
 // Side file and temporary file paths for a settings file name (MAX_PATH buffers each).
 // False when a path would not fit or the name is too short to take the positional suffix.
 bool BuildSideFilePaths(const char* settingsFile, char* sidePath, char* tempPath);

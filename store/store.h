@@ -183,8 +183,11 @@ bool WriteSideText(const char* section, const char* key, const char* value,
 // Start-up: makes a temporary file that an interrupted save left alone the side file; one
 // beside a side file is deleted.
 void RecoverSideFile(const char* settingsFile);
-// Whether a side file path (and its temporary file's) can be formed for this settings file
-// name, by the rule every read and write uses; without one no page can be saved.
+// Whether pages can be stored under this settings file name: a side file path (and its
+// temporary file's) can be formed by the rule every read and write uses, the name holds no
+// character a file name may not, and neither those files nor the damaged side file's
+// set-aside copies would be the settings file itself (paths compared without regard to
+// case).
 bool CanStoreTexts(const char* settingsFile);
 
 // ---- daily_backup.cpp -----------------------------------------------------------------

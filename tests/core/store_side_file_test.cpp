@@ -168,6 +168,50 @@ TEST_F(SideFile, SettingsNamesTheStoreCanUseAreThoseItCanWriteFor) {
   }
 }
 
+// A settings name whose side file, temporary file or a set-aside copy of a damaged side
+// file is the settings file itself, in any case: every save would write over the settings
+// or the settings writes over the pages. So is a name no file may have. Their neighbours,
+// one letter off, are usable.
+TEST_F(SideFile, SettingsNamesThatAreTheirOwnStoreFilesAreRefused) {
+  struct Case {
+    std::string name;
+    bool usable;
+  } cases[] = {
+      {"X.DAT", false},
+      {"x.dat", false},
+      {"notes.Dat", false},
+      {"MEMORA.DAT", false},
+      {"X.$$$", false},
+      {"X.BAD", false},
+      {"x.bad", false},
+      {"X.BA1", false},
+      {"X.BA3", false},
+      {"X.BA9", false},
+      {"XDAT", false},
+      {InWindows("X.DAT"), false},
+      {InWindows("x.$$$"), false},
+      {"\"X.INI", false},
+      {"X\".INI", false},
+      {"X|Y.INI", false},
+      {"X*.INI", false},
+      {"X?.INI", false},
+      {"X<.INI", false},
+      {"X>.INI", false},
+      {"X\t.INI", false},
+      {"X.DA", true},
+      {"X.DATA", true},
+      {"X.BA", true},
+      {"X.BAE", true},
+      {"X.BA0", true},
+      {"X.$$", true},
+      {"My notes.ini", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CanStoreTexts(c.name.c_str()), c.usable);
+  }
+}
+
 TEST_F(SideFile, ValueLongerThanTheBufferIsCutAndTerminated) {
   WriteSide({{"Memora_Text0", "0123456789abcdef"}});
   EXPECT_EQ(Read("Memora", "Text0", 8), "0123456");

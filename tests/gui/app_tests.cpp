@@ -189,8 +189,8 @@ TEST_F(AppTest, SecondInstanceAndOverlongCommandLineAreRefused) {
   // The main note's window exists: any second start returns at once, whatever its file.
   const std::string ownFile = gSettingsFileName;
   EXPECT_FALSE(RunStartup(GetModuleHandleA(NULL), "OTHER.INI"));
-  // In one process the refused start has taken over the name; the first run ends on its own.
-  strcpy(gSettingsFileName, ownFile.c_str());
+  // Refused before it takes anything, it leaves the running one's file name alone.
+  EXPECT_EQ(gSettingsFileName, ownFile);
   run.Stop();
   const std::string overlong(MAX_PATH + 5, 'N');
   AppRun refused(overlong);
