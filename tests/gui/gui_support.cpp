@@ -37,7 +37,9 @@ void DeleteWindowsFile(const std::string& name) { DeleteFileA(WindowsFilePath(na
 std::string UniqueSettingsName() {
   static int counter = 0;
   char name[32];
-  snprintf(name, sizeof(name), "G%lu%d.INI", GetCurrentProcessId() % 1000, ++counter);
+  // The process's own part keeps names apart when test programs run side by side; the
+  // separator keeps process 12's 34th name apart from process 123's 4th.
+  snprintf(name, sizeof(name), "G%lu_%d.INI", GetCurrentProcessId(), ++counter);
   DeleteWindowsFile(name);
   DeleteWindowsFile(SideFileName(name));
   return name;
@@ -257,6 +259,11 @@ void AppRun::Stop() {
     UnregisterClassA(kSlotIdentities[i].className, GetModuleHandleA(NULL));
   }
   PumpPending();
+}
+
+void AppRun::Release() {
+  gSessionEnded = 1;
+  Stop();
 }
 
 AppRun::~AppRun() { Stop(); }

@@ -87,6 +87,9 @@ class AppRun {
   ~AppRun();
   bool started() const { return started_; }
   void Stop();
+  // Ends the run as the end of a session does, for a test that has made its checks: the
+  // shutdown releases everything as Stop does, without saving every note once more.
+  void Release();
  private:
   bool started_ = false;
   bool stopped_ = false;
