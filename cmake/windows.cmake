@@ -48,6 +48,9 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
   add_executable(core_tests ${core_tests})
   target_link_libraries(core_tests noterra_core GTest::gtest_main)
   add_test(NAME core_tests_wine COMMAND core_tests)
+  # Its store tests list the day folders of the backups in the Windows folder, where the GUI
+  # tests' stores make theirs.
+  set_tests_properties(core_tests_wine PROPERTIES RUN_SERIAL TRUE)
 
   file(GLOB gui_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
   if(gui_tests)

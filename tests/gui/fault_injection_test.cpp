@@ -275,36 +275,16 @@ void PinDay(int day) {
 }
 
 
-// The files in `folder` (a path that ends in its separator) whose names match `pattern`.
-void RemoveMatching(const std::string& folder, const std::string& pattern) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
-    return;
-  }
-  do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      DeleteFileA((folder + found.cFileName).c_str());
-    }
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
-// The run's files and the day's copies the store made of them; the day folders themselves
-// stay, as other test programs may be copying into them.
+// The run's files; the copies the store made of them went with the run (AppRun).
 void RemoveRunFiles(const std::string& ini) {
   const std::string stem = ini.substr(0, ini.size() - 3);
-  RemoveMatching(WindowsFilePath(""), stem + "*");
-  const std::string backups = WindowsFilePath(kBackupFolderName) + "\\";
   WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((backups + "*").c_str(), &found);
+  HANDLE search = FindFirstFileA(WindowsFilePath(stem + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     return;
   }
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && found.cFileName[0] != '.') {
-      RemoveMatching(backups + found.cFileName + "\\", stem + "*");
-    }
+    DeleteWindowsFile(found.cFileName);
   } while (FindNextFileA(search, &found));
   FindClose(search);
 }

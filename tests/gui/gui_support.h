@@ -79,8 +79,9 @@ class SaveBlocker {
 };
 
 // Starts the program's real start-up on the given settings file (resetting every global the
-// previous run left) and, on Stop or destruction, runs the real shutdown and destroys the
-// windows the run left hidden, so the next test starts clean.
+// previous run left) and, on Stop or destruction, runs the real shutdown, destroys the windows
+// the run left hidden and removes the day's copies the store made of the run's files, so the
+// next test starts clean.
 class AppRun {
  public:
   explicit AppRun(const std::string& settingsName);
@@ -91,6 +92,7 @@ class AppRun {
   // shutdown releases everything as Stop does, without saving every note once more.
   void Release();
  private:
+  std::string settingsName_;
   bool started_ = false;
   bool stopped_ = false;
 };
