@@ -75,6 +75,11 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
           ENVIRONMENT NOTERRA_TEST_ENTRY=gui_fault_injection_${operation}_${failures})
       endforeach()
     endforeach()
+    # Destroy answers a question box. With other test programs bringing up their notes beside
+    # it, about one run in thirty stopped for good as the box came up (unpainted, the test's
+    # answer never given); run alone, it has not been seen to. The two entries run alone.
+    set_tests_properties(gui_fault_injection_Destroy_Once_wine gui_fault_injection_Destroy_Lasting_wine
+      PROPERTIES RUN_SERIAL TRUE)
     # The other GUI tests type, click and wait for the focus, which a note another program
     # brings up would take: they run alone. A failure-point case missing from the list above
     # runs here rather than nowhere.
