@@ -54,6 +54,9 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
   add_executable(core_tests ${core_tests})
   target_link_libraries(core_tests noterra_core GTest::gtest_main)
   add_test(NAME core_tests_wine COMMAND core_tests)
+  # Its store tests list the day folders of the backups in the Windows folder, where the GUI
+  # tests' stores make theirs.
+  set_tests_properties(core_tests_wine PROPERTIES RUN_SERIAL TRUE)
 
   file(GLOB gui_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui/*.cpp)
   if(gui_tests)
@@ -63,10 +66,33 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
     if(NOT MSVC)
       target_link_options(gui_tests PRIVATE -mconsole)
     endif()
-    # Every failure point of the note operations takes minutes under Wine: a test entry of
-    # its own, with its own time limit.
-    add_test(NAME gui_tests_wine COMMAND gui_tests --gtest_filter=-FaultInjection.*)
-    add_test(NAME gui_fault_injection_wine COMMAND gui_tests --gtest_filter=FaultInjection.*)
+    # The failure points of each note operation, once and lasting, are an entry each
+    # (tests/gui/fault_injection_test.cpp holds the table), so that they run side by side.
+    # Each starts the program hundreds of times; none needs the keyboard focus, and each sees
+    # only its own process's notes and files.
+    set(fault_operations Esc Exit Destroy PageStep DailyScan)
+    set(fault_filters)
+    foreach(operation ${fault_operations})
+      foreach(failures Once Lasting)
+        set(filter Each/FaultInjection.EveryFailurePoint/${operation}_${failures})
+        list(APPEND fault_filters ${filter})
+        add_test(NAME gui_fault_injection_${operation}_${failures}_wine COMMAND gui_tests --gtest_filter=${filter})
+        set_tests_properties(gui_fault_injection_${operation}_${failures}_wine PROPERTIES
+          ENVIRONMENT NOTERRA_TEST_ENTRY=gui_fault_injection_${operation}_${failures})
+      endforeach()
+    endforeach()
+    # Destroy answers a question box. With other test programs bringing up their notes beside
+    # it, about one run in thirty stopped for good as the box came up (unpainted, the test's
+    # answer never given); run alone, it has not been seen to. The two entries run alone.
+    set_tests_properties(gui_fault_injection_Destroy_Once_wine gui_fault_injection_Destroy_Lasting_wine
+      PROPERTIES RUN_SERIAL TRUE)
+    # The other GUI tests type, click and wait for the focus, which a note another program
+    # brings up would take: they run alone. A failure-point case missing from the list above
+    # runs here rather than nowhere.
+    list(JOIN fault_filters ":" fault_filter_list)
+    add_test(NAME gui_tests_wine COMMAND gui_tests --gtest_filter=-${fault_filter_list})
+    set_tests_properties(gui_tests_wine PROPERTIES RUN_SERIAL TRUE
+      ENVIRONMENT NOTERRA_TEST_ENTRY=gui_tests)
   endif()
 else()
   message(STATUS "No GoogleTest sources in ${NOTERRA_GTEST_DIR}: the tests are not built")

@@ -1,5 +1,5 @@
 // The shell's notification-area call, loaded on first use (see shell_notify.h).
-//   ShellNotifyIcon
+//   ShellNotifyIcon, ReplaceShellNotifyIconForTests
 #include "platform/shell_notify.h"
 
 static const char kShellLibrary[] = "shell32.dll";
@@ -11,10 +11,14 @@ typedef BOOL(WINAPI* NotifyIconFunction)(DWORD operation, NOTIFYICONDATAA* data)
 typedef void (*AnyFunction)();
 
 static HMODULE sShell;
+static ShellNotifyIconFunction sReplacement;
 
 // The DLL is kept once loaded, and a failed load is tried again the next time. The function
 // is looked up on every call, which costs nothing beside the shell's own answer.
 BOOL ShellNotifyIcon(DWORD operation, NOTIFYICONDATAA* data) {
+  if (sReplacement != NULL) {
+    return sReplacement(operation, data);
+  }
   if (sShell == NULL) {
     sShell = LoadLibraryA(kShellLibrary);
   }
@@ -25,3 +29,5 @@ BOOL ShellNotifyIcon(DWORD operation, NOTIFYICONDATAA* data) {
       reinterpret_cast<AnyFunction>(GetProcAddress(sShell, kNotifyIconFunction)));
   return notify != NULL ? notify(operation, data) : FALSE;
 }
+
+void ReplaceShellNotifyIconForTests(ShellNotifyIconFunction replacement) { sReplacement = replacement; }

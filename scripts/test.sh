@@ -2,8 +2,9 @@
 # Builds everything and runs every test headless; never touches the user's own Wine prefix or
 # display. Steps: packages; the layers' include check; the print queue (throwaway machines
 # only); the native build with sanitizers and its tests; the cross build and its tests under
-# Wine; the end-to-end tests of the real program; each fuzzer for a short while. Ends with
-# the line "N passed, N failed" and a non-zero status when anything failed.
+# Wine; the end-to-end tests of the real program; each fuzzer for a short while. The summary
+# gives each step's time and the slowest test entries, then ends with the line
+# "N passed, N failed" and a non-zero status when anything failed.
 #
 #   scripts/test.sh                  everything
 #   NOTERRA_BUILD_DIR=DIR            build folder (default: build/ in the checkout)
@@ -25,6 +26,14 @@ source "$ROOT/scripts/wine_env.sh"
 failed_steps=()
 uncounted_failures=0
 result_files=()
+# One entry each: a ctest entry, a pytest file, a fuzz step (scripts/slowest_entries.py).
+entry_files=()
+step_times=()
+
+# step_time NAME START: the step's time since START (a value of SECONDS), for the summary.
+step_time() {
+    step_times+=("$(printf '%-20s %5d s' "$1" $((SECONDS - $2)))")
+}
 
 banner() {
     echo
@@ -89,12 +98,17 @@ fi
 banner "native build (clang, AddressSanitizer and UBSan)"
 if cmake -S "$ROOT" -B "$BUILD/native" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$RESULTS/native-configure.log" 2>&1; then
+    start=$SECONDS
     # shellcheck disable=SC2046
     cmake --build "$BUILD/native" -j"$JOBS" -- $(keep_going "$BUILD/native") || step_failed "native build"
+    step_time "native build" "$start"
     banner "native tests"
+    start=$SECONDS
     (cd "$BUILD/native" && ctest --output-on-failure -j"$JOBS" --timeout 300 \
         --output-junit "$RESULTS/native-ctest.xml") || tests_failed "native tests"
+    step_time "native tests" "$start"
     result_files+=("$RESULTS/native-ctest.xml")
+    entry_files+=("$RESULTS/native-ctest.xml")
 else
     cat "$RESULTS/native-configure.log"
     step_failed "native configure"
@@ -103,8 +117,10 @@ fi
 banner "cross build (mingw-w64, Release)"
 if cmake -S "$ROOT" -B "$BUILD/win" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
         -DCMAKE_BUILD_TYPE=Release >"$RESULTS/win-configure.log" 2>&1; then
+    start=$SECONDS
     # shellcheck disable=SC2046
     cmake --build "$BUILD/win" -j"$JOBS" -- $(keep_going "$BUILD/win") || step_failed "cross build"
+    step_time "cross build" "$start"
 else
     cat "$RESULTS/win-configure.log"
     step_failed "cross configure"
@@ -123,12 +139,17 @@ if [ -n "$wine_ready" ] && [ -f "$BUILD/win/CTestTestfile.cmake" ]; then
     noterra_copy_prefix "$TEMPLATE" "$RUN_DIR/ctest-prefix"
     if [ -f "$BUILD/win/probe.exe" ] && noterra_start_desktop "$BUILD/win/probe.exe"; then
         mkdir -p "$RESULTS/gtest-wine"
-        # GoogleTest writes one XML file per executable, so every test case counts.
+        # GoogleTest writes one XML file per test entry, so every test case counts.
         # The folder is given as a Windows path (Z: is the Unix root) so the programs find it.
         gtest_dir="Z:$(printf '%s' "$RESULTS/gtest-wine/" | tr / '\\')"
+        # Entries that share the desktop's focus or a folder's listing are marked to run alone
+        # (cmake/windows.cmake); the others run side by side.
+        start=$SECONDS
         (cd "$BUILD/win" && GTEST_OUTPUT="xml:$gtest_dir" \
-            ctest --output-on-failure --timeout 600 --output-junit "$RESULTS/win-ctest.xml") ||
+            ctest --output-on-failure -j"$JOBS" --timeout 600 --output-junit "$RESULTS/win-ctest.xml") ||
             tests_failed "tests under Wine"
+        step_time "tests under Wine" "$start"
+        entry_files+=("$RESULTS/win-ctest.xml")
         shopt -s nullglob
         gtest_files=("$RESULTS"/gtest-wine/*.xml)
         shopt -u nullglob
@@ -147,6 +168,7 @@ if [ -n "$wine_ready" ] && [ -f "$BUILD/win/NOTERRA.EXE" ] && [ -f "$BUILD/win/p
     banner "end-to-end tests"
     # The harness starts a display of its own; the prefixes live under the build folder so
     # they can share the template's DLLs through hard links.
+    start=$SECONDS
     (
         cd "$ROOT" &&
         DISPLAY= NOTERRA_EXE="$BUILD/win/NOTERRA.EXE" NOTERRA_PROBE="$BUILD/win/probe.exe" \
@@ -159,7 +181,11 @@ if [ -n "$wine_ready" ] && [ -f "$BUILD/win/NOTERRA.EXE" ] && [ -f "$BUILD/win/p
     if [ "$status" -ne 0 ] && [ "$status" -ne 5 ]; then
         tests_failed "end-to-end tests"
     fi
-    [ -f "$RESULTS/e2e.xml" ] && result_files+=("$RESULTS/e2e.xml")
+    step_time "end-to-end tests" "$start"
+    if [ -f "$RESULTS/e2e.xml" ]; then
+        result_files+=("$RESULTS/e2e.xml")
+        entry_files+=("$RESULTS/e2e.xml")
+    fi
 
     banner "start-up bench, one round (a smoke run; bench/startup.sh measures)"
     NOTERRA_EXE="$BUILD/win/NOTERRA.EXE" NOTERRA_PROBE="$BUILD/win/probe.exe" \
@@ -211,6 +237,7 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
         fi
     done
     mkdir -p "$RUN_DIR/fuzz"
+    start=$SECONDS
     pids=()
     names=()
     for name in "${fuzzers[@]}"; do
@@ -222,13 +249,23 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
         pids+=($!)
         names+=("$name")
         result_files+=("$RESULTS/fuzz-$name.xml")
+        entry_files+=("$RESULTS/fuzz-$name.xml")
     done
     for i in "${!pids[@]}"; do
         wait "${pids[$i]}" || tests_failed "fuzzer ${names[$i]}"
     done
+    step_time "fuzzers" "$start"
 fi
 
 banner "summary"
+if [ ${#step_times[@]} -gt 0 ]; then
+    echo "time per step:"
+    printf '  %s\n' "${step_times[@]}"
+fi
+if [ ${#entry_files[@]} -gt 0 ]; then
+    echo "slowest test entries:"
+    "$PYTHON" "$ROOT/scripts/slowest_entries.py" 3 "${entry_files[@]}"
+fi
 read -r passed failed skipped < <("$PYTHON" "$ROOT/scripts/count_results.py" "${result_files[@]}")
 failed=$((failed + uncounted_failures))
 if [ ${#failed_steps[@]} -gt 0 ]; then

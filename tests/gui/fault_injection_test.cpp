@@ -12,10 +12,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/slots.h"
 #include "platform/local_date.h"
+#include "platform/shell_notify.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
 #include "store/store.h"
@@ -273,6 +275,7 @@ void PinDay(int day) {
 }
 
 
+// The run's files; the copies the store made of them went with the run (AppRun).
 void RemoveRunFiles(const std::string& ini) {
   const std::string stem = ini.substr(0, ini.size() - 3);
   WIN32_FIND_DATAA found;
@@ -286,12 +289,40 @@ void RemoveRunFiles(const std::string& ini) {
   FindClose(search);
 }
 
-class FaultInjection : public testing::Test {
+// None of the checks looks at the notification area, and the shell keeps a window for every
+// icon ever added to it, which would make each of the many runs slower than the one before.
+BOOL AnswerTrayCall(DWORD, NOTIFYICONDATAA*) { return TRUE; }
+
+// Several test programs run side by side on one desktop, each starting the program again and
+// again: the start-up's probe for a running instance must see this process's notes only.
+HWND WINAPI FindWindowOfThisProcess(LPCSTR className, LPCSTR title) {
+  for (HWND window = FindWindowExA(NULL, NULL, className, title); window != NULL;
+       window = FindWindowExA(NULL, window, className, title)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) {
+      return window;
+    }
+  }
+  return NULL;
+}
+
+// An operation of the table below, and whether its failures last.
+typedef std::tuple<int, bool> FailurePointCase;
+
+class FaultInjection : public testing::TestWithParam<FailurePointCase> {
  protected:
+  void SetUp() override {
+    ReplaceShellNotifyIconForTests(AnswerTrayCall);
+    probe_.reset(new ImportRedirect("user32.dll", "FindWindowA",
+                                    reinterpret_cast<void*>(FindWindowOfThisProcess)));
+  }
   void TearDown() override {
     gInjection = Injection();
     CancelDialogWatch();
     PinLocalDateForTests(nullptr);
+    probe_.reset();
+    ReplaceShellNotifyIconForTests(NULL);
   }
 
   // The notes every operation starts from: the main note and the green one on screen with
@@ -326,44 +357,44 @@ class FaultInjection : public testing::Test {
   }
 
   // Tries the operation with the Nth call failing, for N = 1, 2, ... until a run meets no
-  // failure; once-only failures and lasting ones both.
-  void TryEveryFailurePoint(const Operation& op) {
+  // failure. Each run ends without the shutdown's save: its checks are made by then, and a
+  // save that no failure meets could only take time.
+  void TryEveryFailurePoint(const Operation& op, bool lasting) {
     FailureInjector injector;
     ASSERT_TRUE(injector.reachesTheStore());
     int tried = 0;
     int lost = 0;
-    for (bool lasting : {false, true}) {
-      for (int failAt = 1;; ++failAt) {
-        SCOPED_TRACE(testing::Message() << op.name << (lasting ? ", lasting" : ", once")
-                                        << " failure at call " << failAt);
-        Prepare();
-        std::unique_ptr<AppRun> run;
-        ASSERT_TRUE(StartAndType(&run)) << "the notes did not come up";
-        gInjection = Injection{true, lasting, failAt, 0, false, "", nullptr};
-        op.run();
-        gInjection.armed = false;
-        PumpPending();
-        const bool failed = gInjection.failed;
-        if (failed) {
-          ++tried;
-          const std::string faults = CheckAfterFailure(ini_, op.expected);
-          EXPECT_EQ(faults, "") << "the first failed call: " << gInjection.firstFailed;
-          lost += faults.empty() ? 0 : 1;
-        }
-        CancelDialogWatch();
-        run.reset();
-        RemoveRunFiles(ini_);
-        if (!failed) {
-          break;
-        }
+    for (int failAt = 1;; ++failAt) {
+      SCOPED_TRACE(testing::Message() << op.name << (lasting ? ", lasting" : ", once")
+                                      << " failure at call " << failAt);
+      Prepare();
+      std::unique_ptr<AppRun> run;
+      ASSERT_TRUE(StartAndType(&run)) << "the notes did not come up";
+      gInjection = Injection{true, lasting, failAt, 0, false, "", nullptr};
+      op.run();
+      gInjection.armed = false;
+      PumpPending();
+      const bool failed = gInjection.failed;
+      if (failed) {
+        ++tried;
+        const std::string faults = CheckAfterFailure(ini_, op.expected);
+        EXPECT_EQ(faults, "") << "the first failed call: " << gInjection.firstFailed;
+        lost += faults.empty() ? 0 : 1;
+      }
+      CancelDialogWatch();
+      run->Release();
+      RemoveRunFiles(ini_);
+      if (!failed) {
+        break;
       }
     }
-    printf("fault injection, %s: %d failure points tried, %d of them losing data\n", op.name,
-           tried, lost);
+    printf("fault injection, %s, %s: %d failure points tried, %d of them losing data\n", op.name,
+           lasting ? "lasting" : "once", tried, lost);
     EXPECT_GT(tried, 0);
   }
 
   std::string ini_;
+  std::unique_ptr<ImportRedirect> probe_;
 };
 
 void AnswerYes(HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); }
@@ -407,60 +438,62 @@ Expectation TagMayFire(Expectation e) {
   return e;
 }
 
-TEST_F(FaultInjection, Esc) {
-  const Operation op = {"Esc", [] {
-                          SendMessageA(gNoteSlots[kMainSlot].window, WM_COMMAND, IDM_CLOSE_KEY, 0);
-                          PumpPending();
-                        },
-                        MainMayBeSaved(Unchanged())};
-  TryEveryFailurePoint(op);
-}
-
 // Exit on the main note, then the shutdown the program runs once its loop has ended.
-TEST_F(FaultInjection, Exit) {
-  const Operation op = {"Exit", [] {
-                          SendMessageA(gNoteSlots[kMainSlot].window, WM_COMMAND, IDM_EXIT, 0);
-                          MSG msg;
-                          if (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-                            RunShutdown();
-                          }
-                        },
-                        EveryNoteMayBeSaved(Unchanged())};
-  TryEveryFailurePoint(op);
+void ExitAndShutDown() {
+  SendMessageA(gNoteSlots[kMainSlot].window, WM_COMMAND, IDM_EXIT, 0);
+  MSG msg;
+  if (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    RunShutdown();
+  }
 }
 
-TEST_F(FaultInjection, Destroy) {
-  const Operation op = {"Destroy", [] {
-                          RunWithDialog(
-                              [] {
-                                SendMessageA(gNoteSlots[kGreen].window, WM_COMMAND, IDM_DESTROY, 0);
-                              },
-                              AnswerYes);
-                        },
-                        GreenMayBeDeleted(Unchanged())};
-  TryEveryFailurePoint(op);
+void StepToNextPage() {
+  HWND main = gNoteSlots[kMainSlot].window;
+  RECT rect;
+  GetWindowRect(main, &rect);
+  SendMessageA(main, WM_NCLBUTTONDOWN, HTNOWHERE,
+               MAKELPARAM(rect.left + kRightArrowX, rect.top + kArrowY));
 }
 
-TEST_F(FaultInjection, PageStep) {
-  const Operation op = {"page step", [] {
-                          HWND main = gNoteSlots[kMainSlot].window;
-                          RECT rect;
-                          GetWindowRect(main, &rect);
-                          SendMessageA(main, WM_NCLBUTTONDOWN, HTNOWHERE,
-                                       MAKELPARAM(rect.left + kRightArrowX, rect.top + kArrowY));
-                        },
-                        MainMayBeSaved(Unchanged())};
-  TryEveryFailurePoint(op);
+// Each name is a test entry of its own (cmake/windows.cmake lists them); a name missing there
+// still runs, in the entry of the other GUI tests.
+const Operation kOperations[] = {
+    {"Esc",
+     [] {
+       SendMessageA(gNoteSlots[kMainSlot].window, WM_COMMAND, IDM_CLOSE_KEY, 0);
+       PumpPending();
+     },
+     MainMayBeSaved(Unchanged())},
+    {"Exit", ExitAndShutDown, EveryNoteMayBeSaved(Unchanged())},
+    {"Destroy",
+     [] {
+       RunWithDialog(
+           [] { SendMessageA(gNoteSlots[kGreen].window, WM_COMMAND, IDM_DESTROY, 0); },
+           AnswerYes);
+     },
+     GreenMayBeDeleted(Unchanged())},
+    {"PageStep", StepToNextPage, MainMayBeSaved(Unchanged())},
+    // The hourly tick on a new day: every page saved, the scan, the closes, the alarm note up
+    // at the fired page.
+    {"DailyScan",
+     [] { SendMessageA(gNoteSlots[kMainSlot].window, WM_TIMER, HOURLY_TIMER_ID, 0); },
+     TagMayFire(Unchanged())},
+};
+
+TEST_P(FaultInjection, EveryFailurePoint) {
+  TryEveryFailurePoint(kOperations[std::get<0>(GetParam())], std::get<1>(GetParam()));
 }
 
-// The hourly tick on a new day: every page saved, the scan, the closes, the alarm note up at
-// the fired page.
-TEST_F(FaultInjection, DailyScan) {
-  const Operation op = {"daily scan", [] {
-                          SendMessageA(gNoteSlots[kMainSlot].window, WM_TIMER, HOURLY_TIMER_ID, 0);
-                        },
-                        TagMayFire(Unchanged())};
-  TryEveryFailurePoint(op);
+std::string FailurePointCaseName(const testing::TestParamInfo<FailurePointCase>& info) {
+  return std::string(kOperations[std::get<0>(info.param)].name) +
+         (std::get<1>(info.param) ? "_Lasting" : "_Once");
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, FaultInjection,
+                         testing::Combine(testing::Range(0, static_cast<int>(
+                                                                sizeof(kOperations) /
+                                                                sizeof(kOperations[0]))),
+                                          testing::Bool()),
+                         FailurePointCaseName);
 
 }  // namespace

@@ -37,7 +37,9 @@ void DeleteWindowsFile(const std::string& name) { DeleteFileA(WindowsFilePath(na
 std::string UniqueSettingsName() {
   static int counter = 0;
   char name[32];
-  snprintf(name, sizeof(name), "G%lu%d.INI", GetCurrentProcessId() % 1000, ++counter);
+  // The process's own part keeps names apart when test programs run side by side; the
+  // separator keeps process 12's 34th name apart from process 123's 4th.
+  snprintf(name, sizeof(name), "G%lu_%d.INI", GetCurrentProcessId(), ++counter);
   DeleteWindowsFile(name);
   DeleteWindowsFile(SideFileName(name));
   return name;
@@ -228,7 +230,70 @@ void SaveBlocker::Lift() {
 
 // ---- one run of the program -------------------------------------------------------------
 
-AppRun::AppRun(const std::string& settingsName) {
+// The files in `folder` (a path that ends in its separator) whose names match `pattern`.
+static void RemoveMatching(const std::string& folder, const std::string& pattern) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      DeleteFileA((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+static void RemoveDailyCopiesOfStem(const std::string& backups, const std::string& stem) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((backups + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && found.cFileName[0] != '.') {
+      RemoveMatching(backups + found.cFileName + "\\", stem + "*");
+      RemoveDirectoryA((backups + found.cFileName).c_str());
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  RemoveDirectoryA(backups.c_str());
+}
+
+// Test programs running side by side take turns: a folder that another one is removing
+// cannot be listed meanwhile, and the copies in it would stay behind.
+static const char kDailyCopiesLock[] = "NoterraTestsDailyCopies";
+static const DWORD kDailyCopiesLockWaitMs = 10000;
+
+// The copies the store made of a run's two files, in the backup folder beside them, and
+// every backup folder left empty: test programs that run thousands of starts would otherwise
+// pile them up, and a test of the copies lists every day folder there. A folder that goes just
+// as another test program makes a copy in it costs that program only its copy.
+static void RemoveDailyCopies(const std::string& settingsName) {
+  const size_t separator = settingsName.find_last_of("\\/");
+  const std::string folder = separator == std::string::npos
+                                 ? WindowsFilePath("")
+                                 : settingsName.substr(0, separator + 1);
+  const std::string name =
+      separator == std::string::npos ? settingsName : settingsName.substr(separator + 1);
+  if (name.size() < 3) {
+    return;
+  }
+  const std::string stem = name.substr(0, name.size() - 3);   // the side file's name differs there
+  HANDLE lock = CreateMutexA(NULL, FALSE, kDailyCopiesLock);
+  const bool held =
+      lock != NULL && WaitForSingleObject(lock, kDailyCopiesLockWaitMs) == WAIT_OBJECT_0;
+  RemoveDailyCopiesOfStem(folder + kBackupFolderName + "\\", stem);
+  if (held) {
+    ReleaseMutex(lock);
+  }
+  if (lock != NULL) {
+    CloseHandle(lock);
+  }
+}
+
+AppRun::AppRun(const std::string& settingsName) : settingsName_(settingsName) {
   ResetRunState();
   started_ = RunStartup(GetModuleHandleA(NULL), settingsName.c_str());
 }
@@ -257,6 +322,12 @@ void AppRun::Stop() {
     UnregisterClassA(kSlotIdentities[i].className, GetModuleHandleA(NULL));
   }
   PumpPending();
+  RemoveDailyCopies(settingsName_);
+}
+
+void AppRun::Release() {
+  gSessionEnded = 1;
+  Stop();
 }
 
 AppRun::~AppRun() { Stop(); }

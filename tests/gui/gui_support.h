@@ -79,15 +79,20 @@ class SaveBlocker {
 };
 
 // Starts the program's real start-up on the given settings file (resetting every global the
-// previous run left) and, on Stop or destruction, runs the real shutdown and destroys the
-// windows the run left hidden, so the next test starts clean.
+// previous run left) and, on Stop or destruction, runs the real shutdown, destroys the windows
+// the run left hidden and removes the day's copies the store made of the run's files, so the
+// next test starts clean.
 class AppRun {
  public:
   explicit AppRun(const std::string& settingsName);
   ~AppRun();
   bool started() const { return started_; }
   void Stop();
+  // Ends the run as the end of a session does, for a test that has made its checks: the
+  // shutdown releases everything as Stop does, without saving every note once more.
+  void Release();
  private:
+  std::string settingsName_;
   bool started_ = false;
   bool stopped_ = false;
 };
