@@ -221,6 +221,16 @@ std::string CheckAfterFailure(const std::string& ini, const Expectation& expecte
       faults += page.first + " holds \"" + text + "\"; ";
     }
   }
+  // A removed note is gone from the store as well as from the screen: a note released while
+  // its pages stay stored would vanish for this run and come back at the next.
+  if (expected.greenMayBeDeleted && !gNoteSlots[kGreen].isCreated) {
+    const std::string prefix = std::string(kNoteSections[kGreen]) + "_";
+    for (const auto& page : pages) {
+      if (page.first.compare(0, prefix.size(), prefix) == 0 && !page.second.empty()) {
+        faults += "the green note is gone but " + page.first + " is still stored; ";
+      }
+    }
+  }
   for (const Typed& typed : expected.typed) {
     const NoteSlot& slot = gNoteSlots[typed.slot];
     const std::string key = PageKey(typed.slot, typed.page);
@@ -307,6 +317,18 @@ HWND WINAPI FindWindowOfThisProcess(LPCSTR className, LPCSTR title) {
   return NULL;
 }
 
+// For the same reason the instance's named mutex is this process's own: any other name
+// passes through unchanged.
+HANDLE(WINAPI* gCreateMutex)(LPSECURITY_ATTRIBUTES, BOOL, LPCSTR);
+HANDLE WINAPI CreateMutexOfThisProcess(LPSECURITY_ATTRIBUTES security, BOOL owned, LPCSTR name) {
+  if (name == NULL || lstrcmpA(name, kInstanceMutexName) != 0) {
+    return gCreateMutex(security, owned, name);
+  }
+  char ownName[MAX_PATH];
+  wsprintfA(ownName, "%s %lu", name, GetCurrentProcessId());
+  return gCreateMutex(security, owned, ownName);
+}
+
 // An operation of the table below, and whether its failures last.
 typedef std::tuple<int, bool> FailurePointCase;
 
@@ -316,12 +338,17 @@ class FaultInjection : public testing::TestWithParam<FailurePointCase> {
     ReplaceShellNotifyIconForTests(AnswerTrayCall);
     probe_.reset(new ImportRedirect("user32.dll", "FindWindowA",
                                     reinterpret_cast<void*>(FindWindowOfThisProcess)));
+    mutex_.reset(new ImportRedirect("kernel32.dll", "CreateMutexA",
+                                    reinterpret_cast<void*>(CreateMutexOfThisProcess)));
+    gCreateMutex = reinterpret_cast<HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, BOOL, LPCSTR)>(
+        mutex_->original());
   }
   void TearDown() override {
     gInjection = Injection();
     CancelDialogWatch();
     PinLocalDateForTests(nullptr);
     probe_.reset();
+    mutex_.reset();
     ReplaceShellNotifyIconForTests(NULL);
   }
 
@@ -395,6 +422,7 @@ class FaultInjection : public testing::TestWithParam<FailurePointCase> {
 
   std::string ini_;
   std::unique_ptr<ImportRedirect> probe_;
+  std::unique_ptr<ImportRedirect> mutex_;
 };
 
 void AnswerYes(HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); }
