@@ -19,6 +19,7 @@ top-levels here, managed by openbox. What differs:
                                           "Noterra Green", ...; "" when no known colour is seen),
                                           so note_ui's wait_icon, open_tray_menu, ... work as they are
     click_icon(icon, button="left")       an X click on the icon (xdotool), as the user's mouse
+    icon_size_hints(icon) -> (w, h)       the largest size the icon's window asks for
     x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
 Module functions:
     selection_owner(display, name) -> X window id of the owner of a selection, 0 when none
@@ -59,6 +60,13 @@ SHEET_TIPS = {
 # icon's sheet or its black exclamation mark.
 PANEL_COLOUR = "#3c4650"
 
+# Wine docks each icon as a window of 20x20 (the small icon and a 2-pixel border on each side),
+# and on a busy machine a request to give it that size can reach tint2 after the docking. In a
+# cell of another size tint2 refuses it and answers with a made-up ConfigureNotify at 0,0 of its
+# own cell, which Wine reads, as such events are meant, as a place on the screen: for Wine the
+# icon's window then lies outside the panel, no redraw reaches it and it stays blank for good.
+TRAY_ICON_SIZE = 20
+
 # Plain and still: no clock, no launcher, no hover effects that would tint an icon.
 TINT2RC = """\
 rounded = 0
@@ -86,9 +94,9 @@ task_tooltip = 0
 systray_padding = 4 2 4
 systray_background_id = 0
 systray_sort = right2left
-systray_icon_size = 22
+systray_icon_size = {icon_size}
 systray_icon_asb = 100 0 0
-""".format(colour=PANEL_COLOUR, height=PANEL_HEIGHT, name=PANEL_NAME)
+""".format(colour=PANEL_COLOUR, height=PANEL_HEIGHT, name=PANEL_NAME, icon_size=TRAY_ICON_SIZE)
 
 
 def _x11():
@@ -280,6 +288,18 @@ class WmDesktop(harness.Desktop):
         image = self.screenshot()
         icons = [TrayIcon(text=_tip_of(image.crop(window.rect)), rect=window.rect) for window in docked]
         return sorted(icons, key=lambda icon: -icon.rect[0])
+
+    def icon_size_hints(self, icon):
+        for window in self._docked():
+            if window.rect == icon.rect:
+                result = subprocess.run(["xprop", "-display", self.display, "-id", str(window.id), "WM_NORMAL_HINTS"],
+                                        capture_output=True, text=True, check=True, stdin=subprocess.DEVNULL,
+                                        timeout=30)
+                match = re.search(r"program specified maximum size: (\d+) by (\d+)", result.stdout)
+                if match is None:
+                    raise AssertionError("the icon's window states no largest size: %r" % result.stdout)
+                return int(match[1]), int(match[2])
+        raise WaitTimeout("no docked window at %r" % (icon.rect,))
 
     def click_icon(self, icon, button="left"):
         self.xdo_click(*icon.center, button={"left": 1, "middle": 2, "right": 3}[button])
