@@ -23,14 +23,15 @@ top-levels here, managed by openbox. What differs:
     x_focus() -> X window id              the window X sends the keys to
     wait_window_manager()                 until openbox has handled everything sent to it before
     wait_gone(hwnd, timeout=10)           also until X no longer shows it and openbox has caught up
+    x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
 Keys through X (xdo_key, xdo_type) wait until X's focus is on a window of the foreground
 window's thread (Wine hands a key that comes in on any of them to that thread's focus): on a
-busy machine openbox hands the X focus over late, and a key sent before lands elsewhere. A click on an icon first waits for openbox to catch up, so that a focus
-change it still owes (for a click on the bare desktop, a note that went away) cannot take the
-keys from the menu or note the click opens.
-    x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
+busy machine openbox hands the X focus over late, and a key sent before lands elsewhere. A
+click on an icon first waits for openbox to catch up, so that a focus change it still owes (for
+a click on the bare desktop, a note that went away) cannot take the keys from what it opens.
 Module functions:
     selection_owner(display, name) -> X window id of the owner of a selection, 0 when none
+    window_manager_barrier(display, timeout)   until openbox has handled what was sent before
     parse_tree(text) -> [XWindow]         the windows of `xwininfo -root -tree` output
 
 Set-up order, each step waited for with a bounded poll: Xvfb; openbox (it sets
