@@ -60,7 +60,10 @@ Desktop -- input (asynchronous: wait for the effect afterwards). Every call that
     click_icon(icon, button="left")  a click on a TrayIcon (a real window manager's desktop
                                      clicks its panel's icons through X: wm_desktop.py)
     xdo_key(*combos, into), xdo_type(text, into), xdo_click(x, y, button=1, repeat=1), xdo_move(x, y)
-                                     the same through xdotool on the Xvfb (US keymap only)
+                                     the same through xdotool on the Xvfb (US keymap only); keys
+                                     through X also wait until X hands them to the program
+                                     (x_keys_arrive, which a window manager's desktop refines)
+    x_window(hwnd) -> X window id    the X window Wine draws hwnd in (0 when none of its own)
 Desktop -- screen:
     screenshot(path=None) -> PIL.Image (RGB, desktop coordinates); pixel(x, y) -> (r, g, b)
     probe(*args) -> stdout of tests/e2e/probe (for anything not wrapped here)
@@ -479,23 +482,38 @@ class Desktop:
 
     # -- input -----------------------------------------------------------------------------
 
-    def wait_focus(self, into, timeout=10):
+    def wait_focus(self, into, timeout=10, through_x=False):
         """Until the keyboard goes where `into` says: a window that must hold the focus (a
         control, an editor), a top-level window that must be the foreground one (keys meant for
-        the whole window, e.g. a dialog's Esc), or MENU for the open popup menu."""
+        the whole window, e.g. a dialog's Esc), or MENU for the open popup menu. Keys sent
+        through X (through_x) also wait until X delivers them to the program."""
         last = []
 
         def ready():
             state = self.state()
             last[:] = [state]
+            if through_x and not self.x_keys_arrive(state):
+                return False
             if into == MENU:
                 return state["inmenu"] or state["popupmenu"]
             return state["focus"] == into or state["foreground"] == into
         try:
             wait_until(ready, timeout)
         except WaitTimeout:
-            raise WaitTimeout("keys for %r: the keyboard stayed with %r"
-                              % (into, last[0] if last else None)) from None
+            raise WaitTimeout("keys for %r: the keyboard stayed with %r%s"
+                              % (into, last[0] if last else None, self.x_focus_note() if through_x else "")) from None
+
+    def x_keys_arrive(self, state):
+        """On the virtual desktop every key of the Xvfb goes into Wine's desktop window, which
+        hands it to the foreground window."""
+        return True
+
+    def x_focus_note(self):
+        """What a failed wait for keys through X adds to its message."""
+        return ""
+
+    def x_window(self, hwnd):
+        return int(self.probe("xwindow", hwnd))
 
     def keys(self, *combos, into):
         self.wait_focus(into)
@@ -519,11 +537,11 @@ class Desktop:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
 
     def xdo_key(self, *combos, into):
-        self.wait_focus(into)
+        self.wait_focus(into, through_x=True)
         self._xdotool("key", "--clearmodifiers", *combos)
 
     def xdo_type(self, text, *, into):
-        self.wait_focus(into)
+        self.wait_focus(into, through_x=True)
         self._xdotool("type", "--delay", "20", text)
 
     def xdo_move(self, x, y):

@@ -36,6 +36,8 @@ def test_icon_docks_in_the_panel_opens_the_painted_note_and_esc_saves(wm_desktop
 
     icon = wait_icon(desktop, MAIN_TITLE, timeout=30)
     assert inside(icon.rect, desktop.panel_rect())
+    # The panel keeps the size the icon's window asks for: one it overrides may never be painted.
+    assert (icon.rect[2] - icon.rect[0], icon.rect[3] - icon.rect[1]) == desktop.icon_size_hints(icon)
     # No virtual desktop: the note is a window of the X screen, managed by openbox.
     assert not desktop.find_windows(cls="Shell_TrayWnd", visible=True)
 

@@ -21,9 +21,19 @@ top-levels here, managed by openbox. What differs:
                                           "Noterra Green", ...; "" when no known colour is seen),
                                           so note_ui's wait_icon, open_tray_menu, ... work as they are
     click_icon(icon, button="left")       an X click on the icon (xdotool), as the user's mouse
+    icon_size_hints(icon) -> (w, h)       the largest size the icon's window asks for
+    x_focus() -> X window id              the window X sends the keys to
+    wait_window_manager()                 until openbox has handled everything sent to it before
+    wait_gone(hwnd, timeout=10)           also until X no longer shows it and openbox has caught up
     x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
+Keys through X (xdo_key, xdo_type) wait until X's focus is on a window of the foreground
+window's thread (Wine hands a key that comes in on any of them to that thread's focus): on a
+busy machine openbox hands the X focus over late, and a key sent before lands elsewhere. A
+click on an icon first waits for openbox to catch up, so that a focus change it still owes (for
+a click on the bare desktop, a note that went away) cannot take the keys from what it opens.
 Module functions:
     selection_owner(display, name) -> X window id of the owner of a selection, 0 when none
+    window_manager_barrier(display, timeout)   until openbox has handled what was sent before
     parse_tree(text) -> [XWindow]         the windows of `xwininfo -root -tree` output
 
 Set-up order, each step waited for with a bounded poll: Xvfb; openbox (it sets
@@ -61,6 +71,13 @@ SHEET_TIPS = {
 # icon's sheet or its black exclamation mark.
 PANEL_COLOUR = "#3c4650"
 
+# Wine docks each icon as a window of 20x20 (the small icon and a 2-pixel border on each side),
+# and on a busy machine a request to give it that size can reach tint2 after the docking. In a
+# cell of another size tint2 refuses it and answers with a made-up ConfigureNotify at 0,0 of its
+# own cell, which Wine reads, as such events are meant, as a place on the screen: for Wine the
+# icon's window then lies outside the panel, no redraw reaches it and it stays blank for good.
+TRAY_ICON_SIZE = 20
+
 # Plain and still: no clock, no launcher, no hover effects that would tint an icon.
 TINT2RC = """\
 rounded = 0
@@ -88,9 +105,9 @@ task_tooltip = 0
 systray_padding = 4 2 4
 systray_background_id = 0
 systray_sort = right2left
-systray_icon_size = 22
+systray_icon_size = {icon_size}
 systray_icon_asb = 100 0 0
-""".format(colour=PANEL_COLOUR, height=PANEL_HEIGHT, name=PANEL_NAME)
+""".format(colour=PANEL_COLOUR, height=PANEL_HEIGHT, name=PANEL_NAME, icon_size=TRAY_ICON_SIZE)
 
 
 def _x11():
@@ -103,6 +120,65 @@ def _x11():
     lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return lib
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 24)]
+
+
+CLIENT_MESSAGE = 33
+SUBSTRUCTURE_MASKS = (1 << 19) | (1 << 20)   # SubstructureNotifyMask | SubstructureRedirectMask
+
+
+def _x11_calls(lib):
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+    lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+        [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+    lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    lib.XFlush.argtypes = [ctypes.c_void_p]
+    lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    lib.XFree.argtypes = [ctypes.c_void_p]
+    lib.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                       ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    return lib
+
+
+def window_manager_barrier(display, timeout):
+    """Asks openbox for the frame extents of a new, unmapped window and waits for the answer: openbox
+    handles its events in order, so by then it has handled every one sent to it before."""
+    lib = _x11_calls(_x11())
+    connection = lib.XOpenDisplay(display.encode())
+    if not connection:
+        raise WaitTimeout("no connection to %s" % display)
+    try:
+        root = lib.XDefaultRootWindow(connection)
+        window = lib.XCreateSimpleWindow(connection, root, 0, 0, 1, 1, 0, 0, 0)
+        extents = lib.XInternAtom(connection, b"_NET_FRAME_EXTENTS", 0)
+        message = _ClientMessage(type=CLIENT_MESSAGE, window=window, format=32,
+                                 message_type=lib.XInternAtom(connection, b"_NET_REQUEST_FRAME_EXTENTS", 0))
+        lib.XSendEvent(connection, root, 0, SUBSTRUCTURE_MASKS, ctypes.byref(message))
+        lib.XFlush(connection)
+
+        def answered():
+            kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+            data = ctypes.c_void_p()
+            lib.XGetWindowProperty(connection, window, extents, 0, 4, 0, 0, ctypes.byref(kind), ctypes.byref(size),
+                                   ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
+            if data:
+                lib.XFree(data)
+            return kind.value != 0
+        try:
+            wait_until(answered, timeout, message="openbox did not answer a request for frame extents")
+        finally:
+            lib.XDestroyWindow(connection, window)
+    finally:
+        lib.XCloseDisplay(connection)
 
 
 def selection_owner(display, name):
@@ -283,8 +359,48 @@ class WmDesktop(harness.Desktop):
         icons = [TrayIcon(text=_tip_of(image.crop(window.rect)), rect=window.rect) for window in docked]
         return sorted(icons, key=lambda icon: -icon.rect[0])
 
+    def icon_size_hints(self, icon):
+        for window in self._docked():
+            if window.rect == icon.rect:
+                result = subprocess.run(["xprop", "-display", self.display, "-id", str(window.id), "WM_NORMAL_HINTS"],
+                                        capture_output=True, text=True, check=True, stdin=subprocess.DEVNULL,
+                                        timeout=30)
+                match = re.search(r"program specified maximum size: (\d+) by (\d+)", result.stdout)
+                if match is None:
+                    raise AssertionError("the icon's window states no largest size: %r" % result.stdout)
+                return int(match[1]), int(match[2])
+        raise WaitTimeout("no docked window at %r" % (icon.rect,))
+
     def click_icon(self, icon, button="left"):
+        self.wait_window_manager()
         self.xdo_click(*icon.center, button={"left": 1, "middle": 2, "right": 3}[button])
+
+    def wait_gone(self, hwnd, timeout=10):
+        """Gone from the X screen as well, and openbox done with it: when the focused window goes,
+        openbox moves the X focus elsewhere, and late on a busy machine that would take the keys
+        from whatever opens next."""
+        x_window = self.x_window(hwnd)
+        super().wait_gone(hwnd, timeout)
+        if x_window:
+            wait_until(lambda: not self._viewable(x_window), timeout,
+                       message="window %d still on the X screen after %.1f s" % (hwnd, timeout))
+        self.wait_window_manager()
+
+    def wait_window_manager(self):
+        window_manager_barrier(self.display, START_TIMEOUT)
+
+    def x_focus(self):
+        result = subprocess.run(["xdotool", "getwindowfocus"], env=self.env, capture_output=True, text=True,
+                                stdin=subprocess.DEVNULL, timeout=30)
+        return int(result.stdout) if result.returncode == 0 and result.stdout.strip().isdigit() else 0
+
+    def x_focus_note(self):
+        focus = self.x_focus()
+        owner = next((w for w in self.x_windows() if w.id == focus), None)
+        return ", X focus %#x (%s)" % (focus, "%r %r" % (owner.name, owner.res_class) if owner else "not a window")
+
+    def x_keys_arrive(self, state):
+        return self.x_focus() in state["threadx"]
 
 
 def _tip_of(cell):

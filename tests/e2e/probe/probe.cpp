@@ -10,7 +10,10 @@
 //   post HWND MSG [WPARAM [LPARAM]]  PostMessage; send ... is SendMessage and prints the result
 //   command HWND ID                  posts WM_COMMAND ID to HWND
 //   foreground [HWND]                with HWND: SetForegroundWindow; always prints the GUI state
-//   state                            foreground/active/focus/capture/menu-owner windows as JSON
+//   state                            foreground/active/focus/capture/menu-owner windows as JSON,
+//                                    and the X windows of the foreground window's thread, the
+//                                    windows whose keys from X reach that thread
+//   xwindow HWND                     the X window HWND is drawn in (0 when it has none of its own)
 //   keys COMBO...                    SendInput of key combos such as ctrl+a, alt+x, escape, f2
 //   type HEX                         SendInput of UTF-16 code units given as 4-digit hex groups
 //   click X Y [left|right|middle|double]   moves the cursor to screen point X,Y and clicks
@@ -224,6 +227,47 @@ static int PostCommand(int argc, char** argv)
     return PostMessageW(window, WM_COMMAND, id, 0) ? 0 : 1;
 }
 
+// Wine keeps the X window of each of its top-level windows as this property of the window.
+static unsigned long XWindowOf(HWND window)
+{
+    if (window == nullptr) {
+        return 0;
+    }
+    return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window")));
+}
+
+static int PrintXWindow(int argc, char** argv)
+{
+    if (argc < 1) {
+        return Usage();
+    }
+    std::printf("%lu\n", XWindowOf(ParseWindow(argv[0])));
+    return 0;
+}
+
+static BOOL CALLBACK AddXWindow(HWND window, LPARAM list)
+{
+    unsigned long xWindow = XWindowOf(window);
+    if (xWindow != 0) {
+        reinterpret_cast<std::vector<unsigned long>*>(list)->push_back(xWindow);
+    }
+    return TRUE;
+}
+
+static std::string ThreadXWindows(HWND window)
+{
+    std::vector<unsigned long> xWindows;
+    if (window != nullptr) {
+        EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), AddXWindow,
+                          reinterpret_cast<LPARAM>(&xWindows));
+    }
+    std::string list = "[";
+    for (size_t i = 0; i < xWindows.size(); ++i) {
+        list += (i == 0 ? "" : ", ") + std::to_string(xWindows[i]);
+    }
+    return list + "]";
+}
+
 static int PrintState()
 {
     GUITHREADINFO info;
@@ -231,11 +275,13 @@ static int PrintState()
     info.cbSize = sizeof info;
     GetGUIThreadInfo(0, &info);
     std::printf("{\"foreground\": %lu, \"active\": %lu, \"focus\": %lu, \"capture\": %lu, "
-                "\"menuowner\": %lu, \"inmenu\": %s, \"popupmenu\": %s, \"caret\": %lu}\n",
+                "\"menuowner\": %lu, \"inmenu\": %s, \"popupmenu\": %s, \"caret\": %lu, "
+                "\"threadx\": %s}\n",
                 WindowNumber(GetForegroundWindow()), WindowNumber(info.hwndActive), WindowNumber(info.hwndFocus),
                 WindowNumber(info.hwndCapture), WindowNumber(info.hwndMenuOwner),
                 (info.flags & GUI_INMENUMODE) ? "true" : "false",
-                (info.flags & GUI_POPUPMENUMODE) ? "true" : "false", WindowNumber(info.hwndCaret));
+                (info.flags & GUI_POPUPMENUMODE) ? "true" : "false", WindowNumber(info.hwndCaret),
+                ThreadXWindows(GetForegroundWindow()).c_str());
     return 0;
 }
 
@@ -699,6 +745,8 @@ int main(int argc, char** argv)
         result = Foreground(restCount, rest);
     } else if (command == "state") {
         result = PrintState();
+    } else if (command == "xwindow") {
+        result = PrintXWindow(restCount, rest);
     } else if (command == "keys") {
         result = SendKeys(restCount, rest);
     } else if (command == "type") {
