@@ -89,8 +89,15 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
     # The other GUI tests type, click and wait for the focus, which a note another program
     # brings up would take: they run alone. A failure-point case missing from the list above
     # runs here rather than nowhere.
+    # The long-page loads put pages of up to four million characters into Wine's editor, which
+    # takes seconds each: an entry of their own keeps both well inside the time limit on a
+    # small, busy machine.
+    set(editor_loads_filter EditorLoads.*)
+    add_test(NAME gui_editor_loads_wine COMMAND gui_tests --gtest_filter=${editor_loads_filter})
+    set_tests_properties(gui_editor_loads_wine PROPERTIES RUN_SERIAL TRUE
+      ENVIRONMENT NOTERRA_TEST_ENTRY=gui_editor_loads)
     list(JOIN fault_filters ":" fault_filter_list)
-    add_test(NAME gui_tests_wine COMMAND gui_tests --gtest_filter=-${fault_filter_list})
+    add_test(NAME gui_tests_wine COMMAND gui_tests --gtest_filter=-${fault_filter_list}:${editor_loads_filter})
     set_tests_properties(gui_tests_wine PROPERTIES RUN_SERIAL TRUE
       ENVIRONMENT NOTERRA_TEST_ENTRY=gui_tests)
   endif()
