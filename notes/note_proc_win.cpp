@@ -4,11 +4,9 @@
 //   NoteEditor, PlaceOnTopLayer, ShowNote, OpenNote, KeepOnScreen, CloseNote, EndNote,
 //   EditorChanged, ArmIdleSave                                 (notes/note_window.h)
 #include "app/slots.h"
-#include "dialogs/dialogs.h"
 #include "notes/notes.h"
 #include "notes/note_window.h"
 #include "platform/front_dialogs.h"
-#include "print/print.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
 #include "store/note_store.h"
@@ -31,8 +29,6 @@ static const int kEditorInset = 1;
 // A save clears the mark that lets the next one write the note's place and size; a shown note
 // the user then moves or sizes is marked again, so the place it is left at is kept. A hidden
 // note's window is never the user's doing and leaves the mark alone.
-// A window still being created gets its first WM_SIZE and WM_MOVE before it has a slot or an
-// editor; the editor is made at the client's size then.
 static void MarkShownIfMoved(NoteSlot* slot) {
   if (IsWindowVisible(slot->window) && !IsIconic(slot->window)) {
     slot->wasShown = 1;
