@@ -144,11 +144,13 @@ void ReleaseNoteSlot(NoteSlot* slot) {
   if (!slot->isCreated) {
     return;
   }
-  slot->isCreated = 0;
   ForgetWorkedInNote(slot);
+  // The icon goes while the slot still owns its window: the tray finds an icon still waiting
+  // to be added by the created slot it belongs to.
   if (!gOneTray || SlotIndex(slot) == kMainSlot) {
     UpdateTrayIcon(slot->window, NIM_DELETE, slot);
   }
+  slot->isCreated = 0;
   DeleteObject(slot->font);
   DestroyMenu(slot->menu);
 }

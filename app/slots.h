@@ -66,6 +66,9 @@ void CreateNoteWindow(int index);
 void ReleaseNoteSlot(NoteSlot* slot);
 // True for the slot the start-up reminder scan fired in, while start-up lasts.
 bool IsStartupAlarmSlot(int index);
+// The created slot whose note window or open page dialog this is; never fails, the main note
+// standing in for any other window. The page dialogs and the tray rely on that; the note
+// window procedure and its handlers look up with FindCreatedSlotOrNull, which can fail.
 NoteSlot* FindSlotByWindow(HWND window);
 // The note the user worked in last, while it is on screen (else the active note, else the
 // given window); One-tray commands act on it.

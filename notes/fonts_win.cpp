@@ -62,8 +62,7 @@ void OnChooseFont(HWND window) {
   }
 }
 
-void OnSystemFont(HWND window) {
-  NoteSlot* slot = FindSlotByWindow(window);
+void OnSystemFont(NoteSlot* slot) {
   ReadIconTitleFont(&slot->logFont);
   ReplaceEditorFont(slot);
 }

@@ -54,4 +54,4 @@ void ResetColourState();
 LRESULT OnCtlColorEdit(HDC dc);
 void OnChooseColour(HWND window, int command);   // 1001 and 1002
 void OnChooseFont(HWND window);                   // 221
-void OnSystemFont(HWND window);                   // 106
+void OnSystemFont(NoteSlot* slot);                 // 106

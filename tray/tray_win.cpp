@@ -57,13 +57,13 @@ struct PendingIcon {
 };
 static PendingIcon gPendingIcons[kSlotCount];
 
-static int OwnerIndex(HWND window) {
-  for (int i = 0; i < kSlotCount; ++i) {
-    if (gNoteSlots[i].window == window) {
-      return i;
-    }
+// The icon still to come for the note this window is, or NULL when nothing waits for it.
+static PendingIcon* PendingIconFor(HWND window) {
+  const NoteSlot* owner = FindCreatedSlotOrNull(window);
+  if (owner == NULL || gPendingIcons[SlotIndex(owner)].pictures == NULL) {
+    return NULL;
   }
-  return -1;
+  return &gPendingIcons[SlotIndex(owner)];
 }
 
 static BOOL SendTrayIcon(HWND window, DWORD operation, NoteSlot* pictures, bool empty) {
@@ -86,10 +86,7 @@ BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot) {
   if (gOneTray && operation != NIM_DELETE) {
     gOneTrayPictureSlot = slot;
   }
-  const int owner = OwnerIndex(window);
-  PendingIcon* pending = owner >= 0 && gPendingIcons[owner].pictures != NULL
-                             ? &gPendingIcons[owner]
-                             : NULL;
+  PendingIcon* pending = PendingIconFor(window);
   if (pending != NULL) {
     // Not yet with the shell: a change goes into the icon to come, a removal drops it, and an
     // add (a restarted taskbar) makes it now.
@@ -107,15 +104,15 @@ BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot) {
 }
 
 void AddTrayIconWhenIdle(HWND window, NoteSlot* slot) {
-  const int owner = OwnerIndex(window);
-  if (owner < 0) {
+  const NoteSlot* owner = FindCreatedSlotOrNull(window);
+  if (owner == NULL) {
     return;
   }
   if (gOneTray) {
     gOneTrayPictureSlot = slot;
   }
-  gPendingIcons[owner].pictures = slot;
-  gPendingIcons[owner].empty = ShowsEmpty(slot);
+  gPendingIcons[SlotIndex(owner)].pictures = slot;
+  gPendingIcons[SlotIndex(owner)].empty = ShowsEmpty(slot);
 }
 
 void AddPendingTrayIcons() {
