@@ -89,16 +89,16 @@ noterra_run() {
     ) &
     local pid=$!
     trap 'noterra_end_session "$ender" "$pid"' TERM HUP INT
-    # A signal ends the wait early; the program's own end ends the loop.
-    local status
-    while :; do
-        status=0
-        wait "$pid" || status=$?
-        if ! kill -0 "$pid" 2>/dev/null; then
-            break
-        fi
+    # A signal ends the wait early, with 128 and the signal's number; the program's own end
+    # ends the loop.
+    while kill -0 "$pid" 2>/dev/null; do
+        wait "$pid" || true
     done
     trap - TERM HUP INT
+    # The program may end while the trap still runs, and then no wait in the loop sees its
+    # end: the shell keeps the status of an ended child for this one.
+    local status=0
+    wait "$pid" || status=$?
     return "$status"
 }
 
