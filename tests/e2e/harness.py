@@ -468,8 +468,15 @@ class Desktop:
         self.wait_foreground(hwnd)
 
     def wait_foreground(self, hwnd, timeout=10):
-        wait_until(lambda: self.state()["foreground"] == hwnd, timeout,
-                   message="window %d did not become the foreground window" % hwnd)
+        seen = {}
+
+        def ready():
+            seen.update(self.state())
+            return seen["foreground"] == hwnd
+        try:
+            wait_until(ready, timeout)
+        except WaitTimeout:
+            raise WaitTimeout("window %d did not become the foreground window; last seen %r" % (hwnd, seen))
 
     def tray_icons(self):
         icons = []

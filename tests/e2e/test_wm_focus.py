@@ -17,7 +17,8 @@ from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_progra
 MAIN_AT, GREEN_AT = (100, 120), (420, 120)
 # A point of the bare desktop, clear of the notes, the menus and the panel.
 DESKTOP_POINT = (800, 300)
-IDM_CLOSE = 204
+# The middle of a note's close box, from its window's top right corner.
+CLOSE_BOX_FROM_RIGHT, CLOSE_BOX_FROM_TOP = 14, 12
 DIALOG_CLASS = "#32770"
 
 NOTES = {
@@ -83,9 +84,18 @@ def test_a_click_on_an_icon_right_after_a_menu_closed_by_esc_opens_its_note(wm_d
         wait_no_menu(desktop)
         desktop.click_icon(wait_icon(desktop, MAIN_TITLE))
         main = desktop.wait_window(cls=MAIN_CLASS, title=MAIN_TITLE, visible=True)
-        desktop.command(main.hwnd, IDM_CLOSE)
-        desktop.wait_gone(main.hwnd)
+        close_by_its_box(desktop, main)
     exit_program(desktop, process, desktop.wait_main_window())
+
+
+def close_by_its_box(desktop, note):
+    """A click on the note's close box, as the user closes it. Closed by a message instead, with
+    the pointer still resting on the icon that opened it, the note would go while Wine's tip for
+    that icon shows, and Wine hands the tip the X focus; the next press on that icon hides the
+    tip, and the focus falling back to the desktop at that moment is newer than the time Wine
+    puts on the menu's request for the keys, which X then ignores."""
+    desktop.xdo_click(note.rect[2] - CLOSE_BOX_FROM_RIGHT, note.rect[1] + CLOSE_BOX_FROM_TOP)
+    desktop.wait_gone(note.hwnd)
 
 
 def click_into(desktop, note):

@@ -40,7 +40,7 @@ Set-up order, each step waited for with a bounded poll: Xvfb; openbox (it sets
 _NET_SUPPORTING_WM_CHECK on the root); tint2 (it owns _NET_SYSTEM_TRAY_S0), so Wine docks its
 icons in the panel from the first; the prefix, a copy of the template with its virtual desktop
 taken out. openbox and tint2 get a home folder of their own in the test's folder: neither writes
-into the user's.
+into the user's. With NOTERRA_OPENBOX_FOCUS_LOG set, openbox logs its focus decisions there.
 """
 
 import ctypes
@@ -55,6 +55,9 @@ from harness import REPO, TrayIcon, WaitTimeout, wait_until
 
 LAUNCHER = REPO / "scripts" / "launch.sh"
 PANEL_NAME = "tint2"
+# Set (to anything) to have openbox write each focus decision to the test's openbox.log, which
+# is kept after a failure.
+OPENBOX_FOCUS_LOG = "NOTERRA_OPENBOX_FOCUS_LOG"
 PANEL_HEIGHT = 30
 TRAY_SELECTION = "_NET_SYSTEM_TRAY_S0"
 WM_CHECK = "_NET_SUPPORTING_WM_CHECK"
@@ -253,7 +256,10 @@ class WmDesktop(harness.Desktop):
                            XDG_CONFIG_HOME=str(home / ".config"), XDG_DATA_HOME=str(home / ".local/share"),
                            XDG_CACHE_HOME=str(home / ".cache"))
         session_env.pop("WAYLAND_DISPLAY", None)
-        self._start_helper(["openbox", "--sm-disable"], session_env, folder / "openbox.log")
+        openbox = ["openbox", "--sm-disable"]
+        if os.environ.get(OPENBOX_FOCUS_LOG):
+            openbox.append("--debug-focus")
+        self._start_helper(openbox, session_env, folder / "openbox.log")
         wait_until(lambda: self._root_has(WM_CHECK), START_TIMEOUT, message="openbox did not start")
         rc = folder / "tint2rc"
         rc.write_text(TINT2RC)
