@@ -10,7 +10,7 @@ else()
 endif()
 
 # shell32 is not among them: the program loads it on first use (platform/shell_notify.h).
-set(NOTERRA_WIN_LIBS user32 gdi32 kernel32 psapi)
+set(NOTERRA_WIN_LIBS user32 gdi32 kernel32)
 
 add_library(noterra_core STATIC ${NOTERRA_PORTABLE_SOURCES})
 target_include_directories(noterra_core PUBLIC ${CMAKE_SOURCE_DIR})

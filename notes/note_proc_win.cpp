@@ -223,7 +223,7 @@ static void OnSelectAll(HWND window) {
 }
 
 static void OnCloseCommand(HWND window) {
-  PostMessageA(gOneTray ? ActiveNoteWindow(window) : window, WM_CLOSE, 0, 0);
+  PostMessageA(gOneTray ? WorkedInNoteWindow(window) : window, WM_CLOSE, 0, 0);
 }
 
 // Destroying a coloured note removes its stored pages and settings; the main note's data
@@ -283,7 +283,7 @@ static void CloseAndRemove(HWND window, NoteSlot* slot) {
 }
 
 static void OnExit(HWND window) {
-  CloseAndRemove(gOneTray ? ActiveNoteWindow(window) : window, CommandTargetSlot(window));
+  CloseAndRemove(gOneTray ? WorkedInNoteWindow(window) : window, CommandTargetSlot(window));
 }
 
 static void OnDestroyCommand(HWND window) { CloseAndRemove(window, CommandTargetSlot(window)); }
@@ -441,7 +441,7 @@ static void OnHourlyTimer() {
   if (due == NULL) {
     return;
   }
-  ShowLoadedPage(due->window, due);
+  LoadAndShowPage(due->window, due);
   SendMessageA(due->window, WM_COMMAND, IDM_OPEN, 0);
 }
 
