@@ -119,6 +119,12 @@ if(bare_window_sources)
   noterra_strip_release(bare_window)   # as the program is: symbols it lacked would slow the floor
 endif()
 
+# How often start-up reads each file, printed per store; it runs the real start-up in its own
+# process as the GUI tests do, with their support code.
+add_executable(startup_reads ${CMAKE_SOURCE_DIR}/bench/startup_reads/startup_reads.cpp
+  ${CMAKE_SOURCE_DIR}/tests/gui/gui_support.cpp $<TARGET_OBJECTS:noterra_resources>)
+target_link_libraries(startup_reads noterra_app shell32)
+
 # The benches' agent inside the prefix: launch timings with WaitForInputIdle, scripted saves.
 add_executable(launcher ${CMAKE_SOURCE_DIR}/bench/launcher/launcher.cpp)
 target_link_libraries(launcher user32)
