@@ -270,7 +270,12 @@ static const DWORD kDailyCopiesLockWaitMs = 10000;
 // every backup folder left empty: test programs that run thousands of starts would otherwise
 // pile them up, and a test of the copies lists every day folder there. A folder that goes just
 // as another test program makes a copy in it costs that program only its copy.
-static void RemoveDailyCopies(const std::string& settingsName) {
+static void RemoveDailyCopies(const std::string& givenName) {
+  // A name given in quotes, as the system hands one with a blank, names the files inside them.
+  const bool quoted = givenName.size() >= 2 && givenName[0] == '"' &&
+                      givenName[givenName.size() - 1] == '"';
+  const std::string settingsName =
+      quoted ? givenName.substr(1, givenName.size() - 2) : givenName;
   const size_t separator = settingsName.find_last_of("\\/");
   const std::string folder = separator == std::string::npos
                                  ? WindowsFilePath("")
