@@ -1,6 +1,6 @@
 // The four note slots and the application's run state.
 //   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot      (note_window_win.cpp)
-//   FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
+//   FindSlotByWindow, WorkedInNoteWindow, CommandTargetSlot,
 //   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, FindCreatedSlotOrNull, IsNoteWindow,
 //   SetMenuItemState                                           (slots_win.cpp)
 //   RunStartup, RunMessageLoop, RunShutdown,
@@ -28,8 +28,9 @@ struct NoteSlot {
   char sectionName[kTitleSize];
   char windowTitle[kTitleSize];
   LOGFONTA logFont;
-  BYTE isEmpty;
+  BYTE isEmpty;     // the current page is blank
   BYTE isCreated;
+  // The place and size must be saved: the note was opened since its last save.
   BYTE wasShown;
   BYTE topMost;
   int chosenPage;
@@ -72,7 +73,7 @@ bool IsStartupAlarmSlot(int index);
 NoteSlot* FindSlotByWindow(HWND window);
 // The note the user worked in last, while it is on screen (else the active note, else the
 // given window); One-tray commands act on it.
-HWND ActiveNoteWindow(HWND window);
+HWND WorkedInNoteWindow(HWND window);
 NoteSlot* CommandTargetSlot(HWND window);
 // Called as a note is activated, and as a slot is released.
 void RememberWorkedInNote(HWND window);

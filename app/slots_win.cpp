@@ -1,5 +1,5 @@
 // The slot table, the run-state flags and the three window-to-slot lookups.
-//   gNoteSlots, kSlotIdentities, FindSlotByWindow, ActiveNoteWindow, CommandTargetSlot,
+//   gNoteSlots, kSlotIdentities, FindSlotByWindow, WorkedInNoteWindow, CommandTargetSlot,
 //   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, FindCreatedSlotOrNull, IsNoteWindow,
 //   ResetRunState
 #include "app/slots.h"
@@ -80,7 +80,7 @@ static NoteSlot* WorkedInNote() {
   return FindCreatedSlotOrNull(GetActiveWindow());
 }
 
-HWND ActiveNoteWindow(HWND window) {
+HWND WorkedInNoteWindow(HWND window) {
   NoteSlot* worked = WorkedInNote();
   return worked != NULL ? worked->window : window;
 }

@@ -74,8 +74,8 @@ static void ReadPageSize() {
 }
 
 static void ReadToolWindow() {
-  if (ReadSettingsValue(gSettingsFileName, kMainSection, kToolWindowKey, gStoredBuffer,
-                        gPageSize) != 0 &&
+  if (ReadSettingsValue(kMainSection, kToolWindowKey, gStoredBuffer, gPageSize,
+                        gSettingsFileName) != 0 &&
       ParseLong(gStoredBuffer) != 0) {
     SetUpCaptionLayout(true);
     gToolWindow = 1;

@@ -14,6 +14,8 @@ measured in the same run, printed as one table:
                 through a temporary file, flush and rename, plus the bare window's own exit
   page save     one page saved into a full store, against the bare temporary-file write,
                 flush and rename of the same bytes (bench/save_timing.cpp)
+  file reads    settings sections, single keys and side-file opens of start-up and of a
+                note made later, per store (bench/startup_reads), printed after the table
 
     bench/all.sh [--runs N] [--exits N] [--seconds S] [--detail]   (builds first)
 """
@@ -221,6 +223,17 @@ def measure_page_save(desktop):
     return {"save": save / 1000.0, "floor": floor / 1000.0}
 
 
+def startup_reads_path():
+    value = os.environ.get("NOTERRA_STARTUP_READS")
+    return pathlib.Path(value) if value else harness.REPO / "build" / "win" / "startup_reads.exe"
+
+
+def measure_file_reads(desktop):
+    result = subprocess.run(["wine", str(startup_reads_path())], env=desktop.env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=300, check=True)
+    return result.stdout.decode().replace("\r\n", "\n").rstrip()
+
+
 # ---- the table -------------------------------------------------------------------------
 
 def row(name, value, floor, relation, target, met, note=""):
@@ -298,12 +311,17 @@ def main():
         exits = measure_exit(desktop, args.exits, run_dir)
         print("page save...", flush=True)
         save = measure_page_save(desktop)
+        print("file reads...", flush=True)
+        reads = measure_file_reads(desktop)
     finally:
         if desktop is not None:
             desktop.close()
         server.close()
     print()
     print(table(startup, wakeups, exits, save, args.seconds))
+    print()
+    print("file calls (bench/startup_reads):")
+    print(reads)
     if args.detail:
         print()
         print(mapping_detail(mappings))

@@ -10,7 +10,7 @@ else()
 endif()
 
 # shell32 is not among them: the program loads it on first use (platform/shell_notify.h).
-set(NOTERRA_WIN_LIBS user32 gdi32 kernel32 psapi)
+set(NOTERRA_WIN_LIBS user32 gdi32 kernel32)
 
 add_library(noterra_core STATIC ${NOTERRA_PORTABLE_SOURCES})
 target_include_directories(noterra_core PUBLIC ${CMAKE_SOURCE_DIR})
@@ -118,6 +118,12 @@ if(bare_window_sources)
   target_link_libraries(bare_window user32 gdi32)
   noterra_strip_release(bare_window)   # as the program is: symbols it lacked would slow the floor
 endif()
+
+# How often start-up reads each file, printed per store; it runs the real start-up in its own
+# process as the GUI tests do, with their support code.
+add_executable(startup_reads ${CMAKE_SOURCE_DIR}/bench/startup_reads/startup_reads.cpp
+  ${CMAKE_SOURCE_DIR}/tests/gui/gui_support.cpp $<TARGET_OBJECTS:noterra_resources>)
+target_link_libraries(startup_reads noterra_app shell32)
 
 # The benches' agent inside the prefix: launch timings with WaitForInputIdle, scripted saves.
 add_executable(launcher ${CMAKE_SOURCE_DIR}/bench/launcher/launcher.cpp)

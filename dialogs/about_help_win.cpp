@@ -1,6 +1,6 @@
 // The About and Help dialogs, both centred on the screen and closed by OK, Enter, Esc or the
 // close box.
-//   AboutDlgProc, HelpDlgProc, OpenAboutDialog, OpenHelpDialog
+//   OpenAboutDialog, OpenHelpDialog
 #include "dialogs/dialogs.h"
 
 #include "app/slots.h"
@@ -58,11 +58,11 @@ static void FillHelpText(HWND dialog) {
   SetDlgItemTextA(dialog, IDE_HELP_TEXT, kHelpText);
 }
 
-INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+static INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return HandleInfoDialog(dialog, message, wParam, NULL);
 }
 
-INT_PTR CALLBACK HelpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+static INT_PTR CALLBACK HelpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return HandleInfoDialog(dialog, message, wParam, FillHelpText);
 }
 

@@ -1,6 +1,6 @@
 // The memory monitor, About and Help.
-//   MemoryDlgProc, RefreshMemoryDialog, ShowKilobytes, OpenMemoryMonitor  (memory_dialog_win.cpp)
-//   AboutDlgProc, HelpDlgProc, OpenAboutDialog, OpenHelpDialog            (about_help_win.cpp)
+//   OpenMemoryMonitor                (memory_dialog_win.cpp)
+//   OpenAboutDialog, OpenHelpDialog  (about_help_win.cpp)
 //   the portable arithmetic and number form: dialogs/kilobytes.h
 #pragma once
 #include <windows.h>
@@ -12,11 +12,6 @@
 extern uint32_t gMemBaseline;
 extern int32_t gMemPeak;
 
-INT_PTR CALLBACK MemoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void RefreshMemoryDialog(HWND dialog);
-void ShowKilobytes(HWND dialog, int item, long count);
-INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK HelpDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void OpenMemoryMonitor();            // 401
-void OpenAboutDialog(HWND owner);    // 202
-void OpenHelpDialog(HWND owner);     // 203 and F1
+void OpenMemoryMonitor();            // IDM_MEMORY
+void OpenAboutDialog(HWND owner);    // IDM_ABOUT
+void OpenHelpDialog(HWND owner);     // IDM_HELP and F1

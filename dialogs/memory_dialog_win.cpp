@@ -1,6 +1,6 @@
 // The memory monitor: free and total memory and page file, refreshed every second, and the
 // use since a baseline that the "Used:" button takes anew.
-//   MemoryDlgProc, RefreshMemoryDialog, ShowKilobytes, OpenMemoryMonitor
+//   OpenMemoryMonitor
 #include "dialogs/dialogs.h"
 
 #include "app/slots.h"
@@ -10,13 +10,13 @@
 uint32_t gMemBaseline = 0;
 int32_t gMemPeak = 0;
 
-void ShowKilobytes(HWND dialog, int item, long count) {
+static void ShowKilobytes(HWND dialog, int item, long count) {
   char text[kKilobytesTextSize];
   FormatKilobytes(static_cast<int32_t>(count), text, sizeof(text));
   SetDlgItemTextA(dialog, item, text);
 }
 
-void RefreshMemoryDialog(HWND dialog) {
+static void RefreshMemoryDialog(HWND dialog) {
   MEMORYSTATUS status;
   ZeroMemory(&status, sizeof(status));
   status.dwLength = sizeof(status);
@@ -54,7 +54,7 @@ static void TakeNewBaseline(HWND dialog) {
   RefreshMemoryDialog(dialog);
 }
 
-INT_PTR CALLBACK MemoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+static INT_PTR CALLBACK MemoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       OnInitMemoryDialog(dialog);

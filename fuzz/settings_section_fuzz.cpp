@@ -77,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memset(held.data(), '#', compared);
     DWORD expectedCount = GetPrivateProfileStringA(section, key.c_str(), "", expected.data(),
                                                    bufferSize, kSettings);
-    DWORD heldCount = ReadSettingsValue(kSettings, section, key.c_str(), held.data(),
-                                        bufferSize);
+    DWORD heldCount = ReadSettingsValue(section, key.c_str(), held.data(), bufferSize, kSettings);
     if (heldCount != expectedCount || expectedCount >= compared ||
         memcmp(held.data(), expected.data(), expectedCount + 1) != 0) {
       abort();

@@ -153,7 +153,7 @@ static void StepToPage(HWND window, NoteSlot* slot, CaptionClick click) {
     ClearAndDrawTitle(dc, slot);
     ReleaseDC(window, dc);
   }
-  ShowLoadedPage(window, slot);
+  LoadAndShowPage(window, slot);
   dc = GetWindowDC(window);
   if (dc != NULL) {
     FillShape(dc, ArrowBody(kArrowLeft), gNoteBrush);
@@ -182,7 +182,7 @@ static void ChoosePage(HWND window, NoteSlot* slot) {
   }
   slot->currentPage = ValidPage(slot->currentPage);
   RedrawTitle(window, slot);
-  ShowLoadedPage(window, slot);
+  LoadAndShowPage(window, slot);
   ClickIntoEditor(window);
 }
 

@@ -16,7 +16,7 @@ static void OnSelectAll(const NoteSlot* slot) {
 }
 
 static void OnCloseCommand(const NoteSlot* slot) {
-  PostMessageA(gOneTray ? ActiveNoteWindow(slot->window) : slot->window, WM_CLOSE, 0, 0);
+  PostMessageA(gOneTray ? WorkedInNoteWindow(slot->window) : slot->window, WM_CLOSE, 0, 0);
 }
 
 // Destroying a coloured note removes its stored pages and settings; the main note's data

@@ -245,7 +245,7 @@ static void OnHourlyTimer() {
   if (due == NULL) {
     return;
   }
-  ShowLoadedPage(due->window, due);
+  LoadAndShowPage(due->window, due);
   SendMessageA(due->window, WM_COMMAND, IDM_OPEN, 0);
 }
 

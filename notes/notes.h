@@ -3,7 +3,7 @@
 //   MyProc, SaveEveryNote                                     (note_proc_win.cpp)
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
 //   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog,
-//   ClickIntoEditor, ShowLoadedPage                           (page_dialogs_win.cpp)
+//   ClickIntoEditor, LoadAndShowPage                          (page_dialogs_win.cpp)
 //   SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit,
 //   OnChooseColour, ResetColourState                          (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
@@ -26,7 +26,7 @@ void SetUpCaptionLayout(bool toolWindow);
 // Called first by MyProc for every message. Returns true when the caption consumed the
 // message; *result is then MyProc's answer.
 bool CaptionFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-void RepaintCaptionButtons(HWND window);   // command 999
+void RepaintCaptionButtons(HWND window);   // IDM_CAPTION_REPAINT
 
 // ---- page dialogs ---------------------------------------------------------------------
 INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -37,7 +37,7 @@ void CancelPageDialog(const NoteSlot* slot);
 void ClickIntoEditor(HWND window);
 // Loads the slot's current page into its editor, refreshes the icon's mark and places the
 // caret, as every page change does.
-void ShowLoadedPage(HWND window, NoteSlot* slot);
+void LoadAndShowPage(HWND window, NoteSlot* slot);
 
 // ---- colours and fonts ----------------------------------------------------------------
 extern HBRUSH gNoteBrush, gCaptionBrush, gShadowBrush;
@@ -52,6 +52,6 @@ void DeleteColoursAndCaptionFont();   // shutdown: the caption font and the seve
 // run; nothing is deleted.
 void ResetColourState();
 LRESULT OnCtlColorEdit(HDC dc);
-void OnChooseColour(HWND window, int command);   // 1001 and 1002
-void OnChooseFont(HWND window);                   // 221
-void OnSystemFont(NoteSlot* slot);                 // 106
+void OnChooseColour(HWND window, int command);   // IDM_BACK_COLOUR and IDM_TEXT_COLOUR
+void OnChooseFont(HWND window);                   // IDM_CHOOSE_FONT
+void OnSystemFont(NoteSlot* slot);                // IDM_SYSTEM_FONT

@@ -1,6 +1,6 @@
 // The two small dialogs that open over a note's page title, and the synthetic click that
 // hands the caret back to the editor afterwards.
-//   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog, ClickIntoEditor, ShowLoadedPage
+//   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog, ClickIntoEditor, LoadAndShowPage
 #include <windows.h>
 
 
@@ -182,7 +182,7 @@ void ClickIntoEditor(HWND window) {
   SendMessageA(editor, WM_LBUTTONUP, 0, point);
 }
 
-void ShowLoadedPage(HWND window, NoteSlot* slot) {
+void LoadAndShowPage(HWND window, NoteSlot* slot) {
   LoadPageText(window, slot);
   HWND trayOwner = gOneTray ? gNoteSlots[kMainSlot].window : window;
   UpdateTrayIcon(trayOwner, NIM_MODIFY, slot);

@@ -4,4 +4,4 @@
 #pragma once
 #include <windows.h>
 
-void PrintNote(HWND window);   // command 208
+void PrintNote(HWND window);   // IDM_PRINT

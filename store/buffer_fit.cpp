@@ -113,7 +113,7 @@ static DWORD SettingsValueNeed(const char* section, const char* key, const char*
   DWORD size = kChunkSize;
   char* text = first;
   for (;;) {
-    DWORD length = ReadSettingsValue(settingsFile, section, key, text, size);
+    DWORD length = ReadSettingsValue(section, key, text, size, settingsFile);
     const bool whole = length + 1 < size || size > kLongestSettingsRead;
     DWORD result = 0;
     if (whole && length > 0) {

@@ -26,11 +26,11 @@ struct NoteKey {
   NoteKeyScope scope;
   bool isRead;         // Page is written but never read: a note starts at its first page
   long defaultValue;   // numbers; a text's default is empty
-  DWORD readSize;      // the buffer the key is read with
   size_t field;        // where the value lives in NoteSettings
   size_t fieldSize;
 };
 
+// Every key is read with a buffer of this size.
 static const DWORD kNoteKeyReadSize = 80;
 static const long kDefaultFontHeight = 16;
 
@@ -38,38 +38,27 @@ static const long kDefaultFontHeight = 16;
   offsetof(NoteSettings, member), sizeof(static_cast<NoteSettings*>(nullptr)->member)
 
 static const NoteKey kNoteKeys[] = {
-    {"TopMost", kByteKey, kEveryNote, true, 1, kNoteKeyReadSize, NOTE_FIELD(topMost)},
-    {"PosX", kCheckedKey, kWhenShown, true, CW_USEDEFAULT, kNoteKeyReadSize, NOTE_FIELD(posX)},
-    {"PosY", kCheckedKey, kWhenShown, true, CW_USEDEFAULT, kNoteKeyReadSize, NOTE_FIELD(posY)},
-    {"SizeX", kCheckedKey, kWhenShown, true, kDefaultNoteSize, kNoteKeyReadSize,
-     NOTE_FIELD(sizeX)},
-    {"SizeY", kCheckedKey, kWhenShown, true, kDefaultNoteSize, kNoteKeyReadSize,
-     NOTE_FIELD(sizeY)},
-    {"Page", kLongKey, kWhenShown, false, 0, kNoteKeyReadSize, NOTE_FIELD(page)},
-    {"lfHeight", kLongKey, kEveryNote, true, kDefaultFontHeight, kNoteKeyReadSize,
-     NOTE_FIELD(font.lfHeight)},
-    {"lfWidth", kLongKey, kEveryNote, true, 0, kNoteKeyReadSize, NOTE_FIELD(font.lfWidth)},
-    {"lfEscapement", kLongKey, kEveryNote, true, 0, kNoteKeyReadSize,
-     NOTE_FIELD(font.lfEscapement)},
-    {"lfOrientation", kLongKey, kEveryNote, true, 0, kNoteKeyReadSize,
-     NOTE_FIELD(font.lfOrientation)},
-    {"lfWeight", kLongKey, kEveryNote, true, FW_NORMAL, kNoteKeyReadSize,
-     NOTE_FIELD(font.lfWeight)},
-    {"lfItalic", kByteKey, kEveryNote, true, 0, kNoteKeyReadSize, NOTE_FIELD(font.lfItalic)},
-    {"lfUnderline", kByteKey, kEveryNote, true, 0, kNoteKeyReadSize,
-     NOTE_FIELD(font.lfUnderline)},
-    {"lfStrikeOut", kByteKey, kEveryNote, true, 0, kNoteKeyReadSize,
-     NOTE_FIELD(font.lfStrikeOut)},
-    {"lfOutPrecision", kByteKey, kEveryNote, true, 0, kNoteKeyReadSize,
-     NOTE_FIELD(font.lfOutPrecision)},
-    {"lfClipPrecision", kByteKey, kEveryNote, true, 0, kNoteKeyReadSize,
-     NOTE_FIELD(font.lfClipPrecision)},
-    {"lfQuality", kByteKey, kEveryNote, true, 0, kNoteKeyReadSize, NOTE_FIELD(font.lfQuality)},
-    {"lfPitchAndFamily", kByteKey, kEveryNote, true, 0, kNoteKeyReadSize,
-     NOTE_FIELD(font.lfPitchAndFamily)},
-    {"lfFaceName", kTextKey, kEveryNote, true, 0, kNoteKeyReadSize, NOTE_FIELD(font.lfFaceName)},
-    {"ShowStartup", kByteKey, kMainNote, true, 1, kNoteKeyReadSize, NOTE_FIELD(showStartup)},
-    {"OneTray", kByteKey, kMainNote, true, 0, kNoteKeyReadSize, NOTE_FIELD(oneTray)},
+    {"TopMost", kByteKey, kEveryNote, true, 1, NOTE_FIELD(topMost)},
+    {"PosX", kCheckedKey, kWhenShown, true, CW_USEDEFAULT, NOTE_FIELD(posX)},
+    {"PosY", kCheckedKey, kWhenShown, true, CW_USEDEFAULT, NOTE_FIELD(posY)},
+    {"SizeX", kCheckedKey, kWhenShown, true, kDefaultNoteSize, NOTE_FIELD(sizeX)},
+    {"SizeY", kCheckedKey, kWhenShown, true, kDefaultNoteSize, NOTE_FIELD(sizeY)},
+    {"Page", kLongKey, kWhenShown, false, 0, NOTE_FIELD(page)},
+    {"lfHeight", kLongKey, kEveryNote, true, kDefaultFontHeight, NOTE_FIELD(font.lfHeight)},
+    {"lfWidth", kLongKey, kEveryNote, true, 0, NOTE_FIELD(font.lfWidth)},
+    {"lfEscapement", kLongKey, kEveryNote, true, 0, NOTE_FIELD(font.lfEscapement)},
+    {"lfOrientation", kLongKey, kEveryNote, true, 0, NOTE_FIELD(font.lfOrientation)},
+    {"lfWeight", kLongKey, kEveryNote, true, FW_NORMAL, NOTE_FIELD(font.lfWeight)},
+    {"lfItalic", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfItalic)},
+    {"lfUnderline", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfUnderline)},
+    {"lfStrikeOut", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfStrikeOut)},
+    {"lfOutPrecision", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfOutPrecision)},
+    {"lfClipPrecision", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfClipPrecision)},
+    {"lfQuality", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfQuality)},
+    {"lfPitchAndFamily", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfPitchAndFamily)},
+    {"lfFaceName", kTextKey, kEveryNote, true, 0, NOTE_FIELD(font.lfFaceName)},
+    {"ShowStartup", kByteKey, kMainNote, true, 1, NOTE_FIELD(showStartup)},
+    {"OneTray", kByteKey, kMainNote, true, 0, NOTE_FIELD(oneTray)},
 };
 
 #undef NOTE_FIELD
@@ -120,8 +109,7 @@ void ReadNoteSettings(const char* section, bool isMainNote, NoteSettings* settin
     if (!key.isRead || !AppliesTo(key, isMainNote)) {
       continue;
     }
-    DWORD size = key.readSize < sizeof value ? key.readSize : sizeof value;
-    if (ReadSettingsValue(gSettingsFileName, section, key.name, value, size) == 0) {
+    if (ReadSettingsValue(section, key.name, value, sizeof value, gSettingsFileName) == 0) {
       continue;
     }
     if (key.type == kTextKey) {

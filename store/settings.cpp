@@ -80,15 +80,15 @@ PageKey PageTitleKey(int page) { return FormPageKey("Title", page); }
 
 void ReadPageTitles(const char* section, char titles[kPageCount][kTitleSize]) {
   for (int page = 0; page < kPageCount; ++page) {
-    if (ReadSettingsValue(gSettingsFileName, section, PageTitleKey(page).text, titles[page],
-                          kTitleSize) == 0) {
+    if (ReadSettingsValue(section, PageTitleKey(page).text, titles[page], kTitleSize,
+                          gSettingsFileName) == 0) {
       snprintf(titles[page], kTitleSize, "Page %d", page + 1);
     }
   }
 }
 
-DWORD ReadSettingsValue(const char* settingsFile, const char* section, const char* key,
-                        char* buffer, DWORD size) {
+DWORD ReadSettingsValue(const char* section, const char* key, char* buffer, DWORD size,
+                        const char* settingsFile) {
   DWORD length = 0;
   if (FindHeldSettingsValue(settingsFile, section, key, buffer, size, &length)) {
     return length;
@@ -107,7 +107,7 @@ bool ReadSettingNumber(const char* section, const char* key, DWORD size, long* v
   if (size > sizeof text) {
     size = sizeof text;
   }
-  if (ReadSettingsValue(gSettingsFileName, section, key, text, size) == 0) {
+  if (ReadSettingsValue(section, key, text, size, gSettingsFileName) == 0) {
     return false;
   }
   *value = ParseLong(text);

@@ -54,7 +54,7 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
   if (section == nullptr || key == nullptr) {
     return false;
   }
-  if (ReadSettingsValue(settingsFile, section, key, buffer, size) != 0) {
+  if (ReadSettingsValue(section, key, buffer, size, settingsFile) != 0) {
     return true;
   }
   buffer[0] = '\0';

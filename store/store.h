@@ -57,8 +57,8 @@ void ReadPageTitles(const char* section, char titles[kPageCount][kTitleSize]);
 long ParseLong(const char* text);
 // The one way the store reads a settings value: GetPrivateProfileStringA with the default "",
 // answered from the read snapshot while one is held (read_snapshot.cpp).
-DWORD ReadSettingsValue(const char* settingsFile, const char* section, const char* key,
-                        char* buffer, DWORD size);
+DWORD ReadSettingsValue(const char* section, const char* key, char* buffer, DWORD size,
+                        const char* settingsFile);
 // The one way the store writes to the settings file; drops the read snapshot first.
 BOOL WriteSettingsValue(const char* settingsFile, const char* section, const char* key,
                         const char* value);
@@ -113,7 +113,9 @@ bool IsSectionFindable(const char* key);
 
 // ---- page_text.cpp --------------------------------------------------------------------
 extern DWORD gPageSize;          // size of each text buffer; only grows during a run
-extern char* gDisplayBuffer;     // edit form (CR LF line ends)
+// Edit form (CR LF line ends), except after a save: EncodePageText turns it into the stored
+// form in place, and it holds that until the next load.
+extern char* gDisplayBuffer;
 extern char* gStoredBuffer;      // stored form (0xA3 line-end marks)
 const DWORD kDefaultPageSize = 2048;
 const DWORD kPageSizeStep = 1024;
@@ -138,8 +140,10 @@ unsigned char StoredFormOf(unsigned char byte);
 bool IsBlankEditText(const char* text);     // only spaces, CR and LF
 bool IsBlankStoredText(const char* text);   // only spaces and 0xA3
 // Key `key` of `section` as the store holds it (settings file, then side file), whole, in
-// the stored buffer. The buffers first grow in 1024-byte steps, as at start-up, until the
-// text and its edit form both fit them with the 20-byte slack. kTextFits; kTextNoMemory
+// the stored buffer. The buffers first grow until the text and its edit form both fit them
+// with the 20-byte slack: they double while a read fills them (the text was cut, its length
+// unknown), then grow at once to what the whole text needs; always to a whole number of
+// 1024-byte steps, as at start-up. kTextFits; kTextNoMemory
 // when they could not grow, or kTextUnreadable when the store could not be read: the text
 // may then be cut or missing and must not be stored back.
 TextCapacity ReadWholeStoredText(const char* section, const char* key);

@@ -15,7 +15,7 @@ BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot);
 void AddTrayIconWhenIdle(HWND window, NoteSlot* slot);
 void AddPendingTrayIcons();
 LRESULT OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam);
-void OnOneTrayCommand(HWND window);   // 223
+void OnOneTrayCommand(HWND window);   // IDM_ONE_TRAY
 // Ends a tray menu that is open, so that the end of the run is not held up by its loop.
 void CloseTrayMenu();
 // The shell announces a restarted taskbar with a registered message; every icon that

@@ -21,7 +21,7 @@ class SectionReads : public StoreFixture {
   }
   std::string HeldRead(const char* section, const char* key, DWORD size, DWORD* count) {
     std::vector<char> buffer(size, '#');
-    *count = ReadSettingsValue(settingsName_.c_str(), section, key, buffer.data(), size);
+    *count = ReadSettingsValue(section, key, buffer.data(), size, settingsName_.c_str());
     return std::string(buffer.data());
   }
 };

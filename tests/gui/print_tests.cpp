@@ -284,7 +284,7 @@ TEST_F(PrintCommandTest, AsksTheDialogForTheCurrentPageOfTheNote) {
   ASSERT_TRUE(run.started());
   NoteSlot& main = gNoteSlots[kMainSlot];
   main.currentPage = 3;
-  ShowLoadedPage(main.window, &main);
+  LoadAndShowPage(main.window, &main);
 
   Seen seen;
   seen.dialog.result = FALSE;
@@ -510,7 +510,7 @@ TEST_F(SystemDialogTest, OpensOnPagesWithTheCurrentPageAndCancelDoesNothing) {
   ASSERT_TRUE(run.started());
   NoteSlot& main = gNoteSlots[kMainSlot];
   main.currentPage = 6;
-  ShowLoadedPage(main.window, &main);
+  LoadAndShowPage(main.window, &main);
   const std::string iniBefore = ReadWindowsFile(ini_);
 
   Seen seen;

@@ -86,7 +86,7 @@ class ReminderFlow : public testing::Test {
     NoteSlot* slot = &gNoteSlots[index];
     ASSERT_TRUE(SavePageText(slot->window, slot));
     slot->currentPage = page;
-    ShowLoadedPage(slot->window, slot);
+    LoadAndShowPage(slot->window, slot);
   }
   std::string ini_;
 };

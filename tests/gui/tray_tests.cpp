@@ -186,11 +186,11 @@ TEST_F(TrayTest, OneTrayCommandsActOnTheNoteWorkedInAfterItLostTheActivation) {
   PumpPending();
   ASSERT_EQ(GetActiveWindow(), elsewhere);
   EXPECT_EQ(CommandTargetSlot(main), &gNoteSlots[1]);
-  EXPECT_EQ(ActiveNoteWindow(main), green);
+  EXPECT_EQ(WorkedInNoteWindow(main), green);
   // Hidden since, it is no longer where the user works: the command's own note is.
   ShowWindow(green, SW_HIDE);
   EXPECT_EQ(CommandTargetSlot(main), &gNoteSlots[kMainSlot]);
-  EXPECT_EQ(ActiveNoteWindow(main), main);
+  EXPECT_EQ(WorkedInNoteWindow(main), main);
   DestroyWindow(elsewhere);
 }
 

@@ -104,11 +104,11 @@ TEST_F(TypingSaves, TheIdleTimerWritesNothingTheUserDidNotChange) {
       {"a page loaded as a step loads it",
        [](NoteSlot* slot) {
          slot->currentPage = 1;
-         ShowLoadedPage(slot->window, slot);
+         LoadAndShowPage(slot->window, slot);
        },
        [](NoteSlot* slot) {
          slot->currentPage = 0;
-         ShowLoadedPage(slot->window, slot);
+         LoadAndShowPage(slot->window, slot);
        }},
       // The chooser saves before its preview, so the mark is clear then; marked anyway, a
       // preview must still not be taken for the current page.
@@ -120,7 +120,7 @@ TEST_F(TypingSaves, TheIdleTimerWritesNothingTheUserDidNotChange) {
        },
        [](NoteSlot* slot) {
          slot->isPreviewing = 0;
-         ShowLoadedPage(slot->window, slot);
+         LoadAndShowPage(slot->window, slot);
        }},
       {"a cut page, typed into",
        [](NoteSlot* slot) {
@@ -129,7 +129,7 @@ TEST_F(TypingSaves, TheIdleTimerWritesNothingTheUserDidNotChange) {
        },
        [](NoteSlot* slot) {
          slot->isPageCut = 0;
-         ShowLoadedPage(slot->window, slot);
+         LoadAndShowPage(slot->window, slot);
        }},
   };
   for (const Case& c : cases) {
