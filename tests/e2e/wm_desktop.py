@@ -47,6 +47,7 @@ import ctypes
 import os
 import pathlib
 import re
+import signal
 import subprocess
 from dataclasses import dataclass
 
@@ -195,6 +196,14 @@ def selection_owner(display, name):
         lib.XCloseDisplay(connection)
 
 
+def _as_a_terminal_starts_it():
+    """A terminal's shell starts a command with Ctrl+C and Ctrl+\\ in their default state. A test
+    run started in the background (a CI job, a script run with &) ignores both, and a shell
+    started with a signal ignored cannot trap it, so the command would not see a Ctrl+C."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    signal.signal(signal.SIGQUIT, signal.SIG_DFL)
+
+
 @dataclass
 class XWindow:
     id: int
@@ -312,7 +321,8 @@ class WmDesktop(harness.Desktop):
         changed for it; with new_group, in a process group of its own, as a terminal runs it."""
         popen = subprocess.Popen([str(arg) for arg in argv], env=dict(self.env, **env),
                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL, start_new_session=new_group)
+                                 stderr=subprocess.DEVNULL, start_new_session=new_group,
+                                 preexec_fn=_as_a_terminal_starts_it if new_group else None)
         process = harness.WineProcess(popen, pathlib.Path(str(argv[0])).name)
         self.processes.append(process)
         return process
