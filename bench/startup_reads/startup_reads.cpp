@@ -13,6 +13,7 @@
 #include "app/slots.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/startup_stores.h"
 
 namespace {
 
@@ -49,27 +50,6 @@ HFILE WINAPI CountOpen(LPCSTR path, int mode) {
   return reinterpret_cast<Fn>(gCalls->open->original())(path, mode);
 }
 
-struct Store {
-  const char* name;
-  const char* settings;
-  std::initializer_list<std::pair<std::string, std::string>> pairs;
-};
-
-// A tag that fires has the scan rewrite the side file and the notes made from both files
-// read again.
-const Store kStores[] = {
-    {"three notes",
-     "[Memora]\r\nPosX=40\r\nPosY=30\r\nTitle0=Main\r\n"
-     "[Memora Green]\r\nTitle1=Green\r\n[Memora Red]\r\nlfWeight=700\r\n",
-     {{"Memora_Text0", "main"},
-      {"Memora Green_Text0", "green"},
-      {"Memora Red_Text0", "red"},
-      {"Memora Blue_Text4", "blue"}}},
-    {"a tag that fires",
-     "[Memora]\r\nShowStartup=0\r\n",
-     {{"Memora_Text0", "main"}, {"Memora Blue_Text4", "@01/01/100 due"}}},
-};
-
 void PrintCalls(const char* store, const char* phase, FileCalls* calls) {
   printf("%-18s %-22s %3d section reads %3d key reads %3d side-file opens\n", store, phase,
          calls->sectionReads, calls->keyReads, calls->sideOpens);
@@ -77,7 +57,7 @@ void PrintCalls(const char* store, const char* phase, FileCalls* calls) {
 }
 
 // False when the counting could not be set up or the program did not start.
-bool MeasureStore(const Store& store) {
+bool MeasureStore(const StartupStore& store) {
   const std::string ini = UniqueSettingsName();
   WriteWindowsFile(ini, store.settings);
   WriteWindowsFile(SideFileName(ini), SideFileBytes(store.pairs));
@@ -113,7 +93,7 @@ bool MeasureStore(const Store& store) {
 
 int main() {
   int failures = 0;
-  for (const Store& store : kStores) {
+  for (const StartupStore& store : kStartupStores) {
     if (!MeasureStore(store)) {
       fprintf(stderr, "%s: could not count the file calls\n", store.name);
       ++failures;

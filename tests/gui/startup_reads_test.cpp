@@ -9,6 +9,7 @@
 #include "reminders/date_tags.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
+#include "tests/gui/startup_stores.h"
 
 namespace {
 
@@ -42,29 +43,8 @@ class CountKeyReads {
   }
 };
 
-struct StartupCase {
-  const char* name;
-  const char* settings;
-  std::initializer_list<std::pair<std::string, std::string>> pairs;
-};
-
-const StartupCase kStartups[] = {
-    {"three notes",
-     "[Memora]\r\nPosX=40\r\nPosY=30\r\nTitle0=Main\r\n"
-     "[Memora Green]\r\nTitle1=Green\r\n[Memora Red]\r\nlfWeight=700\r\n",
-     {{"Memora_Text0", "main"},
-      {"Memora Green_Text0", "green"},
-      {"Memora Red_Text0", "red"},
-      {"Memora Blue_Text4", "blue"}}},
-    // The scan marks the tag done, which rewrites the side file; the notes are then made from
-    // both files read again, and show the mark.
-    {"a tag that fires",
-     "[Memora]\r\nShowStartup=0\r\n",
-     {{"Memora_Text0", "main"}, {"Memora Blue_Text4", "@01/01/100 due"}}},
-};
-
 TEST(StartupReads, NoKeyIsReadOneByOne) {
-  for (const StartupCase& c : kStartups) {
+  for (const StartupStore& c : kStartupStores) {
     SCOPED_TRACE(c.name);
     const std::string ini = UniqueSettingsName();
     WriteWindowsFile(ini, c.settings);
