@@ -2,6 +2,7 @@
 //   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot
 #include <string.h>
 
+#include "app/note_place.h"
 #include "app/slots.h"
 #include "notes/notes.h"
 #include "reminders/date_tags.h"
@@ -38,9 +39,34 @@ struct NoteGeometry {
   int x, y, width, height;
 };
 
-// A saved size or position that would put the note off the screen falls back to the
-// default, so a note can never come up where the user cannot reach it. Only the keys that
-// were read are checked, in this order.
+// The caption band's height for this run's frame: what the frame and caption add above the
+// client area.
+static int CaptionBandHeight() {
+  RECT frame = {0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, kNoteStyle, FALSE, gToolWindow ? WS_EX_TOOLWINDOW : 0);
+  return -frame.top;
+}
+
+// A note left partly past a screen edge comes back where it was; only one whose caption the
+// user could no longer take hold of is moved, as little as that needs, onto the work area of
+// the monitor nearest to it (not under a taskbar or panel).
+static void KeepCaptionReachable(NoteGeometry* g) {
+  // No screen reaches this far, and the note's edges cannot overflow from here.
+  const int kFarAway = 1 << 24;
+  g->x = g->x < -kFarAway ? -kFarAway : (g->x > kFarAway ? kFarAway : g->x);
+  g->y = g->y < -kFarAway ? -kFarAway : (g->y > kFarAway ? kFarAway : g->y);
+  RECT note = {g->x, g->y, g->x + g->width, g->y + g->height};
+  MONITORINFO monitor;
+  ZeroMemory(&monitor, sizeof(monitor));
+  monitor.cbSize = sizeof(monitor);
+  if (!GetMonitorInfoA(MonitorFromRect(&note, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return;
+  }
+  ReachableNotePlace(monitor.rcWork, g->width, CaptionBandHeight(), &g->x, &g->y);
+}
+
+// A saved size larger than the screen, or negative, falls back to the default; a saved place
+// is kept while the note's caption can be reached. Only the keys that were read are checked.
 static NoteGeometry CheckedGeometry(const NoteSettings& settings) {
   NoteGeometry g = {settings.posX.value, settings.posY.value, settings.sizeX.value,
                     settings.sizeY.value};
@@ -52,11 +78,8 @@ static NoteGeometry CheckedGeometry(const NoteSettings& settings) {
   if (settings.sizeY.isRead && (g.height < 0 || g.height > screenHeight)) {
     g.height = kDefaultNoteSize;
   }
-  if (settings.posX.isRead && (g.x < 0 || g.x > screenWidth - g.width)) {
-    g.x = g.y = CW_USEDEFAULT;
-  }
-  if (settings.posY.isRead && (g.y < 0 || g.y > screenHeight - g.height)) {
-    g.x = g.y = CW_USEDEFAULT;
+  if (g.x != CW_USEDEFAULT && g.y != CW_USEDEFAULT) {
+    KeepCaptionReachable(&g);
   }
   return g;
 }

@@ -117,10 +117,10 @@ TEST_F(AppTest, SavedSectionGivesFontTitlesGeometryAndText) {
 struct GeometryCase {
   const char* settings;
   int width, height;
-  bool systemPlaced;
+  int left;
 };
 
-TEST_F(AppTest, OutOfScreenGeometryFallsBack) {
+TEST_F(AppTest, OutOfScreenSizeFallsBack) {
   const int sw = GetSystemMetrics(SM_CXSCREEN);
   const int sh = GetSystemMetrics(SM_CYSCREEN);
   char tooWide[128], screenWide[128], pastRight[128], tallNeg[128];
@@ -128,12 +128,13 @@ TEST_F(AppTest, OutOfScreenGeometryFallsBack) {
   snprintf(screenWide, sizeof(screenWide), "SizeX=%d\r\nPosX=0\r\nPosY=0\r\n", sw);
   snprintf(pastRight, sizeof(pastRight), "PosX=%d\r\nPosY=10\r\n", sw - 200 + 1);
   snprintf(tallNeg, sizeof(tallNeg), "SizeX=250\r\nSizeY=-5\r\nPosX=0\r\nPosY=%d\r\n", sh - 200);
+  // A note one pixel past the right edge keeps its place (screen_edges_test.cpp).
   const GeometryCase cases[] = {
-      {tooWide, 200, 200, false},
-      {screenWide, sw, 200, false},
-      {"SizeX=-3\r\nPosX=0\r\nPosY=0\r\n", 200, 200, false},
-      {pastRight, 200, 200, true},
-      {tallNeg, 250, 200, false},
+      {tooWide, 200, 200, 0},
+      {screenWide, sw, 200, 0},
+      {"SizeX=-3\r\nPosX=0\r\nPosY=0\r\n", 200, 200, 0},
+      {pastRight, 200, 200, sw - 200 + 1},
+      {tallNeg, 250, 200, 0},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -144,11 +145,7 @@ TEST_F(AppTest, OutOfScreenGeometryFallsBack) {
     GetWindowRect(gNoteSlots[kMainSlot].window, &rc);
     EXPECT_EQ(rc.right - rc.left, c.width);
     EXPECT_EQ(rc.bottom - rc.top, c.height);
-    if (!c.systemPlaced) {
-      EXPECT_EQ(rc.left, 0);
-    } else {
-      EXPECT_NE(rc.left, sw - 200 + 1);
-    }
+    EXPECT_EQ(rc.left, c.left);
   }
 }
 
