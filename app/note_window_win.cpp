@@ -72,11 +72,13 @@ static NoteGeometry CheckedGeometry(const NoteSettings& settings) {
                     settings.sizeY.value};
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  if (settings.sizeX.isRead && (g.width < 0 || g.width > screenWidth)) {
-    g.width = kDefaultNoteSize;
+  // The default size is the reference screen's, as large to the eye on a finer screen; a
+  // stored size stays as the user left it.
+  if (!settings.sizeX.isRead || g.width < 0 || g.width > screenWidth) {
+    g.width = ScaledPixels(kDefaultNoteSize);
   }
-  if (settings.sizeY.isRead && (g.height < 0 || g.height > screenHeight)) {
-    g.height = kDefaultNoteSize;
+  if (!settings.sizeY.isRead || g.height < 0 || g.height > screenHeight) {
+    g.height = ScaledPixels(kDefaultNoteSize);
   }
   if (g.x != CW_USEDEFAULT && g.y != CW_USEDEFAULT) {
     KeepCaptionReachable(&g);
@@ -109,6 +111,10 @@ static NoteGeometry ReadNote(NoteSlot* slot, int index) {
     gOneTray = settings.oneTray;
   }
   slot->logFont = settings.font;
+  // The default font is as large to the eye on every screen; a stored one stays as stored.
+  if (!settings.isFontHeightStored) {
+    slot->logFont.lfHeight = ScaledPixels(slot->logFont.lfHeight);
+  }
   ReadPageTitles(slot->sectionName, slot->pageTitles);
   slot->currentPage = IsStartupAlarmSlot(index) ? gAlarmPage : 0;
   LoadStartPage(slot);

@@ -89,7 +89,7 @@ static void PaintCaption(HWND window) {
   FillRect(dc, &marker, MarkerBrush(slot));
   // Left arrow before the title and right arrow after it: a long title covers the one
   // and is covered by the other.
-  if (frame.right >= kCaptionMinWidth) {
+  if (frame.right >= CaptionMinWidth()) {
     DrawArrow(dc, kArrowLeft);
     DrawTitle(dc, slot);
     DrawArrow(dc, kArrowRight);
@@ -233,13 +233,27 @@ static LRESULT OnRightButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The pixels per inch of the screen: the system's metrics and fonts already follow it, the
+// caption's own figures are scaled to it.
+static int ScreenDpi() {
+  HDC screen = GetDC(NULL);
+  if (screen == NULL) {
+    return kReferenceDpi;
+  }
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(NULL, screen);
+  return dpi > 0 ? dpi : kReferenceDpi;
+}
+
 void SetUpCaptionLayout(bool toolWindow) {
+  const int frame = GetSystemMetrics(SM_CXFRAME);
+  const int dpi = ScreenDpi();
   if (toolWindow) {
     SetCaptionLayout(GetSystemMetrics(SM_CXSMSIZE), GetSystemMetrics(SM_CYSMSIZE),
-                     GetSystemMetrics(SM_CYSMCAPTION), true);
+                     GetSystemMetrics(SM_CYSMCAPTION), true, frame, dpi);
   } else {
     SetCaptionLayout(GetSystemMetrics(SM_CXSIZE), GetSystemMetrics(SM_CYSIZE),
-                     GetSystemMetrics(SM_CYCAPTION), false);
+                     GetSystemMetrics(SM_CYCAPTION), false, frame, dpi);
   }
 }
 

@@ -26,6 +26,21 @@ static DialogPlace PlaceOverTitle(HWND owner, bool chooser) {
                  : PageNameDialogPlace(rect.left, rect.top);
 }
 
+// On a finer screen the list's field grows with the caption font by more than the scaled
+// figure, and a dialog as tall as that figure would cover the first row of the dropped list,
+// which opens under the field: the dialog ends with the field and the list's top border.
+static void FitChooserToItsField(HWND dialog, HWND list, const DialogPlace& place) {
+  static const int kListBorder = 1;
+  RECT field;
+  if (!GetWindowRect(list, &field)) {
+    return;
+  }
+  const int height = field.bottom - field.top + kListBorder;
+  if (height < place.height) {
+    SetWindowPos(dialog, NULL, 0, 0, place.width, height, SWP_NOZORDER | SWP_NOMOVE);
+  }
+}
+
 // Both dialogs sit over the title in pixels, whatever their templates say, with their one
 // visible control filling them and using the caption's font.
 static void StartPageDialog(HWND dialog, HWND owner, NoteSlot* slot, int controlId,
@@ -36,6 +51,9 @@ static void StartPageDialog(HWND dialog, HWND owner, NoteSlot* slot, int control
   SetWindowPos(dialog, NULL, place.left, place.top, place.width, place.height, SWP_NOZORDER);
   SetWindowPos(control, NULL, 0, 0, place.controlWidth, place.controlHeight, SWP_NOZORDER);
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(gCaptionFont), FALSE);
+  if (chooser && gCaptionDpi > kReferenceDpi) {
+    FitChooserToItsField(dialog, control, place);
+  }
   SetFocus(control);
   SetActiveWindow(control);
 }

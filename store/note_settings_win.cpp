@@ -121,6 +121,9 @@ void ReadNoteSettings(const char* section, bool isMainNote, NoteSettings* settin
     } else {
       SetNumber(settings, key, ParseLong(value), true);
     }
+    if (key.field == offsetof(NoteSettings, font.lfHeight)) {
+      settings->isFontHeightStored = 1;
+    }
   }
 }
 

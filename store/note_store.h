@@ -24,6 +24,7 @@ struct NoteSettings {
   CheckedNumber sizeX, sizeY;   // its outer width and height
   LONG page;                    // the current page; written, never read
   LOGFONTA font;                // lfCharSet has no key and stays 0, the ANSI character set
+  BYTE isFontHeightStored;      // lfHeight was read: the font is the stored one, not the default
   BYTE showStartup;             // main note only
   BYTE oneTray;                 // main note only: read into gOneTray, saved from gOneTrayNext
 };
