@@ -149,9 +149,10 @@ CaptionRect TitleClearRect() {
 
 CaptionRect MarkerSquareRect() {
   const int e = gCaptionHeight / 2;
+  // The square keeps its side whole: the inset and the reach rounded apart could differ by one.
   const int inset = ScaledPixels(kMarkerInset);
-  const int reach = ScaledPixels(kMarkerReach);
-  return MakeRect(e - inset, e - inset, e + reach, e + reach);
+  const int side = ScaledPixels(kMarkerInset + kMarkerReach);
+  return MakeRect(e - inset, e - inset, e - inset + side, e - inset + side);
 }
 
 bool InCaptionRect(const CaptionRect& rect, int x, int y) {

@@ -44,7 +44,7 @@ class Layout:
         self.cy = self.caption // 2 + s(4) - s(2)
         self.band_bottom = min(self.caption + s(3), self.frame + metric)
         e = self.caption // 2
-        self.marker = (e - s(2), e - s(2), e + s(6), e + s(6))
+        self.marker = (e - s(2), e - s(2), e - s(2) + s(8), e - s(2) + s(8))
         self.title_x = self.L + s(16) + (s(90) - s(18) - s(16)) // 2
 
     def s(self, pixels):
