@@ -2,16 +2,11 @@
 // and the page dialogs' placement (entry points listed in caption_geometry.h).
 #include "notes/caption_geometry.h"
 
-int gCaptionButtonWidth;
-int gCaptionButtonHeight;
-int gCaptionHeight;
-CaptionRect gLeftArrowRect;
-CaptionRect gRightArrowRect;
+CaptionLayout gCaptionLayout;
 int gLastHitTest;
 
 void ResetCaptionLayout() {
-  gCaptionButtonWidth = gCaptionButtonHeight = gCaptionHeight = 0;
-  gLeftArrowRect = gRightArrowRect = CaptionRect();
+  gCaptionLayout = CaptionLayout();
   gLastHitTest = 0;
 }
 
@@ -49,7 +44,7 @@ static const int kBodyBlockBelow = 6;
 
 // Window edges and the close button's surroundings.
 static const int kFrameInset = 2;
-static const int kBandBelowCaption = 3;       // fills reach gCaptionHeight + 3
+static const int kBandBelowCaption = 3;       // fills reach gCaptionLayout.captionHeight + 3
 static const int kButtonGapLeft = 4;          // band ends W - buttonWidth - 4
 static const int kButtonStripLeft = 6;        // tool-window strip starts W - buttonWidth - 6
 static const int kButtonRightEdge = 6;        // close button ends W - 6
@@ -81,29 +76,33 @@ static CaptionRect MakeRect(int left, int top, int right, int bottom) {
 }
 
 void SetCaptionLayout(int buttonWidth, int buttonHeight, int captionMetric, bool toolWindow) {
-  gCaptionButtonWidth = buttonWidth;
-  gCaptionButtonHeight = buttonHeight;
-  gCaptionHeight = captionMetric;
+  gCaptionLayout.captionButtonWidth = buttonWidth;
+  gCaptionLayout.captionButtonHeight = buttonHeight;
+  gCaptionLayout.captionHeight = captionMetric;
   // The normal caption is kept even so the arrows centre on whole pixels; the small
   // caption of a tool window is taken as it is.
   if (!toolWindow && captionMetric % 2 != 0) {
-    gCaptionHeight = captionMetric + 1;
+    gCaptionLayout.captionHeight = captionMetric + 1;
   }
   const int top = toolWindow ? kToolArrowTop : kNormalArrowTop;
   const int bottom = toolWindow ? kToolArrowBottom : kNormalArrowBottom;
-  const int left = gCaptionHeight + kArrowRectOffset;
-  gLeftArrowRect = MakeRect(left, top, kLeftArrowRectRight, bottom);
-  gRightArrowRect =
+  const int left = gCaptionLayout.captionHeight + kArrowRectOffset;
+  gCaptionLayout.leftArrowRect = MakeRect(left, top, kLeftArrowRectRight, bottom);
+  gCaptionLayout.rightArrowRect =
       MakeRect(left + kRightArrowRectLeft, top, left + kRightArrowRectRight, bottom);
 }
 
-int CaptionLeft() { return gLeftArrowRect.left; }
+int CaptionLeft() { return gCaptionLayout.leftArrowRect.left; }
 
-int CaptionRight() { return gRightArrowRect.right; }
+int CaptionRight() { return gCaptionLayout.rightArrowRect.right; }
 
-int ArrowMiddleRowLeft() { return gCaptionHeight / 2 + gLeftArrowRect.top - kArrowRowBias; }
+int ArrowMiddleRowLeft() {
+  return gCaptionLayout.captionHeight / 2 + gCaptionLayout.leftArrowRect.top - kArrowRowBias;
+}
 
-int ArrowMiddleRowRight() { return gCaptionHeight / 2 + gRightArrowRect.top - kArrowRowBias; }
+int ArrowMiddleRowRight() {
+  return gCaptionLayout.captionHeight / 2 + gCaptionLayout.rightArrowRect.top - kArrowRowBias;
+}
 
 int TitleCentreX() {
   const int x1 = CaptionLeft() + kTitleLeftInset;
@@ -116,12 +115,14 @@ int TitleTextX(int textWidth) { return TitleCentreX() - textWidth / 2; }
 int TitleTextY() { return ArrowMiddleRowRight() - kTitleRowAbove; }
 
 CaptionRect TitleClearRect() {
-  return MakeRect(gLeftArrowRect.right + 1, gLeftArrowRect.top, gRightArrowRect.left - 1,
-                  gRightArrowRect.bottom + kTitleClearExtraBottom);
+  const CaptionLayout& layout = gCaptionLayout;
+  return MakeRect(layout.leftArrowRect.right + 1, layout.leftArrowRect.top,
+                  layout.rightArrowRect.left - 1,
+                  layout.rightArrowRect.bottom + kTitleClearExtraBottom);
 }
 
 CaptionRect MarkerSquareRect() {
-  const int e = gCaptionHeight / 2;
+  const int e = gCaptionLayout.captionHeight / 2;
   return MakeRect(e - kMarkerInset, e - kMarkerInset, e + kMarkerReach, e + kMarkerReach);
 }
 
@@ -130,19 +131,20 @@ bool InCaptionRect(const CaptionRect& rect, int x, int y) {
 }
 
 bool InTitleBand(int x, int y) {
-  const int widen = gCaptionHeight - kReferenceCaptionHeight;
-  return x >= CaptionLeft() && x <= CaptionRight() && y >= gLeftArrowRect.top - widen &&
-         y <= gLeftArrowRect.bottom + widen;
+  const int widen = gCaptionLayout.captionHeight - kReferenceCaptionHeight;
+  return x >= CaptionLeft() && x <= CaptionRight() &&
+         y >= gCaptionLayout.leftArrowRect.top - widen &&
+         y <= gCaptionLayout.leftArrowRect.bottom + widen;
 }
 
 CaptionClick ClassifyLeftClick(int width, int x, int y) {
   if (width < kCaptionMinWidth) {
     return kClickNone;
   }
-  if (InCaptionRect(gLeftArrowRect, x, y)) {
+  if (InCaptionRect(gCaptionLayout.leftArrowRect, x, y)) {
     return kClickLeftArrow;
   }
-  if (InCaptionRect(gRightArrowRect, x, y)) {
+  if (InCaptionRect(gCaptionLayout.rightArrowRect, x, y)) {
     return kClickRightArrow;
   }
   return InTitleBand(x, y) ? kClickTitle : kClickNone;
@@ -201,27 +203,27 @@ ArrowShape ArrowBody(ArrowSide side) {
 }
 
 void CaptionBandFills(int width, CaptionRect out[kCaptionStripCount]) {
-  const int bandBottom = gCaptionHeight + kBandBelowCaption;
-  const int buttonLeft = width - gCaptionButtonWidth - kButtonGapLeft;
+  const int bandBottom = gCaptionLayout.captionHeight + kBandBelowCaption;
+  const int buttonLeft = width - gCaptionLayout.captionButtonWidth - kButtonGapLeft;
   const int buttonRight = width - kButtonRightEdge;
   out[0] = MakeRect(kFrameInset, kFrameInset, buttonLeft, bandBottom);
   out[1] = MakeRect(buttonRight, kFrameInset, width - kFrameInset, bandBottom);
   out[2] = MakeRect(buttonLeft, kFrameInset, buttonRight, kButtonTopEdge);
-  out[3] = MakeRect(buttonLeft, gCaptionButtonHeight + kButtonBelowOffset, buttonRight,
-                    bandBottom);
+  out[3] = MakeRect(buttonLeft, gCaptionLayout.captionButtonHeight + kButtonBelowOffset,
+                    buttonRight, bandBottom);
 }
 
 void CaptionButtonStrips(int width, CaptionRect out[kCaptionStripCount]) {
   CaptionBandFills(width, out);
   // Only a two-pixel strip left of the button, not the whole band with the title.
-  out[0] = MakeRect(width - gCaptionButtonWidth - kButtonStripLeft, kFrameInset,
-                    width - gCaptionButtonWidth - kButtonGapLeft,
-                    gCaptionHeight + kBandBelowCaption);
+  out[0] = MakeRect(width - gCaptionLayout.captionButtonWidth - kButtonStripLeft, kFrameInset,
+                    width - gCaptionLayout.captionButtonWidth - kButtonGapLeft,
+                    gCaptionLayout.captionHeight + kBandBelowCaption);
 }
 
 int CaptionMarkerAndCloseWidth() {
   const CaptionRect marker = MarkerSquareRect();
-  return marker.right + marker.left + gCaptionButtonWidth + kButtonGapLeft;
+  return marker.right + marker.left + gCaptionLayout.captionButtonWidth + kButtonGapLeft;
 }
 
 bool HitTestNeedsRepaint(int code, int lastCode) {
@@ -243,7 +245,7 @@ int StepPage(int page, int delta) {
 int ValidPage(int page) { return page >= kFirstPage && page <= kLastPage ? page : kFirstPage; }
 
 // Half of what the caption exceeds 20 pixels by, truncated toward zero (C++ division).
-static int DialogDrop() { return (gCaptionHeight - kReferenceCaptionHeight) / 2; }
+static int DialogDrop() { return (gCaptionLayout.captionHeight - kReferenceCaptionHeight) / 2; }
 
 // Both page dialogs open just under the caption, by the caption's left edge.
 static DialogPlace PlaceUnderCaption(int windowLeft, int windowTop, int topOffset, int width,

@@ -1,4 +1,4 @@
-// Where the custom caption puts things: the layout globals, the values derived from them,
+// Where the custom caption puts things: the layout (gCaptionLayout), the values derived from it,
 // the arrow shapes as fill rectangles, the hit tests and the page dialogs' placement.
 // Pure arithmetic, shared by the painting code and the tests.
 //   SetCaptionLayout, ResetCaptionLayout, CaptionLeft, CaptionRight, ArrowMiddleRowLeft,
@@ -25,11 +25,14 @@ struct CaptionRect {
 #endif
 
 // ---- layout, fixed for the run --------------------------------------------------------
-extern int gCaptionButtonWidth;
-extern int gCaptionButtonHeight;
-extern int gCaptionHeight;
-extern CaptionRect gLeftArrowRect;
-extern CaptionRect gRightArrowRect;
+struct CaptionLayout {
+  int captionButtonWidth;       // the close button's size in the caption
+  int captionButtonHeight;
+  int captionHeight;            // the caption metric, made even for a normal caption
+  CaptionRect leftArrowRect;    // where the page arrows are drawn and clicked
+  CaptionRect rightArrowRect;
+};
+extern CaptionLayout gCaptionLayout;
 // Hit-test code of the last tool-window WM_NCHITTEST, shared by all notes.
 extern int gLastHitTest;
 
@@ -37,10 +40,10 @@ const int kCaptionMinWidth = 150;   // narrower windows get no arrows, no title,
 const int kFirstPage = 0;
 const int kLastPage = 9;
 
-// Sets the five layout globals from the system metrics of the chosen style: the button
+// Sets gCaptionLayout from the system metrics of the chosen style: the button
 // size and the caption height (SM_CYCAPTION, or SM_CYSMCAPTION for a tool window).
 void SetCaptionLayout(int buttonWidth, int buttonHeight, int captionMetric, bool toolWindow);
-void ResetCaptionLayout();   // the layout globals and gLastHitTest as before any run
+void ResetCaptionLayout();   // gCaptionLayout and gLastHitTest as before any run
 
 // ---- derived values, in window coordinates ---------------------------------------------
 int CaptionLeft();            // L, the left arrow's outer column

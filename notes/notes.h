@@ -21,7 +21,7 @@ bool SaveEveryNote();
 
 // ---- caption --------------------------------------------------------------------------
 // Reads the caption metrics of the style (normal or tool window) and sets the caption
-// layout globals and arrow rectangles.
+// layout (gCaptionLayout).
 void SetUpCaptionLayout(bool toolWindow);
 // Called first by MyProc for every message. Returns true when the caption consumed the
 // message; *result is then MyProc's answer.
@@ -29,7 +29,12 @@ bool CaptionFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
 void RepaintCaptionButtons(HWND window);   // IDM_CAPTION_REPAINT
 
 // ---- page dialogs ---------------------------------------------------------------------
+// The chooser ends with the page picked, as ChosenPageResult gives it, or kNoPageChosen; a
+// dialog that could not run gives 0 or -1, which carry no page either.
 INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+const INT_PTR kNoPageChosen = 0;
+inline INT_PTR ChosenPageResult(int page) { return page + 1; }
+inline int PageOfChooserResult(INT_PTR result) { return static_cast<int>(result - 1); }
 INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Ends the note's open page list or page-name editor as Esc would: a note that hides must not
 // leave one alone on the desktop, acting on a note the user cannot see.
@@ -40,16 +45,21 @@ void ClickIntoEditor(HWND window);
 void LoadAndShowPage(HWND window, NoteSlot* slot);
 
 // ---- colours and fonts ----------------------------------------------------------------
-extern HBRUSH gNoteBrush, gCaptionBrush, gShadowBrush;
-extern HBRUSH gRedBrush, gGreenBrush, gBlueBrush, gYellowBrush;
-extern HFONT gCaptionFont;
-extern BYTE gColoursChanged;
+// The colour scheme on screen: its colours, the brushes painted with them and the caption
+// font, all made at start-up and deleted at shutdown.
+struct NoteColours {
+  ColourScheme scheme;
+  HBRUSH noteBrush, captionBrush, shadowBrush;           // in the scheme's three colours
+  HBRUSH redBrush, greenBrush, blueBrush, yellowBrush;   // the slots' markers
+  HFONT captionFont;                                     // the page titles, the icon-title font
+  BYTE coloursChanged;   // a colour was chosen this run: the colours are saved at its end
+};
+extern NoteColours gColours;
 void CreateCaptionFont();
 // Screen test, defaults, TextColor/BackColor, derived colours and the seven brushes.
 void SetUpColoursAndBrushes();
 void DeleteColoursAndCaptionFont();   // shutdown: the caption font and the seven brushes
-// The brushes, the caption font, the chooser's custom colours and the scheme as before any
-// run; nothing is deleted.
+// gColours and the chooser's custom colours as before any run; nothing is deleted.
 void ResetColourState();
 LRESULT OnCtlColorEdit(HDC dc);
 void OnChooseColour(HWND window, int command);   // IDM_BACK_COLOUR and IDM_TEXT_COLOUR

@@ -4,11 +4,11 @@
 
 #include <string.h>
 
-#include "app/slots.h"
 #include "platform/common_dialogs.h"
 #include "platform/front_dialogs.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
+#include "slots/slots.h"
 #include "store/note_store.h"
 #include "store/store.h"
 

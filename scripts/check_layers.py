@@ -2,9 +2,10 @@
 """Fails when a product source includes a folder above its own or beside it.
 
 The layers, top to bottom: app/; notes/; tray/, reminders/, print/ and dialogs/ (side by
-side, none includes another); store/; platform/. A file may include its own folder and any
-folder below it. app/slots.h (the shared note records) and resources/ids.h may be included
-from anywhere. Tests, benches and fuzzers are not product code and are not checked.
+side, none includes another); slots/ (the note records, their lookups and the run's flags);
+store/; platform/. A file may include its own folder and any folder below it. Only
+resources/ids.h, which holds ids and no code, may be included from anywhere. Tests, benches
+and fuzzers are not product code and are not checked.
 
     scripts/check_layers.py [ROOT]     prints each offending include; status 1 when any
 """
@@ -16,16 +17,22 @@ LEVELS = {
     "app": 0,
     "notes": 1,
     "tray": 2, "reminders": 2, "print": 2, "dialogs": 2,
-    "store": 3,
-    "platform": 4,
+    "slots": 3,
+    "store": 4,
+    "platform": 5,
 }
-SHARED = {"app/slots.h", "resources/ids.h"}
+SHARED = {"resources/ids.h"}
+# Includes against the layers that are known and on their way out: printed, yet not failed.
+# The store's note save and load still take the slot record.
+KNOWN = {("store/note_store.h", "slots/slots.h")}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_ENDINGS = (".cpp", ".h")
 
 
 def offences(root):
+    """The includes against the layers, and those of them that are KNOWN."""
     found = []
+    known = []
     for folder in sorted(LEVELS):
         top = os.path.join(root, folder)
         for directory, _, names in os.walk(top):
@@ -41,9 +48,13 @@ def offences(root):
                         target = match.group(1)
                         wrong = wrong_way(folder, target)
                         if wrong:
-                            found.append("%s:%d: includes %s (%s)"
-                                         % (os.path.relpath(path, root), number, target, wrong))
-    return found
+                            relative = os.path.relpath(path, root).replace(os.sep, "/")
+                            line = "%s:%d: includes %s (%s)" % (relative, number, target, wrong)
+                            if (relative, target) in KNOWN:
+                                known.append(line)
+                            else:
+                                found.append(line)
+    return found, known
 
 
 def wrong_way(folder, target):
@@ -64,7 +75,9 @@ def wrong_way(folder, target):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    found = offences(os.path.abspath(root))
+    found, known = offences(os.path.abspath(root))
+    for line in known:
+        print("known, still to go: " + line)
     for line in found:
         print(line)
     if found:

@@ -4,7 +4,7 @@
 //   ReadNoteSettings, WriteNoteSettings                        (note_settings_win.cpp)
 #pragma once
 #include <windows.h>
-#include "app/slots.h"
+#include "slots/slots.h"
 #include "store/store.h"
 
 // ---- note_settings_win.cpp ------------------------------------------------------------
@@ -25,7 +25,7 @@ struct NoteSettings {
   LONG page;                    // the current page; written, never read
   LOGFONTA font;                // lfCharSet has no key and stays 0, the ANSI character set
   BYTE showStartup;             // main note only
-  BYTE oneTray;                 // main note only: read into gOneTray, saved from gOneTrayNext
+  BYTE oneTray;                 // main note only: read for this run, saved for the next
 };
 
 // The defaults, then every key of the section that is read and holds a non-empty value.

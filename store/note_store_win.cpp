@@ -61,8 +61,8 @@ bool SaveNote(HWND window, NoteSlot* slot) {
   settings.sizeY.value = rect.bottom - rect.top;
   settings.page = slot->currentPage;
   settings.font = slot->logFont;
-  settings.showStartup = gShowStartup;
-  settings.oneTray = gOneTrayNext;
+  settings.showStartup = gRunFlags.showStartup;
+  settings.oneTray = gRunFlags.oneTrayNext;
   WriteNoteSettings(slot->sectionName, SlotIndex(slot) == kMainSlot, slot->wasShown != 0,
                     settings);
   slot->wasShown = 0;

@@ -504,7 +504,7 @@ TEST_F(FaultInjection, ReminderScan) {
   Operation op;
   op.name = "reminder scan";
   op.prepare = [&] { PrepareFullStore(); };
-  op.run = [&] { return ScanReminders(); };
+  op.run = [&] { return ScanReminders().isDue; };
   op.kept = [&](bool, std::string* why) {
     return PagesKept(old_, {{SideKey(2, 2), marked}}, why) && SideFileWellFormed(why);
   };

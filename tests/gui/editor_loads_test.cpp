@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "platform/local_date.h"
 #include "resources/ids.h"

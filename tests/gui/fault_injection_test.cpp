@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "platform/local_date.h"
 #include "platform/shell_notify.h"
 #include "reminders/reminders.h"
@@ -471,7 +471,7 @@ void ExitAndShutDown() {
   SendMessageA(gNoteSlots[kMainSlot].window, WM_COMMAND, IDM_EXIT, 0);
   MSG msg;
   if (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    RunShutdown();
+    RunShutdown(false);
   }
 }
 

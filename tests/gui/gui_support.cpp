@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "reminders/date_tags.h"
 #include "resources/ids.h"
@@ -308,14 +308,14 @@ static BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
-void AppRun::Stop() {
+void AppRun::Stop(bool sessionEnded) {
   if (stopped_ || !started_) {
     stopped_ = true;
     return;
   }
   stopped_ = true;
   CancelDialogWatch();
-  RunShutdown();
+  RunShutdown(sessionEnded);
   // The program leaves its note windows hidden until the process ends; a test process runs
   // many programs, so the windows go now and the classes can really be unregistered.
   std::vector<HWND> windows;
@@ -330,9 +330,6 @@ void AppRun::Stop() {
   RemoveDailyCopies(settingsName_);
 }
 
-void AppRun::Release() {
-  gSessionEnded = 1;
-  Stop();
-}
+void AppRun::Release() { Stop(true); }
 
 AppRun::~AppRun() { Stop(); }

@@ -87,7 +87,8 @@ class AppRun {
   explicit AppRun(const std::string& settingsName);
   ~AppRun();
   bool started() const { return started_; }
-  void Stop();
+  // sessionEnded: the run's loop ended with the session (kQuitSessionEnded).
+  void Stop(bool sessionEnded = false);
   // Ends the run as the end of a session does, for a test that has made its checks: the
   // shutdown releases everything as Stop does, without saving every note once more.
   void Release();

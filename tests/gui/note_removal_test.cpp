@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "resources/ids.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/caption_geometry.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
@@ -44,7 +44,7 @@ SIZE MinimumTrackSize(HWND window) {
 int CloseBoxLeft(HWND window) {
   RECT rect;
   GetWindowRect(window, &rect);
-  const int y = rect.top + gCaptionHeight / 2;
+  const int y = rect.top + gCaptionLayout.captionHeight / 2;
   for (int x = rect.left; x < rect.right; ++x) {
     if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
       return x - rect.left;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "print/print_text.h"
 #include "resources/ids.h"

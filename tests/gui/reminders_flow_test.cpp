@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "platform/local_date.h"
 #include "reminders/reminders.h"
@@ -136,8 +136,6 @@ TEST_F(ReminderFlow, DayChangeFiresAndTheTagStaysMarkedThroughTheCloses) {
 
   PinDay(2026, 12, 22);
   Tick();
-  EXPECT_EQ(kMainSlot, gAlarmSlot);
-  EXPECT_EQ(3, gAlarmPage);
   EXPECT_EQ(22, gLastScanDate.day);
   const NoteSlot& main = gNoteSlots[kMainSlot];
   EXPECT_EQ(3, main.currentPage);
@@ -273,17 +271,15 @@ TEST_F(ReminderFlow, TicksWithoutAChangeOfDayDoNothing) {
     // A due tag written to the store after start-up, and unsaved text in the editor.
     ASSERT_TRUE(WriteSideText("Memora", "Text1", "@01/01/100 due", gSettingsFileName));
     TypeInto(kMainSlot, "unsaved");
-    gAlarmSlot = -1;
 
     PinLocalDateForTests(&c.tick);
     if (c.shuttingDown) {
-      gShuttingDown = 1;
-      OnReminderTimer();
-      gShuttingDown = 0;
+      gRunFlags.shuttingDown = 1;
+      EXPECT_EQ(OnReminderTimer(), static_cast<NoteSlot*>(NULL));
+      gRunFlags.shuttingDown = 0;
     } else {
       Tick();
     }
-    EXPECT_EQ(-1, gAlarmSlot);
     // The quiet cases differ from the tick's date in year, month or day alone.
     EXPECT_EQ(c.start.year, gLastScanDate.year);
     EXPECT_EQ(c.start.month, gLastScanDate.month);

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
 #include "tray/tray.h"

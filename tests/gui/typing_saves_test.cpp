@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
 #include "store/store.h"
