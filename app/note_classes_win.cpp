@@ -19,6 +19,7 @@ static const SlotIcons kSlotIcons[kSlotCount] = {
     {RES_ICON_RED_EMPTY, RES_ICON_RED_FULL},
 };
 
+// Whether the slot's class is registered this run.
 static BYTE sClassRegistered[kSlotCount];
 
 void PrepareNoteClass(int index) {

@@ -14,6 +14,7 @@ NoteColours gColours = {
     {0, 0, 0, 0, kColourModeFew}, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0};
 
 static const int kCustomColourCount = 16;
+// The colour chooser's custom colours, kept from one choice to the next during the run.
 static COLORREF gCustomColours[kCustomColourCount];
 static const int kTestBitmapSize = 16;
 

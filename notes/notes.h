@@ -2,9 +2,10 @@
 // colours and fonts.
 //   MyProc, SaveEveryNote                                     (note_proc_win.cpp)
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons  (caption_win.cpp)
-//   ChoosePageDlgProc, PageNameDlgProc, CancelPageDialog,
+//   ChoosePageDlgProc, ChosenPageResult, PageOfChooserResult,
+//   PageNameDlgProc, CancelPageDialog,
 //   ClickIntoEditor, LoadAndShowPage                          (page_dialogs_win.cpp)
-//   SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit,
+//   gColours, SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit,
 //   OnChooseColour, ResetColourState                          (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
 #pragma once

@@ -22,6 +22,7 @@ static_assert(offsetof(NOTIFYICONDATAA, szTip) + 64 == kNotifyIconDataSize,
 static const char kOneTrayNotice[] = "Change will take place\nat next launch of NOTERRA.EXE";
 static const char kOneTrayNoticeTitle[] = "Warning !";
 
+// The registered "TaskbarCreated" message; 0 until it is registered.
 static UINT sTaskbarCreatedMessage;
 // The slot whose pictures the single One-tray icon shows now, for re-adding it as it was.
 static NoteSlot* sOneTrayPictureSlot;
