@@ -23,6 +23,7 @@ LEVELS = {
 }
 SHARED = {"resources/ids.h"}
 # Includes against the layers that are known and on their way out: printed, yet not failed.
+# An entry whose include has gone fails the check, so that the list goes with its includes.
 # The store's note save and load still take the slot record.
 KNOWN = {("store/note_store.h", "slots/slots.h")}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -78,6 +79,10 @@ def main():
     found, known = offences(os.path.abspath(root))
     for line in known:
         print("known, still to go: " + line)
+    seen = {(line.split(":", 1)[0], line.split(" includes ", 1)[1].split(" (", 1)[0])
+            for line in known}
+    for path, target in sorted(KNOWN - seen):
+        found.append("%s: no longer includes %s: remove it from KNOWN" % (path, target))
     for line in found:
         print(line)
     if found:
