@@ -63,10 +63,9 @@ static NoteGeometry CheckedGeometry(const NoteSettings& settings) {
 }
 
 static void LoadStartPage(NoteSlot* slot) {
-  bool isWhole = true;
-  const char* text = ReadStoredPageText(slot->sectionName, slot->currentPage, &isWhole);
-  slot->isPageCut = isWhole ? 0 : 1;
-  slot->isEmpty = IsBlankEditText(text) ? 1 : 0;
+  const StoredPage page = ReadStoredPage(slot->sectionName, slot->currentPage);
+  slot->isPageCut = page.isWhole ? 0 : 1;
+  slot->isEmpty = page.isBlank ? 1 : 0;
 }
 
 // Everything the note is made from is read in one go: the read snapshot answers the keys

@@ -9,7 +9,6 @@
 #include "platform/front_dialogs.h"
 #include "resources/ids.h"
 #include "slots/slots.h"
-#include "store/note_store.h"
 
 static const int kPageBack = -1;
 static const int kPageForward = 1;

@@ -7,7 +7,6 @@
 #include "print/print.h"
 #include "resources/ids.h"
 #include "slots/slots.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
@@ -38,8 +37,8 @@ static bool NoteHoldsText(const NoteSlot* slot) {
     return true;
   }
   for (int page = 0; page < kPageCount; ++page) {
-    bool isWhole = true;
-    if (!IsBlankEditText(ReadStoredPageText(slot->sectionName, page, &isWhole)) || !isWhole) {
+    const StoredPage stored = ReadStoredPage(slot->sectionName, page);
+    if (!stored.isBlank || !stored.isWhole) {
       return true;
     }
   }

@@ -9,7 +9,6 @@
 #include "reminders/reminders.h"
 #include "resources/ids.h"
 #include "slots/slots.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
@@ -114,13 +113,14 @@ void KeepOnScreen(NoteSlot* slot) {
 
 bool CloseNote(NoteSlot* slot) {
   HWND window = slot->window;
-  if (!SaveNote(window, slot)) {
+  const PageStoreResult saved = SaveNote(window, slot);
+  if (!saved.isStored) {
     KeepOnScreen(slot);
     return false;
   }
   CancelPageDialog(slot);
   ShowWindow(window, SW_HIDE);
-  slot->isEmpty = IsBlankStoredText(gDisplayBuffer) ? 1 : 0;
+  slot->isEmpty = saved.isBlank ? 1 : 0;
   if (gRunFlags.oneTray) {
     UpdateTrayIcon(gNoteSlots[kMainSlot].window, NIM_MODIFY, slot);
   } else {
@@ -166,7 +166,7 @@ bool SaveEveryNote() {
   bool stored = true;
   for (int i = 0; i < kSlotCount; ++i) {
     NoteSlot* slot = &gNoteSlots[i];
-    if (slot->isCreated && !SaveNote(slot->window, slot)) {
+    if (slot->isCreated && !SaveNote(slot->window, slot).isStored) {
       KeepOnScreen(slot);
       stored = false;
     }
@@ -300,6 +300,7 @@ static LRESULT NoteMessage(NoteSlot* slot, UINT message, WPARAM wParam, LPARAM l
         OnPageFullNotice(slot);
       }
       return 0;
+    case WM_SAVE_PAGE: return SavePageText(slot->window, slot) ? TRUE : FALSE;
     default: break;
   }
   return DefWindowProcA(slot->window, message, wParam, lParam);

@@ -8,10 +8,13 @@
 //   gColours, SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit,
 //   OnChooseColour, ResetColourState                          (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
+//   SaveNote, SavePageText, LoadPageText, ReadEditorText,
+//   PutPageInEditor, NoteEditorOutOfSpace                     (note_store_bridge_win.cpp)
 #pragma once
 #include <windows.h>
 #include "notes/caption_geometry.h"
 #include "notes/colours.h"
+#include "store/note_store.h"
 
 struct NoteSlot;
 
@@ -66,3 +69,26 @@ LRESULT OnCtlColorEdit(HDC dc);
 void OnChooseColour(HWND window, int command);   // IDM_BACK_COLOUR and IDM_TEXT_COLOUR
 void OnChooseFont(HWND window);                   // IDM_CHOOSE_FONT
 void OnSystemFont(NoteSlot* slot);                // IDM_SYSTEM_FONT
+
+// ---- between a note window and the store ----------------------------------------------
+// Saves the current page's title and text; false when the text could not be stored (it then
+// stays in the editor and the store keeps the previous text). On return the display buffer
+// holds the page in stored form.
+bool SavePageText(HWND window, NoteSlot* slot);
+// Saves the note's settings and then its current page, with the one daily copy of the store
+// before either; the result tells whether the page was stored and, if so, whether it is blank.
+PageStoreResult SaveNote(HWND window, NoteSlot* slot);
+// The current page into the editor, and whether it is empty into the slot; the caller
+// refreshes the icon and places the caret.
+void LoadPageText(HWND window, NoteSlot* slot);
+// The one way a page's text goes into a note's editor: WM_SETTEXT, which carries every length
+// the store takes (a creation text does not). The editor is then checked against the text:
+// when it refused it, holds another length, or ran out of room on the way, or when `isWhole`
+// says the text is only what could be read of its page, the page is marked cut and the editor
+// made read-only, so that no save stores it over the whole page. Returns whether it is whole.
+bool PutPageInEditor(HWND window, NoteSlot* slot, const char* text, bool isWhole);
+// EN_ERRSPACE from the note's editor: a page being put into it counts as cut.
+void NoteEditorOutOfSpace(HWND window);
+// The note editor's whole text into the display buffer, growing the buffers as it needs;
+// kTextNoMemory when it had to be cut.
+TextCapacity ReadEditorText(HWND window);

@@ -9,7 +9,6 @@
 #include "notes/notes.h"
 #include "resources/ids.h"
 #include "slots/slots.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
@@ -71,9 +70,8 @@ static void PreviewPage(HWND dialog) {
   }
   // A preview the editor did not take whole marks the page cut like any other load; the
   // page chosen, or the current one again, is loaded afresh as the chooser ends.
-  bool isWhole = true;
-  const char* text = ReadStoredPageText(slot->sectionName, selection, &isWhole);
-  PutPageInEditor(owner, slot, text, isWhole);
+  const StoredPage page = ReadStoredPage(slot->sectionName, selection);
+  PutPageInEditor(owner, slot, page.text, page.isWhole);
 }
 
 static void AcceptChoice(HWND dialog) {

@@ -7,7 +7,6 @@
 #include "platform/local_date.h"
 #include "resources/ids.h"
 #include "slots/slots.h"
-#include "store/note_store.h"
 #include "store/store.h"
 
 LocalDate gLastScanDate;
@@ -45,12 +44,12 @@ void ShowStartupAlarm(const DueReminder& alarm) {
                     MB_ICONWARNING);
 }
 
-// The scan must read what the editors hold.
+// The scan must read what the editors hold. Each note stores its own page, as each closes
+// itself below: what a save takes from a note window is the notes' business.
 static void SaveCreatedPages() {
   for (int i = 0; i < kSlotCount; ++i) {
-    NoteSlot* slot = &gNoteSlots[i];
-    if (slot->isCreated) {
-      SavePageText(slot->window, slot);
+    if (gNoteSlots[i].isCreated) {
+      SendMessageA(gNoteSlots[i].window, WM_SAVE_PAGE, 0, 0);
     }
   }
 }

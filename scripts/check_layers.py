@@ -22,18 +22,13 @@ LEVELS = {
     "platform": 5,
 }
 SHARED = {"resources/ids.h"}
-# Includes against the layers that are known and on their way out: printed, yet not failed.
-# An entry whose include has gone fails the check, so that the list goes with its includes.
-# The store's note save and load still take the slot record.
-KNOWN = {("store/note_store.h", "slots/slots.h")}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_ENDINGS = (".cpp", ".h")
 
 
 def offences(root):
-    """The includes against the layers, and those of them that are KNOWN."""
+    """The includes against the layers."""
     found = []
-    known = []
     for folder in sorted(LEVELS):
         top = os.path.join(root, folder)
         for directory, _, names in os.walk(top):
@@ -50,12 +45,8 @@ def offences(root):
                         wrong = wrong_way(folder, target)
                         if wrong:
                             relative = os.path.relpath(path, root).replace(os.sep, "/")
-                            line = "%s:%d: includes %s (%s)" % (relative, number, target, wrong)
-                            if (relative, target) in KNOWN:
-                                known.append(line)
-                            else:
-                                found.append(line)
-    return found, known
+                            found.append("%s:%d: includes %s (%s)" % (relative, number, target, wrong))
+    return found
 
 
 def wrong_way(folder, target):
@@ -76,13 +67,7 @@ def wrong_way(folder, target):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    found, known = offences(os.path.abspath(root))
-    for line in known:
-        print("known, still to go: " + line)
-    seen = {(line.split(":", 1)[0], line.split(" includes ", 1)[1].split(" (", 1)[0])
-            for line in known}
-    for path, target in sorted(KNOWN - seen):
-        found.append("%s: no longer includes %s: remove it from KNOWN" % (path, target))
+    found = offences(os.path.abspath(root))
     for line in found:
         print(line)
     if found:

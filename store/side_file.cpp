@@ -3,7 +3,7 @@
 // bringing back a side file an interrupted save left only as its temporary file. A damaged
 // side file is set aside whole, under a name of its own, before the first save that would
 // leave part of it out.
-//   ReadProfileText, WriteSideText, RecoverSideFile, CanStoreTexts
+//   ReadProfileText, WriteSideText, WriteSideTextAfterCopy, RecoverSideFile, CanStoreTexts
 #include "store/store.h"
 #include "store/read_snapshot.h"
 #include "store/side_records.h"
@@ -320,7 +320,6 @@ static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dro
 static bool WriteSideTextOnce(const char* section, const char* key, const char* value,
                    const char* settingsFile) {
   DropReadSnapshot();
-  BackUpStoreForToday(settingsFile);
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
   char match[kSideKeySize];
@@ -343,14 +342,20 @@ static bool WriteSideTextOnce(const char* section, const char* key, const char* 
   return WriteSettingsValue(settingsFile, section, key, nullptr) != FALSE;
 }
 
-bool WriteSideText(const char* section, const char* key, const char* value,
-                   const char* settingsFile) {
+bool WriteSideTextAfterCopy(const char* section, const char* key, const char* value,
+                            const char* settingsFile) {
   if (WriteSideTextOnce(section, key, value, settingsFile)) {
     return true;
   }
   // The day's copy, made just before, may have taken the room this write needed: a save
   // never fails because of the copy.
   return DropTodaysBackup(settingsFile) && WriteSideTextOnce(section, key, value, settingsFile);
+}
+
+bool WriteSideText(const char* section, const char* key, const char* value,
+                   const char* settingsFile) {
+  BackUpStoreForToday(settingsFile);
+  return WriteSideTextAfterCopy(section, key, value, settingsFile);
 }
 
 // The file system matches names without regard to case; every path compared here is

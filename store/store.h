@@ -1,6 +1,6 @@
 // The note store's portable core: the settings file name, page-text access through the
 // settings file and the text side file, the two shared text buffers and the page text forms.
-//   ReadProfileText, WriteSideText, RecoverSideFile,
+//   ReadProfileText, WriteSideText, WriteSideTextAfterCopy, RecoverSideFile,
 //   CanStoreTexts                                              (side_file.cpp)
 //   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers,
 //   EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
@@ -182,8 +182,12 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
 // Replaces (or, with an empty value, removes) one pair; with key == nullptr removes every
 // pair of the section and the whole settings section. Returns false when the side file could
 // not be safely replaced; the old value then stays readable.
+// The day's copy of the store (BackUpStoreForToday) comes first, as for every save.
 bool WriteSideText(const char* section, const char* key, const char* value,
                    const char* settingsFile);
+// The same write for a save that made the day's copy itself before it touched any file.
+bool WriteSideTextAfterCopy(const char* section, const char* key, const char* value,
+                            const char* settingsFile);
 // Start-up: makes a temporary file that an interrupted save left alone the side file; one
 // beside a side file is deleted.
 void RecoverSideFile(const char* settingsFile);

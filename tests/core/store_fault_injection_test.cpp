@@ -13,6 +13,7 @@
 #include <map>
 
 #include "reminders/date_tags.h"
+#include "store/note_store.h"
 #include "tests/local_date_support.h"
 
 namespace store_test {
@@ -63,14 +64,6 @@ Pairs InStoreOrder(const Texts& texts) {
     pairs.push_back(Pair(text.first, text.second));
   }
   return pairs;
-}
-
-// An editor holding `text`: GetDlgItemTextA's way of cutting to the buffer.
-void ReadFakeEditor(char* buffer, DWORD size, void* context) {
-  const std::string& text = *static_cast<const std::string*>(context);
-  size_t length = text.size() < size - 1 ? text.size() : size - 1;
-  memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
 }
 
 struct Operation {
@@ -276,8 +269,8 @@ TEST_F(FaultInjection, PageSavesAndSectionRemoval) {
   }
 }
 
-// SaveNote's sequence: the note's settings one key at a time, its page title, then the
-// page as SavePageText takes it from the editor (growing the buffers for a long one).
+// A close's save (StoreNote): the day's copy, the note's settings one key at a time, its page
+// title, then the page as the editor gave it (growing the buffers for a long one).
 TEST_F(FaultInjection, NoteSave) {
   const Settings oldSettings = {
       {"TopMost", "1"},      {"PosX", "10"},           {"PosY", "20"},
@@ -309,23 +302,38 @@ TEST_F(FaultInjection, NoteSave) {
     }
     PrepareFullStore(settings);
   };
-  op.run = [&] {
-    for (const auto& setting : newSettings) {
-      if (setting.first == "lfFaceName" || setting.first == "Title4") {
-        WritePrivateProfileStringA(kMainSection, setting.first.c_str(), setting.second.c_str(),
-                                   gSettingsFileName);
-      } else {
-        WriteSettingNumber(kMainSection, setting.first.c_str(),
-                           ParseLong(setting.second.c_str()));
-      }
-    }
-    std::string editor = typed;
-    if (ReadGrowingText(ReadFakeEditor, &editor) != kTextFits) {
-      return false;
-    }
-    EncodePageText();
-    return WriteSideText(kMainSection, "Text4", gDisplayBuffer, gSettingsFileName);
-  };
+  NoteToStore note;
+  memset(&note, 0, sizeof note);
+  note.isMainNote = true;
+  note.wasShown = true;
+  // Every number of the new settings is its old one plus 3.
+  note.settings.topMost = 4;
+  note.settings.posX.value = 13;
+  note.settings.posY.value = 23;
+  note.settings.sizeX.value = 203;
+  note.settings.sizeY.value = 203;
+  note.settings.page = 3;
+  note.settings.font.lfHeight = 19;
+  note.settings.font.lfWidth = 3;
+  note.settings.font.lfEscapement = 3;
+  note.settings.font.lfOrientation = 3;
+  note.settings.font.lfWeight = 403;
+  note.settings.font.lfItalic = 3;
+  note.settings.font.lfUnderline = 3;
+  note.settings.font.lfStrikeOut = 3;
+  note.settings.font.lfOutPrecision = 3;
+  note.settings.font.lfClipPrecision = 3;
+  note.settings.font.lfQuality = 3;
+  note.settings.font.lfPitchAndFamily = 3;
+  strcpy(note.settings.font.lfFaceName, "New Face");
+  note.settings.showStartup = 4;
+  note.settings.oneTray = 3;
+  note.page.section = kMainSection;
+  note.page.page = 4;
+  note.page.title = "New title";
+  note.page.text = typed.c_str();
+  note.page.source = kPageTextGiven;
+  op.run = [&] { return StoreNote(note).isStored; };
   op.kept = [&](bool result, std::string* why) {
     Texts changed = {{SideKey(0, 4), stored}};
     bool kept = PagesKept(old_, changed, why) && SideFileWellFormed(why);

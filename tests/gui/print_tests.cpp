@@ -19,7 +19,6 @@
 #include "notes/notes.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
 

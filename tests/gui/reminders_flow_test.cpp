@@ -9,7 +9,6 @@
 #include "platform/local_date.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
 #include "tests/local_date_support.h"
