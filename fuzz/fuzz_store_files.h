@@ -1,8 +1,7 @@
 // The store's fuzz targets work in an in-memory file set, so that an execution costs no
 // system call: a Windows directory that holds nothing at the start of every execution, and
-// raw writes to it (side_file::ReadWholeFileInto reads back); and the side-file pairs a
-// careful reader trusts, found from the bytes alone.
-//   StartExecution, EndExecution, InScratch, WriteFile, RawPair, TrustedPairs
+// raw writes to it.
+//   StartExecution, EndExecution, InScratch, WriteFile
 #pragma once
 #include <stdint.h>
 #include <stdlib.h>
@@ -13,7 +12,6 @@
 
 #include "platform/host_files.h"
 #include "platform/kernel32.h"
-#include "tests/support/side_file_codec.h"
 #include "sanitizer_options.h"
 
 namespace fuzz_store {
@@ -52,44 +50,6 @@ inline void WriteFile(const std::string& path, const uint8_t* data, size_t size)
     abort();
   }
   _lclose(file);
-}
-
-// Where one pair lies in a side file: [start, end) holds both records, lengths included.
-struct RawPair {
-  size_t start;
-  size_t end;
-  size_t keyAt;        // the key's bytes, NUL included
-  size_t keyLength;
-  size_t valueAt;      // the value's bytes, as stored
-  size_t valueLength;
-};
-
-// The pairs a careful reader trusts: whole pairs up to the terminator, the end of the file
-// or the first length that runs past the end. *whole tells that nothing else was there.
-// The list is the caller's, kept from one execution to the next for its room: its growth
-// then costs an allocation only when an input has more pairs than any before it.
-inline void TrustedPairs(const std::string& bytes, bool* whole, std::vector<RawPair>* pairs) {
-  pairs->clear();
-  *whole = false;
-  size_t at = 0;
-  RawPair pair;
-  for (;;) {
-    pair.start = at;
-    if (!side_file::NextRecord(bytes, &at, &pair.keyAt, &pair.keyLength)) {
-      *whole = pair.start == bytes.size();
-      break;
-    }
-    const char* end = side_file::kSideEnd;
-    if (bytes.compare(pair.keyAt, pair.keyLength, end, sizeof side_file::kSideEnd) == 0) {
-      *whole = at == bytes.size();
-      break;
-    }
-    if (!side_file::NextRecord(bytes, &at, &pair.valueAt, &pair.valueLength)) {
-      break;
-    }
-    pair.end = at;
-    pairs->push_back(pair);
-  }
 }
 
 }  // namespace fuzz_store
