@@ -488,9 +488,9 @@ DWORD ProfileTextSection(LPCSTR section, LPSTR buffer, DWORD size) {
 }
 
 // Makes the write in the lines; false when it changes nothing.
-static bool ChangeLines(ParsedFile& file, LPCSTR section, LPCSTR key, LPCSTR value) {
-  std::vector<ProfileLine>& lines = file.lines;
-  const SectionLines found = FindSection(file, section);
+static bool ChangeLines(ParsedFile* file, LPCSTR section, LPCSTR key, LPCSTR value) {
+  std::vector<ProfileLine>& lines = file->lines;
+  const SectionLines found = FindSection(*file, section);
   if (key == nullptr) {
     if (found.header == lines.size()) {
       return false;
@@ -502,7 +502,7 @@ static bool ChangeLines(ParsedFile& file, LPCSTR section, LPCSTR key, LPCSTR val
     if (found.header == lines.size()) {
       return false;
     }
-    size_t entry = FindKey(file, found, key);
+    size_t entry = FindKey(*file, found, key);
     if (entry == lines.size()) {
       return false;
     }
@@ -511,14 +511,14 @@ static bool ChangeLines(ParsedFile& file, LPCSTR section, LPCSTR key, LPCSTR val
   }
   std::string keyName = Trimmed(key);
   if (found.header == lines.size()) {
-    lines.push_back(AddLine(&file, "[" + Trimmed(section) + "]"));
-    lines.push_back(AddLine(&file, keyName + "=" + value));
+    lines.push_back(AddLine(file, "[" + Trimmed(section) + "]"));
+    lines.push_back(AddLine(file, keyName + "=" + value));
     return true;
   }
-  size_t entry = FindKey(file, found, key);
+  size_t entry = FindKey(*file, found, key);
   if (entry < lines.size()) {
     // The stored spelling of the key is kept, as Windows keeps it.
-    lines[entry] = AddLine(&file, TextOf(file, lines[entry].name) + "=" + value);
+    lines[entry] = AddLine(file, TextOf(*file, lines[entry].name) + "=" + value);
     return true;
   }
   size_t insertAt = found.header + 1;
@@ -527,7 +527,7 @@ static bool ChangeLines(ParsedFile& file, LPCSTR section, LPCSTR key, LPCSTR val
       insertAt = i + 1;
     }
   }
-  lines.insert(lines.begin() + (long)insertAt, AddLine(&file, keyName + "=" + value));
+  lines.insert(lines.begin() + (long)insertAt, AddLine(file, keyName + "=" + value));
   return true;
 }
 
@@ -544,7 +544,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     return FALSE;
   }
   ParsedFile& file = ParsedProfile(hostPath);
-  if (!ChangeLines(file, section, key, value)) {
+  if (!ChangeLines(&file, section, key, value)) {
     return TRUE;
   }
   std::string content;
@@ -556,7 +556,7 @@ BOOL WriteProfileText(LPCSTR section, LPCSTR key, LPCSTR value, std::string* byt
   if (section == nullptr) {
     return FALSE;
   }
-  if (ChangeLines(sParsed, section, key, value)) {
+  if (ChangeLines(&sParsed, section, key, value)) {
     Serialise(&sParsed, bytes);
   } else {
     *bytes = sParsed.content;
