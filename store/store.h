@@ -13,7 +13,7 @@
 //   ResetStoreState                                           (read_snapshot.cpp)
 //   CountSectionEntries, IndexSectionEntries, FindSectionValue,
 //   FindSectionText, IsSectionFindable                         (settings_section.cpp)
-//   FitTextBuffersToStore                                      (buffer_fit.cpp)
+//   FitTextBuffersToStore, FitPageSizeTo                       (buffer_fit.cpp)
 //   BackUpStoreForToday, DropTodaysBackup, ForgetDailyBackupForTests,
 //   kBackupFolderName, kBackupDaysKept                         (daily_backup.cpp)
 #pragma once
@@ -69,10 +69,10 @@ bool ReadSettingNumber(const char* section, const char* key, DWORD size, long* v
 void WriteSettingNumber(const char* section, const char* key, long value);
 
 // ---- read_snapshot.cpp ----------------------------------------------------------------
-// While a read snapshot is held, each settings section and the side file are read from disk
-// once, on first use, and every read of them is answered from memory exactly as the
-// per-key read would answer it. Any write through the store drops what was read, so the
-// next read sees the files as they are. Holds nest; the last release frees everything.
+// While a read snapshot is held, each settings section is read from disk once, on first
+// use, and every read of its keys is answered from memory exactly as the per-key read would
+// answer it. Any write through the store drops what was read, so the next read sees the
+// file as it is. Holds nest; the last release frees everything.
 void BeginReadSnapshot(const char* settingsFile);
 void EndReadSnapshot();
 void DropReadSnapshot();   // the files are about to change
@@ -173,6 +173,8 @@ const DWORD kMaximumPageSize = 4 * 1024 * 1024;
 // stored buffer and its edit form fits the display buffer with the 20-byte slack, and
 // allocates both buffers (ResizeTextBuffers). False when the buffers could not be had.
 bool FitTextBuffersToStore(const char* settingsFile);
+// The same for texts of which the largest needs buffers of `largest` bytes.
+bool FitPageSizeTo(DWORD largest);
 
 // ---- side_file.cpp --------------------------------------------------------------------
 // Value of section/key from the settings file, else from the side file; "" when neither.
