@@ -101,6 +101,12 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
     set_tests_properties(gui_tests_wine PROPERTIES RUN_SERIAL TRUE
       ENVIRONMENT NOTERRA_TEST_ENTRY=gui_tests)
   endif()
+
+  # How often start-up reads each file, printed per store; it runs the real start-up in its
+  # own process as the GUI tests do, with their support code (GoogleTest for its fixture).
+  add_executable(startup_reads ${CMAKE_SOURCE_DIR}/bench/startup_reads/startup_reads.cpp
+    ${CMAKE_SOURCE_DIR}/tests/gui/gui_support.cpp $<TARGET_OBJECTS:noterra_resources>)
+  target_link_libraries(startup_reads noterra_app GTest::gtest shell32)
 else()
   message(STATUS "No GoogleTest sources in ${NOTERRA_GTEST_DIR}: the tests are not built")
 endif()
@@ -118,12 +124,6 @@ if(bare_window_sources)
   target_link_libraries(bare_window user32 gdi32)
   noterra_strip_release(bare_window)   # as the program is: symbols it lacked would slow the floor
 endif()
-
-# How often start-up reads each file, printed per store; it runs the real start-up in its own
-# process as the GUI tests do, with their support code.
-add_executable(startup_reads ${CMAKE_SOURCE_DIR}/bench/startup_reads/startup_reads.cpp
-  ${CMAKE_SOURCE_DIR}/tests/gui/gui_support.cpp $<TARGET_OBJECTS:noterra_resources>)
-target_link_libraries(startup_reads noterra_app shell32)
 
 # The benches' agent inside the prefix: launch timings with WaitForInputIdle, scripted saves.
 add_executable(launcher ${CMAKE_SOURCE_DIR}/bench/launcher/launcher.cpp)
