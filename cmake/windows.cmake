@@ -1,5 +1,6 @@
 # Win32 build: NOTERRA.EXE, the core tests and the GUI tests (run through Wine when
-# cross-compiling), and the probe that end-to-end tests run beside the program.
+# cross-compiling), and the probe that the end-to-end tests and the benches run beside the
+# program.
 enable_language(RC)
 add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
 if(MSVC)
@@ -124,10 +125,6 @@ if(bare_window_sources)
   target_link_libraries(bare_window user32 gdi32)
   noterra_strip_release(bare_window)   # as the program is: symbols it lacked would slow the floor
 endif()
-
-# The benches' agent inside the prefix: launch timings with WaitForInputIdle, scripted saves.
-add_executable(launcher ${CMAKE_SOURCE_DIR}/bench/launcher/launcher.cpp)
-target_link_libraries(launcher user32)
 
 # Page-save timing under Wine (no Google Benchmark for mingw): the store's save against its
 # floor, printed as medians and their ratio.
