@@ -55,12 +55,10 @@ desktop-start)
     load_display "$state"
     noterra_copy_prefix "$template" "$state/prefix"
     echo "$WINEPREFIX" >"$state/prefix-path"
-    # The holder's output goes nowhere, or CTest would wait for this set-up until it ends.
-    wine "$probe" hold </dev/null >/dev/null 2>&1 &
-    NOTERRA_PROBE_EXE=$probe
-    if ! noterra_wait_for 60 noterra_taskbar_up; then
-        echo "the Wine virtual desktop did not come up" >&2
-        wineserver -k 2>/dev/null
+    # The holder's output goes nowhere (noterra_start_desktop), or CTest would wait for this
+    # set-up until the holder ends.
+    if ! noterra_start_desktop "$probe"; then
+        noterra_stop_wine
         exit 1
     fi
     echo "virtual desktop up in $WINEPREFIX on $DISPLAY"
@@ -68,7 +66,9 @@ desktop-start)
 desktop-stop)
     state=$1
     if [ -s "$state/prefix-path" ]; then
-        WINEPREFIX=$(cat "$state/prefix-path") wineserver -k 2>/dev/null || true
+        WINEPREFIX=$(cat "$state/prefix-path")
+        export WINEPREFIX
+        noterra_stop_wine
     fi
     ;;
 run)
