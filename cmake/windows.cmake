@@ -73,6 +73,7 @@ endif()
 function(noterra_wine_test name target)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${ctest_wine} run ${wine_state} wine $<TARGET_FILE:${target}> ${ARGN})
+    # The slowest, the editor loads, took 174 s on two busy cores.
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_desktop LABELS wine TIMEOUT 600)
   else()
     add_test(NAME ${name} COMMAND ${target} ${ARGN})
@@ -171,8 +172,9 @@ target_link_libraries(save_timing noterra_core)
 
 # The end-to-end tier (label "e2e"): an entry per file of tests/e2e, pytest driving the real
 # program from outside. Each entry starts displays and prefixes of its own (copied from the
-# template), so no two share a desktop, a focus or a file, and they run side by side. The
-# limits are at least twice what each file takes on two busy cores (bench/busy_cores.sh).
+# template), so no two share a desktop, a focus or a file, and they run side by side. On two
+# busy cores (bench/busy_cores.sh) the slowest file took 76 s: a limit of 300 s each leaves
+# room for a file to grow before it hangs the run.
 if(CMAKE_CROSSCOMPILING)
   # Debian's, the one python3-pytest and python3-pil belong to.
   set(NOTERRA_PYTHON /usr/bin/python3 CACHE FILEPATH "Python that runs the end-to-end tests")
@@ -181,21 +183,15 @@ if(CMAKE_CROSSCOMPILING)
     NOTERRA_BUILD_DIR=${noterra_build_root}
     # The harness starts its own displays; nothing may fall back to ~/.wine.
     DISPLAY= WINEPREFIX=${CMAKE_BINARY_DIR}/test-run/no-prefix)
-  set(e2e_default_timeout 600)
   file(GLOB e2e_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
   foreach(file ${e2e_files})
     get_filename_component(name ${file} NAME_WE)
     add_test(NAME e2e_${name} COMMAND ${NOTERRA_PYTHON} -m pytest -q -p no:cacheprovider
       --basetemp=${CMAKE_BINARY_DIR}/test-run/pytest/${name} tests/e2e/${name}.py
       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-    if(DEFINED e2e_timeout_${name})
-      set(timeout ${e2e_timeout_${name}})
-    else()
-      set(timeout ${e2e_default_timeout})
-    endif()
     # 5 is pytest's "no tests collected".
     set_tests_properties(e2e_${name} PROPERTIES LABELS e2e FIXTURES_REQUIRED wine_template
-      ENVIRONMENT "${e2e_env}" SKIP_RETURN_CODE 5 TIMEOUT ${timeout})
+      ENVIRONMENT "${e2e_env}" SKIP_RETURN_CODE 5 TIMEOUT 300)
   endforeach()
   # One round of the start-up bench, a smoke run of it (bench/startup.sh measures).
   add_test(NAME e2e_startup_bench_smoke COMMAND ${NOTERRA_PYTHON} ${CMAKE_SOURCE_DIR}/bench/startup.py --runs 1
