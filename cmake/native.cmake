@@ -25,6 +25,9 @@ add_executable(core_tests ${core_tests})
 target_link_libraries(core_tests noterra_core GTest::gtest_main)
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 60)
 
+# Each fuzzer's CTest entry (label "fuzz") runs it for this long.
+set(NOTERRA_FUZZ_SECONDS 20 CACHE STRING "Seconds of each fuzzer's test run")
+
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # The fuzzers need coverage feedback from the code under test, not only from themselves.
   set(fuzz_coverage -fsanitize=fuzzer-no-link
@@ -49,6 +52,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${name} PRIVATE ${fuzz_coverage})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} noterra_core_fuzz)
+    # A short run each, side by side; bench/fuzz_scale.sh makes the long ones. The limit
+    # leaves room for the start-up and the final merge on a small, busy machine.
+    add_test(NAME fuzz_${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz_entry.sh ${CMAKE_SOURCE_DIR}
+      ${name} $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/fuzz-run ${NOTERRA_FUZZ_SECONDS})
+    math(EXPR fuzz_timeout "${NOTERRA_FUZZ_SECONDS} * 3 + 120")
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT ${fuzz_timeout})
   endforeach()
 endif()
 

@@ -15,6 +15,7 @@
 #include "reminders/date_tags.h"
 #include "store/note_store.h"
 #include "tests/local_date_support.h"
+#include "tests/support/failure_points.h"
 
 namespace store_test {
 namespace {
@@ -156,28 +157,30 @@ class FaultInjection : public StoreFixture {
     long tried = 0;
     long lost = 0;
     for (bool persistent : {false, true}) {
-      for (long n = 1;; ++n) {
-        ASSERT_LT(n, kMostFailurePoints) << op.name;
-        op.prepare();
-        NativeFailCall(n, persistent);
-        bool result = op.run();
-        const char* failed = NativeFailedCallName();
-        std::string failedCall = failed != nullptr ? failed : "";
-        NativeFailCall(0, false);
-        std::string why;
-        bool kept = op.kept(result, &why);
-        if (failedCall.empty()) {
-          EXPECT_TRUE(result) << op.name << ": fails with nothing failing";
-          EXPECT_TRUE(kept) << op.name << " with nothing failing: " << why;
-          break;
-        }
-        ++tried;
-        if (!kept) {
-          ++lost;
-          ADD_FAILURE() << op.name << ": call " << n << " (" << failedCall << ") failing "
-                        << (persistent ? "for good" : "once") << " lost data: " << why;
-        }
-      }
+      SCOPED_TRACE(testing::Message() << op.name << ", failing " << (persistent ? "for good" : "once"));
+      const failure_points::FailurePointTally tally = failure_points::TryEveryFailurePoint(
+          [&](failure_points::FailurePoint* point) {
+            op.prepare();
+            NativeFailCall(point->call, persistent);
+            bool result = op.run();
+            const char* failed = NativeFailedCallName();
+            std::string failedCall = failed != nullptr ? failed : "";
+            NativeFailCall(0, false);
+            std::string why;
+            bool kept = op.kept(result, &why);
+            if (failedCall.empty()) {
+              EXPECT_TRUE(result) << op.name << ": fails with nothing failing";
+              EXPECT_TRUE(kept) << op.name << " with nothing failing: " << why;
+              return;
+            }
+            point->failed = true;
+            if (!kept) {
+              point->lost = "(" + failedCall + ") " + why;
+            }
+          },
+          kMostFailurePoints);
+      tried += tally.tried;
+      lost += tally.lost;
     }
     printf("fault injection: %s: %ld failure points tried, %ld lost\n", op.name, tried, lost);
     RecordProperty(std::string("failure_points: ") + op.name, static_cast<int>(tried));

@@ -45,21 +45,7 @@ void CommandAnsweringYes(HWND window, int id) {
 }
 
 
-class AppTest : public testing::Test {
- protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
-  void Prepare(const std::string& iniText, const std::string& side = "") {
-    WriteWindowsFile(ini_, iniText);
-    if (!side.empty()) {
-      WriteWindowsFile(SideFileName(ini_), side);
-    }
-  }
-  std::string ini_;
-};
+class AppTest : public NoteFilesTest {};
 
 TEST_F(AppTest, MainNoteWithoutSectionComesUpWithDefaults) {
   AppRun run(ini_);

@@ -105,19 +105,15 @@ LRESULT CALLBACK BlockDialogs(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(NULL, code, wParam, lParam);
 }
 
-class CaptionGui : public testing::Test {
+class CaptionGui : public NoteFilesTest {
  protected:
   void TearDown() override {
     CancelDialogWatch();
     app_.reset();
-    if (!ini_.empty()) {
-      DeleteWindowsFile(ini_);
-      DeleteWindowsFile(SideFileName(ini_));
-    }
+    NoteFilesTest::TearDown();
   }
 
   void Start(const std::string& extraMainKeys = "") {
-    ini_ = UniqueSettingsName();
     std::string ini = "[Memora]\r\nPosX=100\r\nPosY=80\r\nSizeX=200\r\nSizeY=200\r\n";
     for (int page = 0; page < kPageCount; ++page) {
       ini += "Title" + std::to_string(page) + "=" + PageTitle(page) + "\r\n";
@@ -181,7 +177,6 @@ class CaptionGui : public testing::Test {
     PumpPending();
   }
 
-  std::string ini_;
   std::unique_ptr<AppRun> app_;
   NoteSlot* slot_ = nullptr;
   HWND window_ = NULL;

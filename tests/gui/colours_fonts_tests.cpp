@@ -17,24 +17,17 @@ std::string Setting(const std::string& ini, const char* key) {
   return value;
 }
 
-class ChooserTest : public testing::Test {
+class ChooserTest : public NoteFilesTest {
  protected:
   void SetUp() override {
-    ini_ = UniqueSettingsName();
-    WriteWindowsFile(ini_, "[Memora]\r\n");
-    WriteWindowsFile(SideFileName(ini_),
-                     SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "green"}}));
-  }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
+    NoteFilesTest::SetUp();
+    Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "green"}}));
   }
   bool BothShown() {
     return PumpMessagesUntil([] {
       return IsWindowVisible(gNoteSlots[0].window) && IsWindowVisible(gNoteSlots[1].window);
     });
   }
-  std::string ini_;
 };
 
 // False when the command showed no chooser: a chooser that never opened changes nothing

@@ -49,6 +49,20 @@ std::string SideFileName(const std::string& settingsName) {
   return settingsName.substr(0, settingsName.size() - 3) + "DAT";
 }
 
+void NoteFilesTest::SetUp() { ini_ = UniqueSettingsName(); }
+
+void NoteFilesTest::TearDown() {
+  DeleteWindowsFile(ini_);
+  DeleteWindowsFile(SideFileName(ini_));
+}
+
+void NoteFilesTest::Prepare(const std::string& settings, const std::string& side) {
+  WriteWindowsFile(ini_, settings);
+  if (!side.empty()) {
+    WriteWindowsFile(SideFileName(ini_), side);
+  }
+}
+
 std::string SideFileBytes(const std::initializer_list<std::pair<std::string, std::string>>& pairs) {
   return side_file::SideBytes(side_file::Pairs(pairs));
 }

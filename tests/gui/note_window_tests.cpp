@@ -11,19 +11,13 @@
 
 namespace {
 
-class NoteWindowTest : public testing::Test {
+class NoteWindowTest : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
   // The main note with some text, shown at start-up.
   void PrepareShownMain(const std::string& settings) {
     WriteWindowsFile(ini_, "[Memora]\r\n" + settings);
     WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora_Text0", "note"}}));
   }
-  std::string ini_;
 };
 
 // The smallest size the system lets the user drag a note to: it starts from its own minimum
