@@ -150,18 +150,37 @@ static HWND CreateKeyboardOwner() {
   return owner;
 }
 
+// Wine puts the request's message time on the X server's clock with an offset learnt from the
+// input events it has read, each against a tick count that the Wine server refreshes only every
+// 16 ms, and keeps the largest offset it has met: a time taken just now can come out ahead of
+// the X server's clock, by a millisecond of rounding or by as much as that refresh, and stays
+// ahead so for the rest of the run. The server ignores a request from its future.
+static const LONG kRequestTimeLeadMs = 20;
+// Each wait lasts a millisecond or more, and the tick count moves at least every 16 ms.
+static const int kMaxLeadWaits = 100;
+
+static bool ClockPast(DWORD time) {
+  return static_cast<LONG>(GetTickCount() - time) >= kRequestTimeLeadMs;
+}
+
 // Under X the request for the keyboard carries the time of the last message this thread took
 // from its queue, and the server ignores a request older than its last change of focus. The
 // icon's callback is sent, not posted, so that time may be the key that closed the previous
 // menu, from before that menu's end moved the focus: a message posted and taken now makes it
-// current.
+// current. The request then waits until that time lies behind the server's clock, or the menu
+// would come up with its keys still going to the window that had them.
 static void TakeFreshMessageTime(HWND window) {
   if (window == NULL) {
     return;
   }
   PostMessageA(window, WM_NULL, 0, 0);
   MSG message;
-  PeekMessageA(&message, window, WM_NULL, WM_NULL, PM_REMOVE);
+  if (!PeekMessageA(&message, window, WM_NULL, WM_NULL, PM_REMOVE)) {
+    return;
+  }
+  for (int i = 0; i < kMaxLeadWaits && !ClockPast(message.time); ++i) {
+    Sleep(1);
+  }
 }
 
 // The foreground goes back to the window that had it: a note the user was typing in, or the
