@@ -1,7 +1,7 @@
 // Entry point: the command line's own answers, then start-up, the message loop and shutdown,
 // in that order.
+#include "app/app.h"
 #include "app/command_line.h"
-#include "app/slots.h"
 
 // Declared aware of the screen's pixels per inch, Windows hands the program the screen's own
 // metrics and fonts, as Wine hands them to every program, and the notes scale themselves
@@ -27,9 +27,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   }
   if (RunStartup(instance, commandLine)) {
     // A shutdown that could not store every note leaves the run going.
+    bool sessionEnded = false;
     do {
-      RunMessageLoop();
-    } while (!RunShutdown());
+      sessionEnded = RunMessageLoop();
+    } while (!RunShutdown(sessionEnded));
   }
   return 0;
 }

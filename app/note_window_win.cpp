@@ -1,9 +1,9 @@
 // Creating a note window from its saved settings, and releasing a slot.
-//   CreateNoteWindow, ReleaseNoteSlot, IsStartupAlarmSlot
+//   CreateNoteWindow, ReleaseNoteSlot
 #include <string.h>
 
+#include "app/app.h"
 #include "app/note_place.h"
-#include "app/slots.h"
 #include "notes/notes.h"
 #include "reminders/date_tags.h"
 #include "resources/ids.h"
@@ -29,9 +29,10 @@ static void SetUpMenus(NoteSlot* slot, int index) {
   SetMenuItemState(slot->popupMenu, IDM_TOPMOST, slot->topMost ? MFS_CHECKED : MFS_UNCHECKED);
   if (index == kMainSlot) {
     SetMenuItemState(slot->popupMenu, IDM_SHOW_STARTUP,
-                     gShowStartup ? MFS_CHECKED : MFS_UNCHECKED);
-    SetMenuItemState(slot->popupMenu, IDM_ONE_TRAY, gOneTray ? MFS_CHECKED : MFS_UNCHECKED);
-    gOneTrayNext = gOneTray;
+                     gRunFlags.showStartup ? MFS_CHECKED : MFS_UNCHECKED);
+    SetMenuItemState(slot->popupMenu, IDM_ONE_TRAY,
+                     gRunFlags.oneTray ? MFS_CHECKED : MFS_UNCHECKED);
+    gRunFlags.oneTrayNext = gRunFlags.oneTray;
   }
 }
 
@@ -43,7 +44,7 @@ struct NoteGeometry {
 // client area.
 static int CaptionBandHeight() {
   RECT frame = {0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, kNoteStyle, FALSE, gToolWindow ? WS_EX_TOOLWINDOW : 0);
+  AdjustWindowRectEx(&frame, kNoteStyle, FALSE, gRunFlags.toolWindow ? WS_EX_TOOLWINDOW : 0);
   return -frame.top;
 }
 
@@ -87,28 +88,21 @@ static NoteGeometry CheckedGeometry(const NoteSettings& settings) {
 }
 
 static void LoadStartPage(NoteSlot* slot) {
-  bool isWhole = true;
-  const char* text = ReadStoredPageText(slot->sectionName, slot->currentPage, &isWhole);
-  slot->isPageCut = isWhole ? 0 : 1;
-  slot->isEmpty = IsBlankEditText(text) ? 1 : 0;
-}
-
-// The start-up alarm names the note and page to open; once start-up is over a note made
-// by New opens at page 0, not at an alarm page a later scan may have moved on from.
-bool IsStartupAlarmSlot(int index) {
-  return !gStartupDone && gAlarmFound && gAlarmSlot == index;
+  const StoredPage page = ReadStoredPage(slot->sectionName, slot->currentPage);
+  slot->isPageCut = page.isWhole ? 0 : 1;
+  slot->isEmpty = page.isBlank ? 1 : 0;
 }
 
 // Everything the note is made from is read in one go: the read snapshot answers the keys
 // and the start page from one read of the section and one of the side file.
-static NoteGeometry ReadNote(NoteSlot* slot, int index) {
+static NoteGeometry ReadNote(NoteSlot* slot, int index, int startPage) {
   BeginReadSnapshot(gSettingsFileName);
   NoteSettings settings;
   ReadNoteSettings(slot->sectionName, index == kMainSlot, &settings);
   slot->topMost = settings.topMost;
   if (index == kMainSlot) {
-    gShowStartup = settings.showStartup;
-    gOneTray = settings.oneTray;
+    gRunFlags.showStartup = settings.showStartup;
+    gRunFlags.oneTray = settings.oneTray;
   }
   slot->logFont = settings.font;
   // The default font is as large to the eye on every screen; a stored one stays as stored.
@@ -116,28 +110,28 @@ static NoteGeometry ReadNote(NoteSlot* slot, int index) {
     slot->logFont.lfHeight = ScaledPixels(slot->logFont.lfHeight);
   }
   ReadPageTitles(slot->sectionName, slot->pageTitles);
-  slot->currentPage = IsStartupAlarmSlot(index) ? gAlarmPage : 0;
+  slot->currentPage = startPage;
   LoadStartPage(slot);
   EndReadSnapshot();
   return CheckedGeometry(settings);
 }
 
-void CreateNoteWindow(int index) {
+void CreateNoteWindow(int index, const DueReminder& startupAlarm) {
+  const bool carriesAlarm = startupAlarm.isDue && startupAlarm.slot == index;
   NoteSlot* slot = &gNoteSlots[index];
   const SlotIdentity& identity = kSlotIdentities[index];
   strncpy(slot->windowTitle, identity.windowTitle, kTitleSize - 1);
   strncpy(slot->sectionName, kNoteSections[index], kTitleSize - 1);
   slot->isCreated = 1;
   slot->pageDialog = NULL;
-  slot->chosenPage = -1;
   slot->isPreviewing = 0;
   slot->wasShown = 0;
   PrepareNoteClass(index);
-  const NoteGeometry g = ReadNote(slot, index);
+  const NoteGeometry g = ReadNote(slot, index, carriesAlarm ? startupAlarm.page : 0);
   slot->font = CreateFontIndirectA(&slot->logFont);
   SetUpMenus(slot, index);
 
-  slot->window = CreateWindowExA(gToolWindow ? WS_EX_TOOLWINDOW : 0, identity.className,
+  slot->window = CreateWindowExA(gRunFlags.toolWindow ? WS_EX_TOOLWINDOW : 0, identity.className,
                                  slot->windowTitle, kNoteStyle, g.x, g.y, g.width, g.height,
                                  NULL, NULL, gInstance, NULL);
   // The editor starts empty and gets its page by WM_SETTEXT once its font, limit and size
@@ -160,11 +154,11 @@ void CreateNoteWindow(int index) {
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, EM_SETMODIFY, FALSE, 0);
   ShowWindow(slot->window, SW_HIDE);
 
-  if (!gOneTray || index == kMainSlot) {
+  if (!gRunFlags.oneTray || index == kMainSlot) {
     AddTrayIconWhenIdle(slot->window, slot);
   }
-  if ((gShowStartup || gStartupDone) &&
-      (!slot->isEmpty || index != kMainSlot || IsStartupAlarmSlot(index))) {
+  if ((gRunFlags.showStartup || gRunFlags.startupDone) &&
+      (!slot->isEmpty || index != kMainSlot || carriesAlarm)) {
     PostMessageA(slot->window, WM_COMMAND, IDM_OPEN, 0);
   }
 }
@@ -176,7 +170,7 @@ void ReleaseNoteSlot(NoteSlot* slot) {
   ForgetWorkedInNote(slot);
   // The icon goes while the slot still owns its window: the tray finds an icon still waiting
   // to be added by the created slot it belongs to.
-  if (!gOneTray || SlotIndex(slot) == kMainSlot) {
+  if (!gRunFlags.oneTray || SlotIndex(slot) == kMainSlot) {
     UpdateTrayIcon(slot->window, NIM_DELETE, slot);
   }
   slot->isCreated = 0;

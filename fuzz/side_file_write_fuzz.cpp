@@ -1,18 +1,28 @@
-// Fuzzes the side-file writer: the first input byte picks the write (replace a key, empty
-// it, remove a section), the rest is the old side file. The result must be a well-formed
-// side file holding exactly the whole pairs of the old file that the write keeps, in order,
-// then the new pair and the terminator; an old file with bytes the reader could not trust
-// must be set aside unchanged, and a whole one must not.
-#include "fuzz_store_files.h"
-
+// Fuzzes the side-file writer on any old side file's bytes: the first input byte picks the
+// write (replace a key, empty it, remove a section), the rest is the old file. The new file
+// must hold exactly the whole pairs of the old one that the write keeps, in order, as the
+// test side's careful reader finds them, then the new pair and the terminator; and the write
+// must tell that it leaves bytes out exactly when the old file held any the reader could not
+// trust, so that it is set aside first.
+#include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
-#include "store/store.h"
+#include <string>
+#include <vector>
+
+#include "sanitizer_options.h"
+#include "store/side_records.h"
 #include "tests/support/side_file_codec.h"
 
-static const char kSettings[] = "FUZZWRIT.INI";
 // The new pair and the terminator, their lengths included.
 static const size_t kNewRecordsRoom = 128;
+
+static bool Append(const char* bytes, DWORD count, void* context) {
+  static_cast<std::string*>(context)->append(bytes, count);
+  return true;
+}
 
 // A record of exactly these bytes, the NUL included, at the end of *out.
 static void AppendRecord(const char* text, std::string* out) {
@@ -25,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) {
     return 0;
   }
-  fuzz_store::StartExecution();
   static const char* const kSections[] = {"Memora", "Memora Green"};
   static const char* const kKeys[] = {"Text0", "Text1", nullptr};
   static const char* const kValues[] = {"new text", "", "[End]"};
@@ -37,11 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::string old;
   static std::string expected;
   static std::string written;
-  static std::vector<fuzz_store::RawPair> trusted;
-  static const std::string sidePath = fuzz_store::InScratch("FUZZWRIT.DAT");
-  static const std::string damagedPath = fuzz_store::InScratch("FUZZWRIT.BAD");
+  static std::vector<side_file::RawPair> trusted;
   old.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-  fuzz_store::WriteFile(sidePath, data + 1, size - 1);
+  // An exact-size copy, so the sanitizer sees a read past the old file's end.
+  char* file = static_cast<char*>(malloc(size - 1 > 0 ? size - 1 : 1));
+  memcpy(file, data + 1, size - 1);
+  const SideSpan side = {file, static_cast<DWORD>(size - 1)};
 
   char match[sizeof "Memora Green_Text1"];
   snprintf(match, sizeof match, "%s_%s", section, key != nullptr ? key : "");
@@ -49,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expected.clear();
   expected.reserve(old.size() + kNewRecordsRoom);
   bool whole = false;
-  fuzz_store::TrustedPairs(old, &whole, &trusted);
-  for (const fuzz_store::RawPair& pair : trusted) {
+  side_file::TrustedPairs(old, &whole, &trusted);
+  for (const side_file::RawPair& pair : trusted) {
     bool dropped = key != nullptr
                        ? old.compare(pair.keyAt, pair.keyLength, match, matchLength + 1) == 0
                        : pair.keyLength >= matchLength &&
@@ -65,23 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   AppendRecord(side_file::kSideEnd, &expected);
 
-  if (!WriteSideText(section, key, value, kSettings)) {
+  written.clear();
+  bool dropsUnread = false;
+  if (!ComposeSideFile(side, match, key != nullptr, key != nullptr ? value : nullptr, Append,
+                       &written, &dropsUnread) ||
+      written != expected || dropsUnread == whole) {
     abort();
   }
-  side_file::ReadWholeFileInto(sidePath, &written);
-  if (written != expected) {
-    abort();
-  }
-  bool setAside = GetFileAttributesA(damagedPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (setAside == whole) {
-    abort();
-  }
-  if (setAside) {
-    side_file::ReadWholeFileInto(damagedPath, &written);
-    if (written != old) {
-      abort();
-    }
-  }
-  fuzz_store::EndExecution();
+  free(file);
   return 0;
 }

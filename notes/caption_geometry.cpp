@@ -2,26 +2,12 @@
 // and the page dialogs' placement (entry points listed in caption_geometry.h).
 #include "notes/caption_geometry.h"
 
-int gCaptionButtonWidth;
-int gCaptionButtonHeight;
-int gCaptionHeight;
-CaptionRect gLeftArrowRect;
-CaptionRect gRightArrowRect;
+CaptionLayout gCaptionLayout;
 int gLastHitTest;
-int gCaptionDpi = kReferenceDpi;
-// Where the system's frame puts its close button and how far down its caption reaches: the
-// fills around the button follow the frame, which does not grow with the pixels per inch as
-// the caption does.
-static int sFrameWidth = kReferenceFrameWidth;
-static int sCaptionBandBottom;
 
 void ResetCaptionLayout() {
-  gCaptionButtonWidth = gCaptionButtonHeight = gCaptionHeight = 0;
-  gLeftArrowRect = gRightArrowRect = CaptionRect();
+  gCaptionLayout = CaptionLayout();
   gLastHitTest = 0;
-  gCaptionDpi = kReferenceDpi;
-  sFrameWidth = kReferenceFrameWidth;
-  sCaptionBandBottom = 0;
 }
 
 // The arrow rectangles were laid out for a caption 20 pixels high; taller or shorter
@@ -55,7 +41,7 @@ static const int kBodyInset = 1;
 // the reference): the band ends W - buttonWidth - F, the button W - (F + 2); the strip above
 // it reaches row F + 1, the one below starts at buttonHeight + F - 2.
 static const int kFrameInset = 2;
-static const int kBandBelowCaption = 3;       // fills reach gCaptionHeight + 3 at most
+static const int kBandBelowCaption = 3;       // fills reach captionHeight + 3 at most
 static const int kButtonStripWidth = 2;       // tool-window strip left of the button
 static const int kButtonRightFromFrame = 2;
 static const int kButtonTopFromFrame = 1;
@@ -86,7 +72,7 @@ static CaptionRect MakeRect(int left, int top, int right, int bottom) {
 }
 
 int ScaledPixels(int pixels) {
-  return (pixels * gCaptionDpi + kReferenceDpi / 2) / kReferenceDpi;
+  return (pixels * gCaptionLayout.captionDpi + kReferenceDpi / 2) / kReferenceDpi;
 }
 
 int CaptionMinWidth() { return ScaledPixels(kCaptionMinWidth); }
@@ -96,40 +82,44 @@ static int ArrowWidth() { return ScaledPixels(kTriangleColumns) + ScaledPixels(k
 
 void SetCaptionLayout(int buttonWidth, int buttonHeight, int captionMetric, bool toolWindow,
                       int frameWidth, int dpi) {
-  gCaptionDpi = dpi < kReferenceDpi ? kReferenceDpi
-                                    : (dpi > kMaximumCaptionDpi ? kMaximumCaptionDpi : dpi);
-  sFrameWidth = frameWidth;
-  gCaptionButtonWidth = buttonWidth;
-  gCaptionButtonHeight = buttonHeight;
-  gCaptionHeight = captionMetric;
+  gCaptionLayout.captionDpi = dpi < kReferenceDpi
+                                  ? kReferenceDpi
+                                  : (dpi > kMaximumCaptionDpi ? kMaximumCaptionDpi : dpi);
+  gCaptionLayout.frameWidth = frameWidth;
+  gCaptionLayout.captionButtonWidth = buttonWidth;
+  gCaptionLayout.captionButtonHeight = buttonHeight;
+  gCaptionLayout.captionHeight = captionMetric;
   // The normal caption is kept even so the arrows centre on whole pixels; the small
   // caption of a tool window is taken as it is.
   if (!toolWindow && captionMetric % 2 != 0) {
-    gCaptionHeight = captionMetric + 1;
+    gCaptionLayout.captionHeight = captionMetric + 1;
   }
   // The band covers the system's caption down to the client area, and never into it.
-  sCaptionBandBottom = gCaptionHeight + ScaledPixels(kBandBelowCaption);
-  if (sCaptionBandBottom > frameWidth + captionMetric) {
-    sCaptionBandBottom = frameWidth + captionMetric;
+  gCaptionLayout.captionBandBottom =
+      gCaptionLayout.captionHeight + ScaledPixels(kBandBelowCaption);
+  if (gCaptionLayout.captionBandBottom > frameWidth + captionMetric) {
+    gCaptionLayout.captionBandBottom = frameWidth + captionMetric;
   }
   const int top = ScaledPixels(toolWindow ? kToolArrowTop : kNormalArrowTop);
   const int bottom = ScaledPixels(toolWindow ? kToolArrowBottom : kNormalArrowBottom);
-  const int left = gCaptionHeight + ScaledPixels(kArrowRectOffset);
+  const int left = gCaptionLayout.captionHeight + ScaledPixels(kArrowRectOffset);
   const int right = left + ScaledPixels(kRightArrowRectRight);
-  gLeftArrowRect = MakeRect(left, top, ScaledPixels(kLeftArrowRectRight), bottom);
-  gRightArrowRect = MakeRect(right - ArrowWidth(), top, right, bottom);
+  gCaptionLayout.leftArrowRect = MakeRect(left, top, ScaledPixels(kLeftArrowRectRight), bottom);
+  gCaptionLayout.rightArrowRect = MakeRect(right - ArrowWidth(), top, right, bottom);
 }
 
-int CaptionLeft() { return gLeftArrowRect.left; }
+int CaptionLeft() { return gCaptionLayout.leftArrowRect.left; }
 
-int CaptionRight() { return gRightArrowRect.right; }
+int CaptionRight() { return gCaptionLayout.rightArrowRect.right; }
 
 int ArrowMiddleRowLeft() {
-  return gCaptionHeight / 2 + gLeftArrowRect.top - ScaledPixels(kArrowRowBias);
+  return gCaptionLayout.captionHeight / 2 + gCaptionLayout.leftArrowRect.top -
+         ScaledPixels(kArrowRowBias);
 }
 
 int ArrowMiddleRowRight() {
-  return gCaptionHeight / 2 + gRightArrowRect.top - ScaledPixels(kArrowRowBias);
+  return gCaptionLayout.captionHeight / 2 + gCaptionLayout.rightArrowRect.top -
+         ScaledPixels(kArrowRowBias);
 }
 
 int TitleCentreX() {
@@ -143,12 +133,14 @@ int TitleTextX(int textWidth) { return TitleCentreX() - textWidth / 2; }
 int TitleTextY() { return ArrowMiddleRowRight() - ScaledPixels(kTitleRowAbove); }
 
 CaptionRect TitleClearRect() {
-  return MakeRect(gLeftArrowRect.right + 1, gLeftArrowRect.top, gRightArrowRect.left - 1,
-                  gRightArrowRect.bottom + ScaledPixels(kTitleClearExtraBottom));
+  const CaptionLayout& layout = gCaptionLayout;
+  return MakeRect(layout.leftArrowRect.right + 1, layout.leftArrowRect.top,
+                  layout.rightArrowRect.left - 1,
+                  layout.rightArrowRect.bottom + ScaledPixels(kTitleClearExtraBottom));
 }
 
 CaptionRect MarkerSquareRect() {
-  const int e = gCaptionHeight / 2;
+  const int e = gCaptionLayout.captionHeight / 2;
   // The square keeps its side whole: the inset and the reach rounded apart could differ by one.
   const int inset = ScaledPixels(kMarkerInset);
   const int side = ScaledPixels(kMarkerInset + kMarkerReach);
@@ -160,19 +152,20 @@ bool InCaptionRect(const CaptionRect& rect, int x, int y) {
 }
 
 bool InTitleBand(int x, int y) {
-  const int widen = gCaptionHeight - ScaledPixels(kReferenceCaptionHeight);
-  return x >= CaptionLeft() && x <= CaptionRight() && y >= gLeftArrowRect.top - widen &&
-         y <= gLeftArrowRect.bottom + widen;
+  const int widen = gCaptionLayout.captionHeight - ScaledPixels(kReferenceCaptionHeight);
+  return x >= CaptionLeft() && x <= CaptionRight() &&
+         y >= gCaptionLayout.leftArrowRect.top - widen &&
+         y <= gCaptionLayout.leftArrowRect.bottom + widen;
 }
 
 CaptionClick ClassifyLeftClick(int width, int x, int y) {
   if (width < CaptionMinWidth()) {
     return kClickNone;
   }
-  if (InCaptionRect(gLeftArrowRect, x, y)) {
+  if (InCaptionRect(gCaptionLayout.leftArrowRect, x, y)) {
     return kClickLeftArrow;
   }
-  if (InCaptionRect(gRightArrowRect, x, y)) {
+  if (InCaptionRect(gCaptionLayout.rightArrowRect, x, y)) {
     return kClickRightArrow;
   }
   return InTitleBand(x, y) ? kClickTitle : kClickNone;
@@ -228,16 +221,21 @@ ArrowShape ArrowOutline(ArrowSide side) { return ArrowShapeInset(side, 0); }
 
 ArrowShape ArrowBody(ArrowSide side) { return ArrowShapeInset(side, ScaledPixels(kBodyInset)); }
 
-static int CloseButtonLeft(int width) { return width - gCaptionButtonWidth - sFrameWidth; }
+static int CloseButtonLeft(int width) {
+  return width - gCaptionLayout.captionButtonWidth - gCaptionLayout.frameWidth;
+}
 
 void CaptionBandFills(int width, CaptionRect out[kCaptionStripCount]) {
-  const int bandBottom = sCaptionBandBottom;
+  const int bandBottom = gCaptionLayout.captionBandBottom;
   const int buttonLeft = CloseButtonLeft(width);
-  const int buttonRight = width - sFrameWidth - kButtonRightFromFrame;
+  const int buttonRight = width - gCaptionLayout.frameWidth - kButtonRightFromFrame;
   out[0] = MakeRect(kFrameInset, kFrameInset, buttonLeft, bandBottom);
   out[1] = MakeRect(buttonRight, kFrameInset, width - kFrameInset, bandBottom);
-  out[2] = MakeRect(buttonLeft, kFrameInset, buttonRight, sFrameWidth + kButtonTopFromFrame);
-  out[3] = MakeRect(buttonLeft, gCaptionButtonHeight + sFrameWidth + kButtonBelowFromFrame,
+  out[2] = MakeRect(buttonLeft, kFrameInset, buttonRight,
+                    gCaptionLayout.frameWidth + kButtonTopFromFrame);
+  out[3] = MakeRect(buttonLeft,
+                    gCaptionLayout.captionButtonHeight + gCaptionLayout.frameWidth +
+                        kButtonBelowFromFrame,
                     buttonRight, bandBottom);
 }
 
@@ -245,12 +243,13 @@ void CaptionButtonStrips(int width, CaptionRect out[kCaptionStripCount]) {
   CaptionBandFills(width, out);
   // Only a two-pixel strip left of the button, not the whole band with the title.
   out[0] = MakeRect(CloseButtonLeft(width) - kButtonStripWidth, kFrameInset,
-                    CloseButtonLeft(width), sCaptionBandBottom);
+                    CloseButtonLeft(width), gCaptionLayout.captionBandBottom);
 }
 
 int CaptionMarkerAndCloseWidth() {
   const CaptionRect marker = MarkerSquareRect();
-  return marker.right + marker.left + gCaptionButtonWidth + sFrameWidth;
+  return marker.right + marker.left + gCaptionLayout.captionButtonWidth +
+         gCaptionLayout.frameWidth;
 }
 
 bool HitTestNeedsRepaint(int code, int lastCode) {
@@ -272,7 +271,9 @@ int StepPage(int page, int delta) {
 int ValidPage(int page) { return page >= kFirstPage && page <= kLastPage ? page : kFirstPage; }
 
 // Half of what the caption exceeds 20 pixels by, truncated toward zero (C++ division).
-static int DialogDrop() { return (gCaptionHeight - ScaledPixels(kReferenceCaptionHeight)) / 2; }
+static int DialogDrop() {
+  return (gCaptionLayout.captionHeight - ScaledPixels(kReferenceCaptionHeight)) / 2;
+}
 
 // Both page dialogs open just under the caption, by the caption's left edge.
 static DialogPlace PlaceUnderCaption(int windowLeft, int windowTop, int topOffset, int width,

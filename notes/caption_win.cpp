@@ -3,25 +3,24 @@
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons
 #include <windows.h>
 
-#include "app/slots.h"
 #include "notes/caption_geometry.h"
 #include "notes/colours.h"
 #include "notes/notes.h"
 #include "platform/front_dialogs.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
+#include "slots/slots.h"
 
 static const int kPageBack = -1;
 static const int kPageForward = 1;
-static const INT_PTR kChooserPicked = 1;
 
 // Only a created slot's window gets the caption (FindCreatedSlotOrNull): a window still being
 // created, or one no slot knows, keeps the system's caption and behaviour.
 
 // The marker keeps the slot's own colour whatever the note colour is.
 static HBRUSH MarkerBrush(const NoteSlot* slot) {
-  HBRUSH* const brushes[kSlotCount] = {&gYellowBrush, &gGreenBrush, &gBlueBrush, &gRedBrush};
-  return *brushes[SlotIndex(slot)];
+  const HBRUSH brushes[kSlotCount] = {gColours.yellowBrush, gColours.greenBrush,
+                                      gColours.blueBrush, gColours.redBrush};
+  return brushes[SlotIndex(slot)];
 }
 
 static void FillShape(HDC dc, const ArrowShape& shape, HBRUSH brush) {
@@ -31,8 +30,8 @@ static void FillShape(HDC dc, const ArrowShape& shape, HBRUSH brush) {
 }
 
 static void DrawArrow(HDC dc, ArrowSide side) {
-  FillShape(dc, ArrowOutline(side), gShadowBrush);
-  FillShape(dc, ArrowBody(side), gNoteBrush);
+  FillShape(dc, ArrowOutline(side), gColours.shadowBrush);
+  FillShape(dc, ArrowBody(side), gColours.noteBrush);
 }
 
 // The title is centred between the arrows and never clipped; the opaque background fills
@@ -40,9 +39,9 @@ static void DrawArrow(HDC dc, ArrowSide side) {
 static void DrawTitle(HDC dc, const NoteSlot* slot) {
   const char* title = slot->pageTitles[ValidPage(slot->currentPage)];
   const int length = lstrlenA(title);
-  HGDIOBJ oldFont = SelectObject(dc, gCaptionFont);
-  SetTextColor(dc, textColour);
-  SetBkColor(dc, captionColour);
+  HGDIOBJ oldFont = SelectObject(dc, gColours.captionFont);
+  SetTextColor(dc, gColours.scheme.textColour);
+  SetBkColor(dc, gColours.scheme.captionColour);
   SIZE extent = {0, 0};
   GetTextExtentPoint32A(dc, title, length, &extent);
   TextOutA(dc, TitleTextX(extent.cx), TitleTextY(), title, length);
@@ -51,7 +50,7 @@ static void DrawTitle(HDC dc, const NoteSlot* slot) {
 
 static void ClearAndDrawTitle(HDC dc, const NoteSlot* slot) {
   const CaptionRect clear = TitleClearRect();
-  FillRect(dc, &clear, gCaptionBrush);
+  FillRect(dc, &clear, gColours.captionBrush);
   DrawTitle(dc, slot);
 }
 
@@ -79,11 +78,11 @@ static void PaintCaption(HWND window) {
   RECT frame;
   GetWindowRect(window, &frame);
   OffsetRect(&frame, -frame.left, -frame.top);
-  FrameRect(dc, &frame, gCaptionBrush);
+  FrameRect(dc, &frame, gColours.captionBrush);
   CaptionRect fills[kCaptionStripCount];
   CaptionBandFills(frame.right, fills);
   for (int i = 0; i < kCaptionStripCount; ++i) {
-    FillRect(dc, &fills[i], gCaptionBrush);
+    FillRect(dc, &fills[i], gColours.captionBrush);
   }
   const CaptionRect marker = MarkerSquareRect();
   FillRect(dc, &marker, MarkerBrush(slot));
@@ -99,7 +98,7 @@ static void PaintCaption(HWND window) {
 
 static LRESULT OnPaintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
-  if (!gShuttingDown) {
+  if (!gRunFlags.shuttingDown) {
     PaintCaption(window);
   }
   return result;
@@ -107,7 +106,7 @@ static LRESULT OnPaintMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 static LRESULT OnHitTest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT code = DefWindowProcA(window, message, wParam, lParam);
-  if (!gToolWindow) {
+  if (!gRunFlags.toolWindow) {
     return code;
   }
   // Posted: the repaint must come after the system has finished redrawing what the
@@ -149,15 +148,16 @@ static void StepToPage(HWND window, NoteSlot* slot, CaptionClick click) {
 
   HDC dc = GetWindowDC(window);
   if (dc != NULL) {
-    FillShape(dc, ArrowOutline(side), gShadowBrush);   // pressed: solid in the shadow colour
+    // Pressed: solid in the shadow colour.
+    FillShape(dc, ArrowOutline(side), gColours.shadowBrush);
     ClearAndDrawTitle(dc, slot);
     ReleaseDC(window, dc);
   }
   LoadAndShowPage(window, slot);
   dc = GetWindowDC(window);
   if (dc != NULL) {
-    FillShape(dc, ArrowBody(kArrowLeft), gNoteBrush);
-    FillShape(dc, ArrowBody(kArrowRight), gNoteBrush);
+    FillShape(dc, ArrowBody(kArrowLeft), gColours.noteBrush);
+    FillShape(dc, ArrowBody(kArrowRight), gColours.noteBrush);
     ReleaseDC(window, dc);
   }
 }
@@ -175,10 +175,10 @@ static void ChoosePage(HWND window, NoteSlot* slot) {
                                          ChoosePageDlgProc, reinterpret_cast<LPARAM>(window));
   slot->isPreviewing = 0;
   slot->pageDialog = NULL;   // in case the dialog never ran or ended without its own exit
-  // Only the chooser's own "picked" result carries a page; a failure (-1) does not.
-  if (chosen == kChooserPicked && slot->chosenPage >= kFirstPage &&
-      slot->chosenPage <= kLastPage) {
-    slot->currentPage = slot->chosenPage;
+  // Only a page the chooser ended with counts; a failure (0 or -1) carries none.
+  const int page = PageOfChooserResult(chosen);
+  if (page >= kFirstPage && page <= kLastPage) {
+    slot->currentPage = page;
   }
   slot->currentPage = ValidPage(slot->currentPage);
   RedrawTitle(window, slot);
@@ -290,7 +290,7 @@ void RepaintCaptionButtons(HWND window) {
   CaptionRect strips[kCaptionStripCount];
   CaptionButtonStrips(rect.right - rect.left, strips);
   for (int i = 0; i < kCaptionStripCount; ++i) {
-    FillRect(dc, &strips[i], gCaptionBrush);
+    FillRect(dc, &strips[i], gColours.captionBrush);
   }
   ReleaseDC(window, dc);
 }

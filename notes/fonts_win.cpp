@@ -1,13 +1,11 @@
 // Fonts: the caption font of the run, the font chooser and the system-font key.
 //   CreateCaptionFont, OnChooseFont, OnSystemFont
-#include "app/slots.h"
 #include "notes/notes.h"
 #include "platform/common_dialogs.h"
 #include "platform/front_dialogs.h"
 #include "resources/ids.h"
+#include "slots/slots.h"
 #include "tray/tray.h"
-
-HFONT gCaptionFont;
 
 static const DWORD kChooseFontSize = 60;
 static const DWORD kChooseFontFlags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST;
@@ -20,7 +18,7 @@ static void ReadIconTitleFont(LOGFONTA* font) {
 void CreateCaptionFont() {
   LOGFONTA font;
   ReadIconTitleFont(&font);
-  gCaptionFont = CreateFontIndirectA(&font);
+  gColours.captionFont = CreateFontIndirectA(&font);
 }
 
 // The editor is given its new font before the old one is deleted, so it never holds a
@@ -36,7 +34,7 @@ static void ReplaceEditorFont(NoteSlot* slot) {
 }
 
 void OnChooseFont(HWND window) {
-  NoteSlot* target = gOneTray ? &gNoteSlots[kMainSlot] : CommandTargetSlot(window);
+  NoteSlot* target = gRunFlags.oneTray ? &gNoteSlots[kMainSlot] : CommandTargetSlot(window);
   CHOOSEFONTA chooser;
   ZeroMemory(&chooser, sizeof(chooser));
   chooser.lStructSize = kChooseFontSize;
@@ -49,7 +47,7 @@ void OnChooseFont(HWND window) {
   if (!chosen) {
     return;
   }
-  if (!gOneTray) {
+  if (!gRunFlags.oneTray) {
     ReplaceEditorFont(target);
     return;
   }

@@ -3,13 +3,12 @@
 //   MyProc, SaveEveryNote
 //   NoteEditor, PlaceOnTopLayer, ShowNote, OpenNote, KeepOnScreen, CloseNote, EndNote,
 //   EditorChanged, ArmIdleSave                                 (notes/note_window.h)
-#include "app/slots.h"
-#include "notes/notes.h"
 #include "notes/note_window.h"
+#include "notes/notes.h"
 #include "platform/front_dialogs.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
+#include "slots/slots.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
@@ -99,7 +98,7 @@ void ShowNote(NoteSlot* slot) {
 
 void OpenNote(NoteSlot* slot) {
   ShowNote(slot);
-  if (!gOneTray) {
+  if (!gRunFlags.oneTray) {
     SetMenuItemState(slot->popupMenu, IDM_OPEN, MFS_GRAYED);
     SetMenuItemState(slot->popupMenu, IDM_CLOSE, MFS_ENABLED);
   }
@@ -114,14 +113,15 @@ void KeepOnScreen(NoteSlot* slot) {
 
 bool CloseNote(NoteSlot* slot) {
   HWND window = slot->window;
-  if (!SaveNote(window, slot)) {
+  const PageStoreResult saved = SaveNote(window, slot);
+  if (!saved.isStored) {
     KeepOnScreen(slot);
     return false;
   }
   CancelPageDialog(slot);
   ShowWindow(window, SW_HIDE);
-  slot->isEmpty = IsBlankStoredText(gDisplayBuffer) ? 1 : 0;
-  if (gOneTray) {
+  slot->isEmpty = saved.isBlank ? 1 : 0;
+  if (gRunFlags.oneTray) {
     UpdateTrayIcon(gNoteSlots[kMainSlot].window, NIM_MODIFY, slot);
   } else {
     UpdateTrayIcon(window, NIM_MODIFY, slot);
@@ -136,21 +136,23 @@ static LRESULT OnClose(NoteSlot* slot) {
   return 0;
 }
 
-static void EndTheRun() {
+// The quit code tells the application whether the session ended (kQuitSessionEnded) or the
+// user exited (0).
+static void EndTheRun(int quitCode) {
   // A tray menu left open would keep its loop running and the quit would never be seen.
   CloseTrayMenu();
   KillTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID);
-  PostQuitMessage(0);
+  PostQuitMessage(quitCode);
 }
 
 // A released note's window goes with its slot: left hidden, it would linger with nothing to
 // answer for it.
 void EndNote(NoteSlot* slot) {
   if (SlotIndex(slot) == kMainSlot) {
-    EndTheRun();
+    EndTheRun(0);
   } else {
     HWND window = slot->window;
-    ReleaseNoteSlot(slot);
+    gNoteWindowCalls.releaseNote(slot);
     DestroyWindow(window);   // its own WM_DESTROY then finds no slot and goes to the system
   }
 }
@@ -164,15 +166,16 @@ bool SaveEveryNote() {
   bool stored = true;
   for (int i = 0; i < kSlotCount; ++i) {
     NoteSlot* slot = &gNoteSlots[i];
-    if (slot->isCreated && !SaveNote(slot->window, slot)) {
+    if (slot->isCreated && !SaveNote(slot->window, slot).isStored) {
       KeepOnScreen(slot);
       stored = false;
     }
   }
   WriteSettingNumber(kMainSection, kPageSizeKey, static_cast<long>(gPageSize));
-  if (gColoursChanged) {
-    WriteSettingNumber(kMainSection, kBackColourKey, static_cast<long>(noteColour));
-    WriteSettingNumber(kMainSection, kTextColourKey, static_cast<long>(textColour));
+  if (gColours.coloursChanged) {
+    const ColourScheme& scheme = gColours.scheme;
+    WriteSettingNumber(kMainSection, kBackColourKey, static_cast<long>(scheme.noteColour));
+    WriteSettingNumber(kMainSection, kTextColourKey, static_cast<long>(scheme.textColour));
   }
   return stored;
 }
@@ -201,8 +204,7 @@ static void OnEndSession(WPARAM ending) {
       SaveNote(slot->window, slot);
     }
   }
-  gSessionEnded = 1;
-  EndTheRun();
+  EndTheRun(kQuitSessionEnded);
 }
 
 // The window background shows only in the strip the editor leaves free. It is painted with
@@ -210,7 +212,7 @@ static void OnEndSession(WPARAM ending) {
 static LRESULT OnEraseBackground(HWND window, HDC dc) {
   RECT client;
   GetClientRect(window, &client);
-  FillRect(dc, &client, gNoteBrush);
+  FillRect(dc, &client, gColours.noteBrush);
   return 1;
 }
 
@@ -270,12 +272,12 @@ static void OnPageFullNotice(const NoteSlot* slot) {
 
 // ---- dispatch -------------------------------------------------------------------------
 
-// The messages that belong to a created note. Once the run is ending (gShuttingDown) the
-// note's own end, close, timers and notices go to the system.
+// The messages that belong to a created note. Once the run is ending (shuttingDown) the note's
+// own end, close, timers and notices go to the system.
 static LRESULT NoteMessage(NoteSlot* slot, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         return OnDestroy(slot);
       }
       break;
@@ -283,21 +285,22 @@ static LRESULT NoteMessage(NoteSlot* slot, UINT message, WPARAM wParam, LPARAM l
     case WM_MOVE: MarkShownIfMoved(slot); break;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(slot, reinterpret_cast<MINMAXINFO*>(lParam)); break;
     case WM_CLOSE:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         return OnClose(slot);
       }
       break;
     case WM_COMMAND: OnCommand(slot, wParam); break;
     case WM_TIMER:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         OnTimer(slot, wParam);
       }
       break;
     case WM_PAGE_FULL_NOTICE:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         OnPageFullNotice(slot);
       }
       return 0;
+    case WM_SAVE_PAGE: return SavePageText(slot->window, slot) ? TRUE : FALSE;
     default: break;
   }
   return DefWindowProcA(slot->window, message, wParam, lParam);
@@ -315,12 +318,12 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_ACTIVATE: return OnActivate(window, wParam, lParam);
     case WM_QUERYENDSESSION:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         return OnQueryEndSession();
       }
       break;
     case WM_ENDSESSION:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         OnEndSession(wParam);
         return 0;
       }

@@ -4,16 +4,14 @@
 #include <windows.h>
 
 
-#include "app/slots.h"
 #include "notes/caption_geometry.h"
 #include "notes/colours.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
+#include "slots/slots.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
-static const int kNoSelection = -1;
 // Where the posted click that drops the chooser's list lands, in the combobox's own pixels.
 static const int kDropClickX = 10;
 static const int kDropClickY = 10;
@@ -50,8 +48,8 @@ static void StartPageDialog(HWND dialog, HWND owner, NoteSlot* slot, int control
   HWND control = GetDlgItem(dialog, controlId);
   SetWindowPos(dialog, NULL, place.left, place.top, place.width, place.height, SWP_NOZORDER);
   SetWindowPos(control, NULL, 0, 0, place.controlWidth, place.controlHeight, SWP_NOZORDER);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(gCaptionFont), FALSE);
-  if (chooser && gCaptionDpi > kReferenceDpi) {
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(gColours.captionFont), FALSE);
+  if (chooser && gCaptionLayout.captionDpi > kReferenceDpi) {
     FitChooserToItsField(dialog, control, place);
   }
   SetFocus(control);
@@ -65,9 +63,9 @@ static void EndPageDialog(HWND dialog, INT_PTR result) {
 
 static INT_PTR CaptionColours(WPARAM wParam) {
   HDC dc = reinterpret_cast<HDC>(wParam);
-  SetTextColor(dc, textColour);
-  SetBkColor(dc, captionColour);
-  return reinterpret_cast<INT_PTR>(gCaptionBrush);
+  SetTextColor(dc, gColours.scheme.textColour);
+  SetBkColor(dc, gColours.scheme.captionColour);
+  return reinterpret_cast<INT_PTR>(gColours.captionBrush);
 }
 
 // Each chooser keeps its own note: another note's chooser may open while this one is up.
@@ -85,23 +83,20 @@ static void PreviewPage(HWND dialog) {
   }
   const int selection =
       static_cast<int>(SendDlgItemMessageA(dialog, IDC_PAGE_LIST, CB_GETCURSEL, 0, 0));
-  slot->chosenPage = selection;
   if (selection < kFirstPage || selection > kLastPage) {
     return;
   }
   // A preview the editor did not take whole marks the page cut like any other load; the
   // page chosen, or the current one again, is loaded afresh as the chooser ends.
-  bool isWhole = true;
-  const char* text = ReadStoredPageText(slot->sectionName, selection, &isWhole);
-  PutPageInEditor(owner, slot, text, isWhole);
+  const StoredPage page = ReadStoredPage(slot->sectionName, selection);
+  PutPageInEditor(owner, slot, page.text, page.isWhole);
 }
 
 static void AcceptChoice(HWND dialog) {
-  NoteSlot* slot = FindSlotByWindow(dialog);
   const int selection =
       static_cast<int>(SendDlgItemMessageA(dialog, IDC_PAGE_LIST, CB_GETCURSEL, 0, 0));
-  slot->chosenPage = selection;
-  EndPageDialog(dialog, selection == kNoSelection ? 0 : 1);
+  const bool isPage = selection >= kFirstPage && selection <= kLastPage;
+  EndPageDialog(dialog, isPage ? ChosenPageResult(selection) : kNoPageChosen);
 }
 
 static void OpenChooser(HWND dialog, HWND owner) {
@@ -133,7 +128,7 @@ INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
       } else if ((id == IDC_PAGE_LIST && notification == CBN_SELENDOK) || id == IDOK) {
         AcceptChoice(dialog);
       } else if (id == IDCANCEL) {
-        EndPageDialog(dialog, 0);
+        EndPageDialog(dialog, kNoPageChosen);
       }
       return FALSE;
     }
@@ -202,7 +197,7 @@ void ClickIntoEditor(HWND window) {
 
 void LoadAndShowPage(HWND window, NoteSlot* slot) {
   LoadPageText(window, slot);
-  HWND trayOwner = gOneTray ? gNoteSlots[kMainSlot].window : window;
+  HWND trayOwner = gRunFlags.oneTray ? gNoteSlots[kMainSlot].window : window;
   UpdateTrayIcon(trayOwner, NIM_MODIFY, slot);
   ClickIntoEditor(window);
 }

@@ -4,12 +4,11 @@
 
 #include <string.h>
 
-#include "app/slots.h"
 #include "platform/common_dialogs.h"
 #include "platform/front_dialogs.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
+#include "slots/slots.h"
 #include "store/store.h"
 
 // The 32-bit layouts the system's print dialog and spooler take.
@@ -26,13 +25,17 @@ static const WORD kLastPageNumber = kPageCount;
 static const char kDocumentName[] = "Noterra!";
 static const UINT kDrawFormat = DT_EXPANDTABS | DT_WORDBREAK;
 
+static void ReadEditorInto(char* buffer, DWORD size, void* window) {
+  GetDlgItemTextA(static_cast<HWND>(window), IDE_NOTE_EDITOR, buffer, static_cast<int>(size));
+}
+
 // The page the note shows is taken from its editor so that unsaved typing prints; while the
 // page chooser previews another page in the editor, the store holds the current one.
 static const char* ReadNotePage(int pageIndex, void* context) {
   NoteSlot* slot = static_cast<NoteSlot*>(context);
   if (pageIndex == slot->currentPage && !slot->isPreviewing) {
     // Should memory run out, what the editor gave is printed, cut as it is.
-    ReadEditorText(slot->window);
+    ReadGrowingText(ReadEditorInto, slot->window);
     return gDisplayBuffer;
   }
   return ReadStoredPageText(slot->sectionName, pageIndex);

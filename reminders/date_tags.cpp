@@ -1,21 +1,9 @@
 // The date-tag grammar, the due test and the reminder scan over the note store.
 //   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindDueReminder, MarkDueReminder,
-//   ScanReminders, ResetReminderState
+//   ScanReminders
 #include "reminders/date_tags.h"
 
 #include "store/store.h"
-
-bool gAlarmFound;
-int gAlarmSlot;
-int gAlarmPage;
-LocalDate gLastScanDate;
-
-void ResetReminderState() {
-  gAlarmFound = false;
-  gAlarmSlot = 0;
-  gAlarmPage = 0;
-  gLastScanDate = LocalDate();
-}
 
 // Byte positions inside a tag, counted from the at-sign.
 static const int kFirstNumberAt = 1;
@@ -104,60 +92,59 @@ long FindDueTag(const char* text, const LocalDate& today) {
   return -1;
 }
 
-// The first due tag of the store, left as it is; false when none is due.
-static bool FindFirstDueTag(const LocalDate& today) {
+// The first due tag of the store, left as it is; due->isDue stays false when none is due.
+static void FindFirstDueTag(DueReminder* due) {
   for (int slot = 0; slot < kNoteSectionCount; ++slot) {
     for (int page = 0; page < kPageCount; ++page) {
       // A page that cannot be read whole is left for a later scan, tag and all.
       if (ReadWholeStoredText(kNoteSections[slot], PageTextKey(page).text) != kTextFits ||
-          FindDueTag(gStoredBuffer, today) < 0) {
+          FindDueTag(gStoredBuffer, due->scanDate) < 0) {
         continue;
       }
-      gAlarmSlot = slot;
-      gAlarmPage = page;
-      return true;
+      due->isDue = true;
+      due->slot = slot;
+      due->page = page;
+      return;
     }
   }
-  return false;
 }
 
-bool FindDueReminder() {
-  LocalDate today = TodayLocalDate();
-  gLastScanDate = today;
+DueReminder FindDueReminder() {
+  DueReminder due = {false, kNoReminder, kNoReminder, TodayLocalDate()};
   if (gStoredBuffer == nullptr || gPageSize == 0) {
-    return false;
+    return due;
   }
   // Forty pages from one read of each section and one of the side file.
   BeginReadSnapshot(gSettingsFileName);
-  bool found = FindFirstDueTag(today);
+  FindFirstDueTag(&due);
   EndReadSnapshot();
-  return found;
+  return due;
 }
 
-bool MarkDueReminder() {
-  if (gStoredBuffer == nullptr || gPageSize == 0) {
+bool MarkDueReminder(const DueReminder& due) {
+  if (!due.isDue || gStoredBuffer == nullptr || gPageSize == 0) {
     return false;
   }
-  const PageKey key = PageTextKey(gAlarmPage);
+  const PageKey key = PageTextKey(due.page);
   // Writing a cut text back would lose its end.
-  if (ReadWholeStoredText(kNoteSections[gAlarmSlot], key.text) != kTextFits) {
+  if (ReadWholeStoredText(kNoteSections[due.slot], key.text) != kTextFits) {
     return false;
   }
-  long at = FindDueTag(gStoredBuffer, gLastScanDate);
+  long at = FindDueTag(gStoredBuffer, due.scanDate);
   if (at < 0) {
     return false;
   }
   gStoredBuffer[at] = kDoneMark;
   // A failed write keeps the old text, tag unmarked: the reminder is still reported now
   // and fires again at the next scan rather than being lost.
-  WriteSideText(kNoteSections[gAlarmSlot], key.text, gStoredBuffer, gSettingsFileName);
+  WriteSideText(kNoteSections[due.slot], key.text, gStoredBuffer, gSettingsFileName);
   return true;
 }
 
-bool ScanReminders() {
-  if (!FindDueReminder()) {
-    return false;
+DueReminder ScanReminders() {
+  const DueReminder due = FindDueReminder();
+  if (due.isDue) {
+    MarkDueReminder(due);
   }
-  MarkDueReminder();
-  return true;
+  return due;
 }

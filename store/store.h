@@ -1,6 +1,6 @@
 // The note store's portable core: the settings file name, page-text access through the
 // settings file and the text side file, the two shared text buffers and the page text forms.
-//   ReadProfileText, WriteSideText, RecoverSideFile,
+//   ReadProfileText, WriteSideText, WriteSideTextAfterCopy, RecoverSideFile,
 //   CanStoreTexts                                              (side_file.cpp)
 //   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers,
 //   EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
@@ -13,7 +13,7 @@
 //   ResetStoreState                                           (read_snapshot.cpp)
 //   CountSectionEntries, IndexSectionEntries, FindSectionValue,
 //   FindSectionText, IsSectionFindable                         (settings_section.cpp)
-//   FitTextBuffersToStore                                      (buffer_fit.cpp)
+//   FitTextBuffersToStore, FitPageSizeTo                       (buffer_fit.cpp)
 //   BackUpStoreForToday, DropTodaysBackup, ForgetDailyBackupForTests,
 //   kBackupFolderName, kBackupDaysKept                         (daily_backup.cpp)
 #pragma once
@@ -69,10 +69,10 @@ bool ReadSettingNumber(const char* section, const char* key, DWORD size, long* v
 void WriteSettingNumber(const char* section, const char* key, long value);
 
 // ---- read_snapshot.cpp ----------------------------------------------------------------
-// While a read snapshot is held, each settings section and the side file are read from disk
-// once, on first use, and every read of them is answered from memory exactly as the
-// per-key read would answer it. Any write through the store drops what was read, so the
-// next read sees the files as they are. Holds nest; the last release frees everything.
+// While a read snapshot is held, each settings section is read from disk once, on first
+// use, and every read of its keys is answered from memory exactly as the per-key read would
+// answer it. Any write through the store drops what was read, so the next read sees the
+// file as it is. Holds nest; the last release frees everything.
 void BeginReadSnapshot(const char* settingsFile);
 void EndReadSnapshot();
 void DropReadSnapshot();   // the files are about to change
@@ -173,6 +173,8 @@ const DWORD kMaximumPageSize = 4 * 1024 * 1024;
 // stored buffer and its edit form fits the display buffer with the 20-byte slack, and
 // allocates both buffers (ResizeTextBuffers). False when the buffers could not be had.
 bool FitTextBuffersToStore(const char* settingsFile);
+// The same for texts of which the largest needs buffers of `largest` bytes.
+bool FitPageSizeTo(DWORD largest);
 
 // ---- side_file.cpp --------------------------------------------------------------------
 // Value of section/key from the settings file, else from the side file; "" when neither.
@@ -182,8 +184,12 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
 // Replaces (or, with an empty value, removes) one pair; with key == nullptr removes every
 // pair of the section and the whole settings section. Returns false when the side file could
 // not be safely replaced; the old value then stays readable.
+// The day's copy of the store (BackUpStoreForToday) comes first, as for every save.
 bool WriteSideText(const char* section, const char* key, const char* value,
                    const char* settingsFile);
+// The same write for a save that made the day's copy itself before it touched any file.
+bool WriteSideTextAfterCopy(const char* section, const char* key, const char* value,
+                            const char* settingsFile);
 // Start-up: makes a temporary file that an interrupted save left alone the side file; one
 // beside a side file is deleted.
 void RecoverSideFile(const char* settingsFile);

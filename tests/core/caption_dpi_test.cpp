@@ -54,7 +54,7 @@ TEST(CaptionDpi, ArrowsTitleAndCloseButtonKeepTheirPlacesAsTheyGrow) {
     }
     EXPECT_EQ(MinX(leftOutline), CaptionLeft());
     EXPECT_EQ(MaxX(rightOutline), CaptionRight() - 1);
-    EXPECT_EQ(gRightArrowRect.left, MinX(rightOutline));
+    EXPECT_EQ(gCaptionLayout.rightArrowRect.left, MinX(rightOutline));
     // Mirror images of each other.
     EXPECT_EQ(leftOutline.size(), rightOutline.size());
     // The title's room between the arrows grows as the caption font does.
@@ -90,7 +90,7 @@ TEST(CaptionDpi, PageDialogsGrowWithTheScreen) {
 
 TEST(CaptionDpi, ScreensCoarserThanTheReferenceKeepItsFigures) {
   SetCaptionLayout(18, 18, 19, false, 4, 72);
-  EXPECT_EQ(gCaptionDpi, kReferenceDpi);
+  EXPECT_EQ(gCaptionLayout.captionDpi, kReferenceDpi);
   EXPECT_EQ(ScaledPixels(150), 150);
   SetCaptionLayout(18, 18, 19, false, 4, 96);
   EXPECT_EQ(CaptionMinWidth(), kCaptionMinWidth);

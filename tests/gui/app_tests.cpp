@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
 #include "store/store.h"
@@ -45,21 +45,7 @@ void CommandAnsweringYes(HWND window, int id) {
 }
 
 
-class AppTest : public testing::Test {
- protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
-  void Prepare(const std::string& iniText, const std::string& side = "") {
-    WriteWindowsFile(ini_, iniText);
-    if (!side.empty()) {
-      WriteWindowsFile(SideFileName(ini_), side);
-    }
-  }
-  std::string ini_;
-};
+class AppTest : public NoteFilesTest {};
 
 TEST_F(AppTest, MainNoteWithoutSectionComesUpWithDefaults) {
   AppRun run(ini_);
@@ -433,8 +419,8 @@ TEST_F(AppTest, TheRunDoesNotEndWhileANoteCannotBeStored) {
   SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, "typed while the exit ran");
   SaveBlocker blocker(ini_);
   ASSERT_TRUE(blocker.made());
-  RunShutdown();   // what the program does once its loop has ended
-  EXPECT_EQ(gShuttingDown, 0);
+  RunShutdown(false);   // what the program does once its loop has ended
+  EXPECT_EQ(gRunFlags.shuttingDown, 0);
   EXPECT_TRUE(green.isCreated);
   EXPECT_TRUE(IsWindowVisible(green.window));
   EXPECT_EQ(EditorText(green.window), "typed while the exit ran");
@@ -540,7 +526,7 @@ TEST_F(AppTest, ExitFromTheMainMenuInOneTrayModeActsOnTheActiveNote) {
           SideFileBytes({{"Memora_Text0", "m"}, {"Memora Green_Text0", "g"}}));
   AppRun run(ini_);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(gOneTray);
+  ASSERT_TRUE(gRunFlags.oneTray);
   NoteSlot& green = gNoteSlots[1];
   ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
   SetActiveWindow(green.window);
@@ -614,7 +600,7 @@ TEST_F(AppTest, TheEndOfASessionStoresEveryNoteWhenAskedAndNothingAfter) {
   SendMessageA(main.window, WM_CLOSE, 0, 0);   // the main note hidden in the tray
   const std::string longText(4000, 'g');
   SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, longText.c_str());
-  gColoursChanged = 1;
+  gColours.coloursChanged = 1;
 
   EXPECT_EQ(SendMessageA(green.window, WM_QUERYENDSESSION, 0, 0), TRUE);
   EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find(longText), std::string::npos);
@@ -635,8 +621,9 @@ TEST_F(AppTest, TheEndOfASessionStoresEveryNoteWhenAskedAndNothingAfter) {
   const std::string storedSettings = ReadWindowsFile(ini_);
   SendMessageA(main.window, WM_ENDSESSION, TRUE, 0);
   EXPECT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(kQuitSessionEnded));
   SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, "typed after the end");
-  run.Stop();
+  run.Stop(msg.wParam == static_cast<WPARAM>(kQuitSessionEnded));
   EXPECT_EQ(ReadWindowsFile(SideFileName(ini_)), storedSide);
   EXPECT_EQ(ReadWindowsFile(ini_), storedSettings);
 }
@@ -675,10 +662,10 @@ TEST_F(AppTest, ShowAtStartupAndOneTrayTogglesAreSavedByTheMainNote) {
     for (int i = 0; i < 2; ++i) {
       EXPECT_TRUE(CommandWithNotice(main, IDM_ONE_TRAY));
     }
-    EXPECT_EQ(gOneTrayNext, 0);
+    EXPECT_EQ(gRunFlags.oneTrayNext, 0);
     EXPECT_EQ(MenuState(gNoteSlots[0], IDM_ONE_TRAY), 0u);
     EXPECT_TRUE(CommandWithNotice(main, IDM_ONE_TRAY));
-    EXPECT_EQ(gOneTray, 0);   // the mode of this run does not change
+    EXPECT_EQ(gRunFlags.oneTray, 0);   // the mode of this run does not change
   }
   EXPECT_EQ(Setting(ini_, "Memora", "ShowStartup"), "0");
   EXPECT_EQ(Setting(ini_, "Memora", "OneTray"), "1");

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "platform/local_date.h"
 #include "resources/ids.h"
@@ -118,21 +118,18 @@ std::string EditLastCharacter(const NoteSlot& slot, const std::string& text) {
   return text.substr(0, text.size() - 1) + "!";
 }
 
-class EditorLoads : public testing::Test {
+class EditorLoads : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
   void TearDown() override {
     CancelDialogWatch();
     PinLocalDateForTests(nullptr);
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
+    NoteFilesTest::TearDown();
   }
   void Prepare(const side_file::Pairs& pairs) {
     WriteWindowsFile(ini_, "[Memora]\r\nPosX=100\r\nPosY=80\r\nSizeX=200\r\nSizeY=200\r\n");
     WriteWindowsFile(SideFileName(ini_), side_file::SideBytes(pairs));
   }
   static std::string Key(int page) { return "Memora_Text" + std::to_string(page); }
-  std::string ini_;
 };
 
 enum LoadPath { kAtStartup, kByPageStep, kByChooser, kByReminder };

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/caption_geometry.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
@@ -62,15 +62,16 @@ const PlaceCase kPlaces[] = {
     {"a short one", "PosX=20\r\nPosY=10\r\nSizeX=200\r\nSizeY=120\r\n"},
 };
 
-TEST(EditorViewTest, ALongPageComesUpFromItsFirstLine) {
+class EditorViewTest : public NoteFilesTest {};
+
+TEST_F(EditorViewTest, ALongPageComesUpFromItsFirstLine) {
   for (const PlaceCase& c : kPlaces) {
     SCOPED_TRACE(c.name);
-    const std::string ini = UniqueSettingsName();
-    WriteWindowsFile(ini, std::string("[Memora]\r\nShowStartup=1\r\n") + c.place);
-    WriteWindowsFile(SideFileName(ini), SideFileBytes({{"Memora_Text0", LongPage("first")},
-                                                       {"Memora_Text1", LongPage("second")}}));
+    Prepare(std::string("[Memora]\r\nShowStartup=1\r\n") + c.place,
+            SideFileBytes({{"Memora_Text0", LongPage("first")},
+                           {"Memora_Text1", LongPage("second")}}));
     {
-      AppRun run(ini);
+      AppRun run(ini_);
       ASSERT_TRUE(run.started());
       HWND note = gNoteSlots[kMainSlot].window;
       ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(note) != 0; }));
@@ -92,7 +93,7 @@ TEST(EditorViewTest, ALongPageComesUpFromItsFirstLine) {
 
       RECT rect;
       GetWindowRect(note, &rect);
-      const CaptionRect& arrow = gRightArrowRect;
+      const CaptionRect& arrow = gCaptionLayout.rightArrowRect;
       SendMessageA(note, WM_NCLBUTTONDOWN, HTCAPTION,
                    MAKELPARAM(rect.left + (arrow.left + arrow.right) / 2,
                               rect.top + (arrow.top + arrow.bottom) / 2));
@@ -103,8 +104,6 @@ TEST(EditorViewTest, ALongPageComesUpFromItsFirstLine) {
         ExpectPageFromItsTop(note);
       }
     }
-    DeleteWindowsFile(ini);
-    DeleteWindowsFile(SideFileName(ini));
   }
 }
 

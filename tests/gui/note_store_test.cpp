@@ -4,27 +4,21 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
+#include "notes/notes.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
 
 namespace {
 
-class NoteStoreTest : public testing::Test {
+class NoteStoreTest : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
   std::string StoredPage(const char* key) {
     std::string value(64 * 1024, '\0');
     ReadProfileText("Memora", key, &value[0], static_cast<DWORD>(value.size()), ini_.c_str());
     return value.c_str();
   }
-  std::string ini_;
 };
 
 // Each pound sign typed reads back as a line break, one byte more in the editor: a page

@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
 
@@ -258,13 +257,8 @@ bool HasPrinter() {
   return needed > 0;
 }
 
-class PrintCommandTest : public testing::Test {
+class PrintCommandTest : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
   // Page 1 shows "saved" (the editor will hold unsaved typing over it), page 3 only spaces
   // and line ends, page 5 a titled text, page 10 the last.
   void PrepareNote(const std::string& extraSettings = "") {
@@ -275,7 +269,6 @@ class PrintCommandTest : public testing::Test {
                                     {"Memora_Text4", "milk\xA3" "bread"},
                                     {"Memora_Text9", "last"}}));
   }
-  std::string ini_;
 };
 
 TEST_F(PrintCommandTest, AsksTheDialogForTheCurrentPageOfTheNote) {

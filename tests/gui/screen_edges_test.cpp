@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "tests/gui/gui_support.h"
 
 namespace {
@@ -33,7 +33,9 @@ const EdgeCase kEdgeCases[] = {
     {"far off on both axes", 5000, -5000, kBand, 0},
 };
 
-TEST(ScreenEdgesTest, ANoteKeepsItsPlaceWhileItsCaptionCanBeReached) {
+class ScreenEdgesTest : public NoteFilesTest {};
+
+TEST_F(ScreenEdgesTest, ANoteKeepsItsPlaceWhileItsCaptionCanBeReached) {
   RECT work;
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
   RECT frame = {0, 0, 0, 0};
@@ -41,12 +43,11 @@ TEST(ScreenEdgesTest, ANoteKeepsItsPlaceWhileItsCaptionCanBeReached) {
   const int band = -frame.top;
   for (const EdgeCase& c : kEdgeCases) {
     SCOPED_TRACE(c.name);
-    const std::string ini = UniqueSettingsName();
-    WriteWindowsFile(ini, "[Memora]\r\nPosX=" + std::to_string(c.posX) + "\r\nPosY=" +
-                              std::to_string(c.posY) + "\r\nSizeX=200\r\nSizeY=180\r\n");
-    WriteWindowsFile(SideFileName(ini), SideFileBytes({{"Memora_Text0", "note"}}));
+    Prepare("[Memora]\r\nPosX=" + std::to_string(c.posX) + "\r\nPosY=" +
+                std::to_string(c.posY) + "\r\nSizeX=200\r\nSizeY=180\r\n",
+            SideFileBytes({{"Memora_Text0", "note"}}));
     {
-      AppRun run(ini);
+      AppRun run(ini_);
       ASSERT_TRUE(run.started());
       HWND note = gNoteSlots[kMainSlot].window;
       RECT rect;
@@ -59,8 +60,6 @@ TEST(ScreenEdgesTest, ANoteKeepsItsPlaceWhileItsCaptionCanBeReached) {
       EXPECT_EQ(rect.right - rect.left, kWidth);
       EXPECT_EQ(rect.bottom - rect.top, kHeight);
     }
-    DeleteWindowsFile(ini);
-    DeleteWindowsFile(SideFileName(ini));
   }
 }
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
 #include "tray/tray.h"
@@ -75,19 +75,14 @@ class IconAddCount {
   std::map<HWND, HICON> pictures_;
 };
 
-class TrayTest : public testing::Test {
+class TrayTest : public NoteFilesTest {
  protected:
   void SetUp() override {
-    ini_ = UniqueSettingsName();
+    NoteFilesTest::SetUp();
     if (FindWindowA("Shell_TrayWnd", NULL) == NULL) {
       GTEST_SKIP() << "no taskbar on this desktop";
     }
   }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
-  std::string ini_;
 };
 
 // The notes come up first; their icons follow once the queue has run empty.
