@@ -26,6 +26,9 @@ top-levels here, managed by openbox. What differs:
     wait_window_manager()                 until openbox has handled everything sent to it before
     wait_gone(hwnd, timeout=10)           also until X no longer shows it and openbox has caught up
     x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
+    x_stacking() -> [X window id]         the root's children (openbox's frames, and the windows
+                                          Wine places itself), the topmost first
+    x_top_level(hwnd) -> X window id      the root's child that shows hwnd (its frame), 0 if none
 Keys through X (xdo_key, xdo_type) wait until X's focus is on a window of the foreground
 window's thread (Wine hands a key that comes in on any of them to that thread's focus): on a
 busy machine openbox hands the X focus over late, and a key sent before lands elsewhere. A
@@ -333,6 +336,16 @@ class WmDesktop(harness.Desktop):
         result = subprocess.run(["xwininfo", "-display", self.display, "-root", "-tree"], capture_output=True,
                                 text=True, check=True, stdin=subprocess.DEVNULL, timeout=30)
         return parse_tree(result.stdout)
+
+    def x_stacking(self):
+        return [window.id for window in self.x_windows() if window.depth == 0]
+
+    def x_top_level(self, hwnd):
+        own = self.x_window(hwnd)
+        parents = {window.id: window for window in self.x_windows()}
+        while own in parents and parents[own].depth > 0:
+            own = parents[own].parent
+        return own if own in parents else 0
 
     def _viewable(self, window_id):
         result = subprocess.run(["xwininfo", "-display", self.display, "-id", str(window_id)],
