@@ -75,6 +75,57 @@ static void OnGetMinMaxInfo(const NoteSlot* slot, MINMAXINFO* info) {
   }
 }
 
+// The smallest size the system's own sizing lets the user drag the note to.
+static SIZE MinimumNoteSize(const NoteSlot* slot) {
+  MINMAXINFO info;
+  ZeroMemory(&info, sizeof(info));
+  info.ptMinTrackSize.x = GetSystemMetrics(SM_CXMINTRACK);
+  info.ptMinTrackSize.y = GetSystemMetrics(SM_CYMINTRACK);
+  OnGetMinMaxInfo(slot, &info);
+  const SIZE size = {info.ptMinTrackSize.x, info.ptMinTrackSize.y};
+  return size;
+}
+
+// A window manager sizes a note by itself, asking nothing, and the note then learns the new
+// size as any other change of its place: that is where the minimum holds. An edge dragged past
+// it stops there, the opposite edge staying put; the manager, whose window now has the size it
+// gave, is then told the note's own (posted: while the change is being made it would not take it).
+static void OnWindowPosChanging(const NoteSlot* slot, WINDOWPOS* pos) {
+  if ((pos->flags & SWP_NOSIZE) != 0 || !IsWindowVisible(slot->window)) {
+    return;
+  }
+  const SIZE minimum = MinimumNoteSize(slot);
+  if (pos->cx >= minimum.cx && pos->cy >= minimum.cy) {
+    return;
+  }
+  RECT now;
+  GetWindowRect(slot->window, &now);
+  const bool moves = (pos->flags & SWP_NOMOVE) == 0;
+  if (pos->cx < minimum.cx) {
+    if (moves && pos->x != now.left && pos->x + pos->cx == now.right) {
+      pos->x = now.right - minimum.cx;
+    }
+    pos->cx = minimum.cx;
+  }
+  if (pos->cy < minimum.cy) {
+    if (moves && pos->y != now.top && pos->y + pos->cy == now.bottom) {
+      pos->y = now.bottom - minimum.cy;
+    }
+    pos->cy = minimum.cy;
+  }
+  PostMessageA(slot->window, WM_KEEP_MINIMUM_SIZE, 0, 0);
+}
+
+// A place and size set again as they are go to the window manager all the same.
+static void OnKeepMinimumSize(const NoteSlot* slot) {
+  MSG duplicate;
+  while (PeekMessageA(&duplicate, slot->window, WM_KEEP_MINIMUM_SIZE, WM_KEEP_MINIMUM_SIZE,
+                      PM_REMOVE)) {
+  }
+  SetWindowPos(slot->window, NULL, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Only keyboard or program activation moves the focus: a click that activates the note
 // already lands where the user clicked. Any activation makes it the note the user works in,
 // which One-tray commands act on. The system's own handling comes first, because it gives
@@ -282,6 +333,10 @@ static LRESULT NoteMessage(NoteSlot* slot, UINT message, WPARAM wParam, LPARAM l
     case WM_SIZE: OnSize(slot, lParam); break;
     case WM_MOVE: MarkShownIfMoved(slot); break;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(slot, reinterpret_cast<MINMAXINFO*>(lParam)); break;
+    case WM_WINDOWPOSCHANGING:
+      OnWindowPosChanging(slot, reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
+    case WM_KEEP_MINIMUM_SIZE: OnKeepMinimumSize(slot); return 0;
     case WM_CLOSE:
       if (!gShuttingDown) {
         return OnClose(slot);

@@ -6,6 +6,8 @@ Keys go through X (xdotool), as a user's keyboard sends them; what is in front i
 stacking order, which is what the screen shows.
 """
 
+import subprocess
+
 import pytest
 
 from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, wait_until
@@ -114,4 +116,59 @@ def test_a_box_comes_up_over_an_always_on_top_note_it_does_not_belong_to(wm_desk
     wait_in_front_with_the_keys(desktop, box, [main, green])
     desktop.xdo_key(close, into=box.hwnd)
     desktop.wait_gone(box.hwnd)
+    exit_program(desktop, process, main)
+
+
+# A note dragged by an edge under a window manager: the manager sizes the window by itself.
+SIZED_NOTE = {"ShowStartup": 1, "PosX": 300, "PosY": 200, "SizeX": 200, "SizeY": 200}
+DRAG_STEP = 20
+
+
+def set_dpi(desktop, dpi):
+    """The screen's dots per inch for the programs started from now on, as Wine's setting has it."""
+    subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                    "/d", str(dpi), "/f"], env=desktop.env, check=True, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+
+def x_rect(desktop, note):
+    own = desktop.x_window(note.hwnd)
+    return next(window.rect for window in desktop.x_windows() if window.id == own)
+
+
+@pytest.mark.parametrize("dpi", [96, 144])
+@pytest.mark.parametrize("edge", ["right", "left", "bottom"])
+def test_a_note_dragged_past_its_minimum_size_stops_there(wm_desktop, edge, dpi):
+    desktop = wm_desktop
+    set_dpi(desktop, dpi)
+    write_notes(desktop, {"Memora": SIZED_NOTE}, [("Memora_Text0", MAIN_TEXT)])
+    process = desktop.start_noterra()
+    main = desktop.wait_window(cls=MAIN_CLASS, title=MAIN_TITLE, visible=True, timeout=30)
+    desktop.wait_window_manager()
+    left, top, right, bottom = main.rect
+    # From a point of the sizing border past the opposite edge, in steps as a hand moves.
+    start, end = {"right": ((right - 2, (top + bottom) // 2), (left - 40, (top + bottom) // 2)),
+                  "left": ((left + 1, (top + bottom) // 2), (right + 40, (top + bottom) // 2)),
+                  "bottom": (((left + right) // 2, bottom - 2), ((left + right) // 2, top - 40))}[edge]
+    desktop.xdo_press(*start)
+    steps = max(abs(end[0] - start[0]), abs(end[1] - start[1])) // DRAG_STEP
+    for step in range(1, steps + 1):
+        desktop.xdo_move(start[0] + (end[0] - start[0]) * step // steps,
+                         start[1] + (end[1] - start[1]) * step // steps)
+
+    def shows_its_own_size():
+        desktop.wait_window_manager()
+        note = desktop.window(main.hwnd)
+        return note if x_rect(desktop, note) == note.rect else None
+    # Still held: what the screen shows is the note at its smallest, not a sliver.
+    held = wait_until(shows_its_own_size, message="the window manager shows the note at %r" %
+                      (x_rect(desktop, main),))
+    desktop.xdo_release()
+    released = wait_until(shows_its_own_size, message="the window manager shows the note at %r" %
+                          (x_rect(desktop, main),))
+    assert released.rect == held.rect
+    # The edge opposite the dragged one stays put.
+    kept = {"right": (0, 1, 3), "left": (1, 2, 3), "bottom": (0, 1, 2)}[edge]
+    assert all(released.rect[i] == main.rect[i] for i in kept)
+    assert released.width < main.width or released.height < main.height
     exit_program(desktop, process, main)

@@ -25,6 +25,8 @@ top-levels here, managed by openbox. What differs:
     x_focus() -> X window id              the window X sends the keys to
     wait_window_manager()                 until openbox has handled everything sent to it before
     wait_gone(hwnd, timeout=10)           also until X no longer shows it and openbox has caught up
+    xdo_press(x, y, button=1), xdo_release(button=1)   a button pressed at a point and released
+                                          where the pointer then is (xdo_move between: a drag)
     x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
     x_stacking() -> [X window id]         the root's children (openbox's frames, and the windows
                                           Wine places itself), the topmost first
@@ -403,6 +405,12 @@ class WmDesktop(harness.Desktop):
     def click_icon(self, icon, button="left"):
         self.wait_window_manager()
         self.xdo_click(*icon.center, button={"left": 1, "middle": 2, "right": 3}[button])
+
+    def xdo_press(self, x, y, button=1):
+        self._xdotool("mousemove", x, y, "mousedown", button)
+
+    def xdo_release(self, button=1):
+        self._xdotool("mouseup", button)
 
     def wait_gone(self, hwnd, timeout=10):
         """Gone from the X screen as well, and openbox done with it: when the focused window goes,
