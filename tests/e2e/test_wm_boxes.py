@@ -169,6 +169,6 @@ def test_a_note_dragged_past_its_minimum_size_stops_there(wm_desktop, edge, dpi)
     assert released.rect == held.rect
     # The edge opposite the dragged one stays put.
     kept = {"right": (0, 1, 3), "left": (1, 2, 3), "bottom": (0, 1, 2)}[edge]
-    assert all(released.rect[i] == main.rect[i] for i in kept)
+    assert all(released.rect[i] == main.rect[i] for i in kept), (held.rect, released.rect, main.rect)
     assert released.width < main.width or released.height < main.height
     exit_program(desktop, process, main)
