@@ -74,6 +74,104 @@ static void OnGetMinMaxInfo(const NoteSlot* slot, MINMAXINFO* info) {
   }
 }
 
+// The smallest size the system's own sizing lets the user drag the note to.
+static SIZE MinimumNoteSize(const NoteSlot* slot) {
+  MINMAXINFO info;
+  ZeroMemory(&info, sizeof(info));
+  info.ptMinTrackSize.x = GetSystemMetrics(SM_CXMINTRACK);
+  info.ptMinTrackSize.y = GetSystemMetrics(SM_CYMINTRACK);
+  OnGetMinMaxInfo(slot, &info);
+  const SIZE size = {info.ptMinTrackSize.x, info.ptMinTrackSize.y};
+  return size;
+}
+
+// A minimised note takes the system's size for a minimised window, which the panel shows.
+static bool HoldsItsOwnSize(HWND window) {
+  return IsWindowVisible(window) && !IsIconic(window) && !IsZoomed(window);
+}
+
+// The note being sized by one of its edges, from the sizing command until the user lets go.
+struct EdgeSizing {
+  HWND window;
+  WPARAM edge;   // WMSZ_LEFT .. WMSZ_BOTTOMRIGHT
+  RECT start;
+};
+static EdgeSizing gEdgeSizing;
+
+static bool SizesLeftEdge(WPARAM edge) {
+  return edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+}
+
+static bool SizesTopEdge(WPARAM edge) {
+  return edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+}
+
+// A window manager sizes a note by itself, asking nothing, and the note then learns the new
+// size and place as any other change of its place: that is where the minimum holds. An edge
+// dragged past it stops there and the opposite edge stays put, whatever place the manager
+// gives the window meanwhile; the manager, whose window now has the size it gave, is then told
+// the note's own (posted: while the change is being made it would not take it).
+static void OnWindowPosChanging(const NoteSlot* slot, WINDOWPOS* pos) {
+  HWND window = slot->window;
+  if (!HoldsItsOwnSize(window)) {
+    return;
+  }
+  RECT now;
+  GetWindowRect(window, &now);
+  const bool sizes = (pos->flags & SWP_NOSIZE) == 0;
+  const SIZE minimum = MinimumNoteSize(slot);
+  SIZE size = {sizes ? pos->cx : now.right - now.left, sizes ? pos->cy : now.bottom - now.top};
+  bool changed = false;
+  if (size.cx < minimum.cx || size.cy < minimum.cy) {
+    size.cx = size.cx < minimum.cx ? minimum.cx : size.cx;
+    size.cy = size.cy < minimum.cy ? minimum.cy : size.cy;
+    pos->cx = size.cx;
+    pos->cy = size.cy;
+    pos->flags &= ~static_cast<UINT>(SWP_NOSIZE);
+    changed = true;
+  }
+  if ((pos->flags & SWP_NOMOVE) == 0 && gEdgeSizing.window == window) {
+    const RECT& start = gEdgeSizing.start;
+    const int x = SizesLeftEdge(gEdgeSizing.edge) ? start.right - size.cx : start.left;
+    const int y = SizesTopEdge(gEdgeSizing.edge) ? start.bottom - size.cy : start.top;
+    changed = changed || x != pos->x || y != pos->y;
+    pos->x = x;
+    pos->y = y;
+  }
+  if (changed) {
+    PostMessageA(window, WM_KEEP_MINIMUM_SIZE, 0, 0);
+  }
+}
+
+// A place and size set again as they are go to the window manager all the same.
+static void OnKeepMinimumSize(const NoteSlot* slot) {
+  MSG duplicate;
+  while (PeekMessageA(&duplicate, slot->window, WM_KEEP_MINIMUM_SIZE, WM_KEEP_MINIMUM_SIZE,
+                      PM_REMOVE)) {
+  }
+  if (!HoldsItsOwnSize(slot->window)) {
+    return;
+  }
+  SetWindowPos(slot->window, NULL, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The system's handling of a sizing command returns once the user has let go of the edge.
+static LRESULT OnSysCommand(const NoteSlot* slot, WPARAM wParam, LPARAM lParam) {
+  HWND window = slot->window;
+  const WPARAM edge = wParam & 0x000F;
+  if ((wParam & 0xFFF0) != SC_SIZE || edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) {
+    return DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
+  }
+  const EdgeSizing outer = gEdgeSizing;
+  gEdgeSizing.window = window;
+  gEdgeSizing.edge = edge;
+  GetWindowRect(window, &gEdgeSizing.start);
+  const LRESULT result = DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
+  gEdgeSizing = outer;
+  return result;
+}
+
 // Only keyboard or program activation moves the focus: a click that activates the note
 // already lands where the user clicked. Any activation makes it the note the user works in,
 // which One-tray commands act on. The system's own handling comes first, because it gives
@@ -284,6 +382,11 @@ static LRESULT NoteMessage(NoteSlot* slot, UINT message, WPARAM wParam, LPARAM l
     case WM_SIZE: OnSize(slot, lParam); break;
     case WM_MOVE: MarkShownIfMoved(slot); break;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(slot, reinterpret_cast<MINMAXINFO*>(lParam)); break;
+    case WM_WINDOWPOSCHANGING:
+      OnWindowPosChanging(slot, reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
+    case WM_KEEP_MINIMUM_SIZE: OnKeepMinimumSize(slot); return 0;
+    case WM_SYSCOMMAND: return OnSysCommand(slot, wParam, lParam);
     case WM_CLOSE:
       if (!gRunFlags.shuttingDown) {
         return OnClose(slot);

@@ -1,5 +1,6 @@
-// The boxes and dialogs a note opens come up over it, with the keyboard, even over a note on
-// the always-on-top layer and under a window manager that stacks each window by itself.
+// The boxes and dialogs a note opens come up over it, with the keyboard, and over every other
+// note, one on the always-on-top layer included, also under a window manager that stacks each
+// window by itself.
 //   BeginDialogsInFront, EndDialogsInFront     around a chooser of the system's own
 //   MessageBoxInFront, DialogBoxInFront        a box or one of our dialogs, in front
 //   KeepOwnedWindowsInFront                    after the owner itself was shown or raised

@@ -22,13 +22,25 @@ DueReminder ScanAtStartup() {
 static const char kAlarmText[] = "Alarm warning is reached !";
 static const char kAlarmCaption[] = "Alarm";
 
-// The alarm note's Open is still queued when the notice is due. Run it first: a window
-// manager stacks the windows of one layer in the order they come up, so a note shown after its
-// notice would cover it.
-static void OpenAlarmNoteFirst(HWND note) {
+// The notes' Opens are still queued when the notice is due. Run them first, the alarm note's
+// last: a window manager stacks the windows of one layer in the order they come up, and gives
+// the keyboard to the last one shown, so a note shown after its notice would cover it and take
+// the Enter meant for it.
+static void RunQueuedCommands(HWND note) {
   MSG message;
   while (PeekMessageA(&message, note, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
     DispatchMessageA(&message);
+  }
+}
+
+static void OpenNotesFirst(int alarmSlot) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    if (i != alarmSlot && gNoteSlots[i].isCreated) {
+      RunQueuedCommands(gNoteSlots[i].window);
+    }
+  }
+  if (gNoteSlots[alarmSlot].isCreated) {
+    RunQueuedCommands(gNoteSlots[alarmSlot].window);
   }
 }
 
@@ -36,10 +48,8 @@ void ShowStartupAlarm(const DueReminder& alarm) {
   if (!alarm.isDue) {
     return;
   }
+  OpenNotesFirst(alarm.slot);
   const NoteSlot& slot = gNoteSlots[alarm.slot];
-  if (slot.isCreated) {
-    OpenAlarmNoteFirst(slot.window);
-  }
   MessageBoxInFront(slot.isCreated ? slot.window : NULL, kAlarmText, kAlarmCaption,
                     MB_ICONWARNING);
 }
