@@ -3,7 +3,8 @@
 // bringing back a side file an interrupted save left only as its temporary file. A damaged
 // side file is set aside whole, under a name of its own, before the first save that would
 // leave part of it out.
-//   ReadProfileText, WriteSideText, WriteSideTextAfterCopy, RecoverSideFile, CanStoreTexts
+//   ReadProfileText, ReadSideRecord, WriteSideText, WriteSideTextAfterCopy,
+//   WriteSideTextsAfterCopy, RecoverSideFile, CanStoreTexts
 #include "store/store.h"
 #include "store/side_records.h"
 
@@ -67,6 +68,42 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
   return true;
 }
 
+SideRecordRead ReadSideRecord(const char* section, const char* key, const char* settingsFile,
+                              HGLOBAL* block, char** value) {
+  *block = nullptr;
+  *value = nullptr;
+  char sidePath[MAX_PATH];
+  char tempPath[MAX_PATH];
+  char sideKey[kSideKeySize];
+  if (section == nullptr || key == nullptr ||
+      !BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
+      !FormSideKey(section, key, sideKey)) {
+    return kSideRecordUnreadable;
+  }
+  SideFile file;
+  const SideLoad load = LoadStoreForReading(sidePath, tempPath, &file);
+  if (load != kSideLoaded) {
+    return load == kSideMissing ? kSideRecordAbsent : kSideRecordUnreadable;
+  }
+  const char* found = nullptr;
+  DWORD length = 0;
+  SideRecordRead result = kSideRecordAbsent;
+  if (FindSideValue(file.span, sideKey, &found, &length)) {
+    // The value's own NUL, when the file holds it, is written again at its end.
+    const DWORD text = length > 0 && found[length - 1] == '\0' ? length - 1 : length;
+    *value = text < 0xFFFFFFFFu ? AllocateLockedBlock(text + 1, block) : nullptr;
+    if (*value == nullptr) {
+      result = kSideRecordUnreadable;
+    } else {
+      memcpy(*value, found, text);
+      (*value)[text] = '\0';
+      result = kSideRecordFound;
+    }
+  }
+  ReleaseSideFile(&file);
+  return result;
+}
+
 // ---- writing --------------------------------------------------------------------------
 
 // Output gathers in a buffer so that small records do not cost a system call each; a run of
@@ -128,8 +165,8 @@ static SideLoad LoadStoreForWriting(const char* sidePath, const char* tempPath,
 // Writes the whole new side file into the temporary file and flushes it. Every file and
 // block are released on every path; false means the temporary file must not replace
 // anything. *dropsUnread, which the caller clears, is set when old bytes were left out.
-static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const char* match,
-                               bool wholeKey, const char* value, bool* dropsUnread) {
+static bool WriteTemporaryFile(const char* sidePath, const char* tempPath,
+                               const SideChange* changes, int count, bool* dropsUnread) {
   HGLOBAL block = nullptr;
   char* buffer = AllocateLockedBlock(kWriteBufferSize, &block);
   if (buffer == nullptr) {
@@ -144,8 +181,8 @@ static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const
     writer.file = _lcreat(tempPath, 0);
     written = writer.file != HFILE_ERROR;
   }
-  written = written && ComposeSideFile(load == kSideLoaded ? old.span : kNoStore, match,
-                                       wholeKey, value, PutToFile, &writer, dropsUnread) &&
+  written = written && ComposeSideFile(load == kSideLoaded ? old.span : kNoStore, changes,
+                                       count, PutToFile, &writer, dropsUnread) &&
             FlushWriter(&writer);
   if (load == kSideLoaded) {
     ReleaseSideFile(&old);
@@ -193,20 +230,38 @@ static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dro
   return false;
 }
 
-static bool WriteSideTextOnce(const char* section, const char* key, const char* value,
-                   const char* settingsFile) {
+// The side-file keys of the changes, formed once for every try.
+struct SideMatches {
+  char keys[kMaxSideTextChanges][kSideKeySize];
+  SideChange changes[kMaxSideTextChanges];
+};
+
+static bool FormSideMatches(const SideTextChange* changes, int count, SideMatches* matches) {
+  if (count < 1 || count > kMaxSideTextChanges) {
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    const SideTextChange& change = changes[i];
+    if (change.section == nullptr || !FormSideKey(change.section, change.key, matches->keys[i])) {
+      return false;
+    }
+    matches->changes[i].match = matches->keys[i];
+    matches->changes[i].wholeKey = change.key != nullptr;
+    matches->changes[i].value = change.key != nullptr ? change.value : nullptr;
+  }
+  return true;
+}
+
+static bool WriteSideTextsOnce(const SideTextChange* changes, int count,
+                               const SideMatches& matches, const char* settingsFile) {
   DropReadSnapshot();
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
-  char match[kSideKeySize];
-  if (section == nullptr || !BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
-      !FormSideKey(section, key, match)) {
+  if (!BuildSideFilePaths(settingsFile, sidePath, tempPath)) {
     return false;
   }
-  bool wholeKey = key != nullptr;
   bool dropsUnread = false;
-  if (!WriteTemporaryFile(sidePath, tempPath, match, wholeKey, wholeKey ? value : nullptr,
-                          &dropsUnread)) {
+  if (!WriteTemporaryFile(sidePath, tempPath, matches.changes, count, &dropsUnread)) {
     DeleteFileA(tempPath);
     return false;
   }
@@ -215,17 +270,35 @@ static bool WriteSideTextOnce(const char* section, const char* key, const char* 
   }
   // Only now that the side file holds the new state may the settings file's copy go: a
   // failure before this point leaves the old text readable from one file or the other.
-  return WriteSettingsValue(settingsFile, section, key, nullptr) != FALSE;
+  bool removed = true;
+  for (int i = 0; i < count; ++i) {
+    if (changes[i].isSettingsKey &&
+        !WriteSettingsValue(settingsFile, changes[i].section, changes[i].key, nullptr)) {
+      removed = false;
+    }
+  }
+  return removed;
 }
 
-bool WriteSideTextAfterCopy(const char* section, const char* key, const char* value,
-                            const char* settingsFile) {
-  if (WriteSideTextOnce(section, key, value, settingsFile)) {
+bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
+                             const char* settingsFile) {
+  SideMatches matches;
+  if (!FormSideMatches(changes, count, &matches)) {
+    return false;
+  }
+  if (WriteSideTextsOnce(changes, count, matches, settingsFile)) {
     return true;
   }
   // The day's copy, made just before, may have taken the room this write needed: a save
   // never fails because of the copy.
-  return DropTodaysBackup(settingsFile) && WriteSideTextOnce(section, key, value, settingsFile);
+  return DropTodaysBackup(settingsFile) &&
+         WriteSideTextsOnce(changes, count, matches, settingsFile);
+}
+
+bool WriteSideTextAfterCopy(const char* section, const char* key, const char* value,
+                            const char* settingsFile) {
+  const SideTextChange change = {section, key, value, true};
+  return WriteSideTextsAfterCopy(&change, 1, settingsFile);
 }
 
 bool WriteSideText(const char* section, const char* key, const char* value,

@@ -216,7 +216,20 @@ static bool PutRun(const SideSpan& old, DWORD from, DWORD to, SideOutput output,
   return to <= from || output(old.bytes + from, to - from, context);
 }
 
-bool ComposeSideFile(const SideSpan& old, const char* match, bool wholeKey, const char* value,
+// Whether one of the changes replaces or removes this pair.
+static bool IsChanged(const SideSpan& old, const SidePair& pair, const SideChange* changes,
+                      int count) {
+  for (int i = 0; i < count; ++i) {
+    const SideChange& change = changes[i];
+    if (change.wholeKey ? IsSideKey(old, pair, change.match)
+                        : HasSidePrefix(old, pair, change.match)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ComposeSideFile(const SideSpan& old, const SideChange* changes, int count,
                      SideOutput output, void* context, bool* dropsUnread) {
   // The pairs between two dropped ones go out as one run of the old bytes.
   DWORD at = 0;
@@ -225,8 +238,7 @@ bool ComposeSideFile(const SideSpan& old, const char* match, bool wholeKey, cons
   SidePair pair;
   SidePairStatus status;
   while ((status = NextSidePair(old, &at, &pair)) == kSidePair) {
-    const bool dropped = wholeKey ? IsSideKey(old, pair, match) : HasSidePrefix(old, pair, match);
-    if (dropped) {
+    if (IsChanged(old, pair, changes, count)) {
       if (!PutRun(old, runStart, pair.start, output, context)) {
         return false;
       }
@@ -238,9 +250,12 @@ bool ComposeSideFile(const SideSpan& old, const char* match, bool wholeKey, cons
     return false;
   }
   *dropsUnread = status == kSideDamaged || (status == kSideEnd && at < old.size);
-  if (value != nullptr && value[0] != '\0' &&
-      !(PutRecord(match, output, context) && PutRecord(value, output, context))) {
-    return false;
+  for (int i = 0; i < count; ++i) {
+    const SideChange& change = changes[i];
+    if (change.wholeKey && change.value != nullptr && change.value[0] != '\0' &&
+        !(PutRecord(change.match, output, context) && PutRecord(change.value, output, context))) {
+      return false;
+    }
   }
   return PutRecord(kSideTerminator, output, context);
 }

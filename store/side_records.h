@@ -88,13 +88,20 @@ bool ReadSideValue(const SideSpan& side, const char* sideKey, char* buffer, DWOR
 
 // Takes the next bytes of the new side file; false when they could not be kept.
 typedef bool (*SideOutput)(const char* bytes, DWORD count, void* context);
-// The new side file a write makes of `old`: every whole pair the write keeps, in order (with
-// wholeKey those whose key is not `match`, else those whose key does not begin with it),
-// then, with a non-empty value, the pair of `match` and `value`, then the terminator. A
-// damaged tail ends the old pairs as a terminator would; *dropsUnread tells that bytes of
-// the old file (a damaged record, anything after the terminator) were left out. False when
-// output refused bytes.
-bool ComposeSideFile(const SideSpan& old, const char* match, bool wholeKey, const char* value,
+// One pair a write replaces or removes: with wholeKey the pair whose key is `match`, which
+// `value` then replaces (an empty or no value removes it); without, every pair whose key
+// begins with `match` (a section's removal).
+struct SideChange {
+  const char* match;
+  bool wholeKey;
+  const char* value;
+};
+// The new side file a write makes of `old`: every whole pair no change names, in order, then
+// the new pair of each change that has a non-empty value, in the changes' order, then the
+// terminator. A damaged tail ends the old pairs as a terminator would; *dropsUnread tells
+// that bytes of the old file (a damaged record, anything after the terminator) were left
+// out. False when output refused bytes.
+bool ComposeSideFile(const SideSpan& old, const SideChange* changes, int count,
                      SideOutput output, void* context, bool* dropsUnread);
 
 // The buffer size the largest value of the whole pairs of `side` needs, with its edit form

@@ -1,6 +1,7 @@
 // The note store's portable core: the settings file name, page-text access through the
 // settings file and the text side file, the two shared text buffers and the page text forms.
-//   ReadProfileText, WriteSideText, WriteSideTextAfterCopy, RecoverSideFile,
+//   ReadProfileText, ReadSideRecord, WriteSideText, WriteSideTextAfterCopy,
+//   WriteSideTextsAfterCopy, RecoverSideFile,
 //   CanStoreTexts                                              (side_file.cpp)
 //   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers,
 //   EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
@@ -190,6 +191,25 @@ bool WriteSideText(const char* section, const char* key, const char* value,
 // The same write for a save that made the day's copy itself before it touched any file.
 bool WriteSideTextAfterCopy(const char* section, const char* key, const char* value,
                             const char* settingsFile);
+// One pair of a write that changes several in one rewrite of the side file (a page and its
+// Unicode records): as WriteSideText's arguments. isSettingsKey: the key may also stand in
+// the settings file, which it then leaves once the side file holds the new state.
+struct SideTextChange {
+  const char* section;
+  const char* key;
+  const char* value;
+  bool isSettingsKey;
+};
+const int kMaxSideTextChanges = 16;
+// Every change in one rewrite: each pair is its old or its new value together with all the
+// others. False, with the old values readable, as for WriteSideTextAfterCopy.
+bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
+                             const char* settingsFile);
+// Value of section/key from the side file alone, whole and NUL-terminated, in a block of
+// its own (*value; release *block with ReleaseLockedBlock).
+enum SideRecordRead { kSideRecordFound, kSideRecordAbsent, kSideRecordUnreadable };
+SideRecordRead ReadSideRecord(const char* section, const char* key, const char* settingsFile,
+                              HGLOBAL* block, char** value);
 // Start-up: makes a temporary file that an interrupted save left alone the side file; one
 // beside a side file is deleted.
 void RecoverSideFile(const char* settingsFile);
