@@ -4,6 +4,7 @@
 #include "store/store.h"
 #include "store/read_snapshot.h"
 #include "store/side_records.h"
+#include "store/wide_text.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -52,6 +53,10 @@ DWORD LargestSideNeed(const SideSpan& side) {
   DWORD at = 0;
   SidePair pair;
   while (NextSidePair(side, &at, &pair) == kSidePair) {
+    // A Unicode record is read into a block of its own size, never into the text buffers.
+    if (pair.keyLength > 0 && IsWideRecordKey(side.bytes + pair.keyAt, pair.keyLength - 1)) {
+      continue;
+    }
     TextNeed need = {0, 0};
     CountText(reinterpret_cast<const unsigned char*>(side.bytes) + pair.valueAt,
               pair.valueLength, &need);

@@ -1,6 +1,6 @@
 // Saving a note's settings and its current page, and reading a page, as plain records: the
 // note window collects what to save and decides what its editor shows (notes/).
-//   StoreNote, StorePage, ReadStoredPage
+//   StoreNote, StorePage, ReadStoredPage, ReleaseStoredPage, ReadWideTitles
 // The note's own keys and their order are the schema's (note_settings.cpp).
 #include "store/note_store.h"
 
@@ -25,28 +25,97 @@ static bool TakeGivenText(const char* text) {
          kTextNoMemory;
 }
 
+// The Unicode record of a page's text or title in a block of its own: nullptr (and no
+// block) for a text the plain form gives back as it is, whose record is removed instead.
+// False when a record is needed and no memory could hold it.
+static bool MakeWideRecord(const WideUnit* wide, size_t units, const char* plain,
+                           HGLOBAL* block, char** record) {
+  *block = nullptr;
+  *record = nullptr;
+  if (!NeedsWideRecord(wide, units)) {
+    return true;
+  }
+  const size_t plainLength = strlen(plain);
+  const size_t size = WideRecordSize(wide, units, plainLength);
+  if (size > 0xFFFFFFFFu) {
+    return false;
+  }
+  *record = AllocateLockedBlock(static_cast<DWORD>(size), block);
+  return *record != nullptr &&
+         WriteWideRecord(wide, units, plain, plainLength, *record, size) == size - 1;
+}
+
+// The title's Unicode record alone, when the text is not written: only one that is needed,
+// since a stale one no longer matches its plain form unless that is unchanged too.
+static bool StoreWideTitleAlone(const PageToStore& page, const char* titleRecord) {
+  if (titleRecord == nullptr) {
+    return true;
+  }
+  const WideKey key = WideTitleKey(page.page);
+  const SideTextChange change = {page.section, key.text, titleRecord, false};
+  return WriteSideTextsAfterCopy(&change, 1, gSettingsFileName);
+}
+
 // Every save's page, once the day's copy is made.
 static PageStoreResult StorePageAfterCopy(const PageToStore& page) {
   PageStoreResult result = {false, false};
-  WriteSettingsValue(gSettingsFileName, page.section, PageTitleKey(page.page).text, page.title);
+  // A title the settings file did not take is not stored either: the note stays up with it,
+  // and its Unicode record is left as it was, still standing for the old title.
+  const bool isTitleStored =
+      WriteSettingsValue(gSettingsFileName, page.section, PageTitleKey(page.page).text,
+                         page.title) != FALSE;
   const PageKey key = PageTextKey(page.page);
   if (gDisplayBuffer == nullptr) {
     return result;
   }
+  HGLOBAL titleBlock = nullptr;
+  char* titleRecord = nullptr;
+  const bool changesWideTitle = page.wideTitle != nullptr && isTitleStored;
+  if (changesWideTitle &&
+      !MakeWideRecord(page.wideTitle, page.wideTitleUnits, page.title != nullptr ? page.title : "",
+                      &titleBlock, &titleRecord)) {
+    return result;
+  }
   // The stored text stays; callers find it in the display buffer as after any save.
   if (page.source == kPageTextInStore) {
-    result.isStored = ReadProfileText(page.section, key.text, gDisplayBuffer, gPageSize,
-                                      gSettingsFileName);
+    result.isStored = StoreWideTitleAlone(page, titleRecord) &&
+                      ReadProfileText(page.section, key.text, gDisplayBuffer, gPageSize,
+                                      gSettingsFileName) &&
+                      isTitleStored;
     result.isBlank = IsBlankStoredText(gDisplayBuffer);
+    ReleaseLockedBlock(&titleBlock);
     return result;
   }
   if (page.source == kPageTextCut || !TakeGivenText(page.text)) {
+    StoreWideTitleAlone(page, titleRecord);
+    ReleaseLockedBlock(&titleBlock);
     return result;
   }
   EncodePageText();
-  result.isStored = WriteSideTextAfterCopy(page.section, key.text, gDisplayBuffer,
-                                           gSettingsFileName);
+  HGLOBAL textBlock = nullptr;
+  char* textRecord = nullptr;
+  if (page.wideText == nullptr ||
+      MakeWideRecord(page.wideText, page.wideTextUnits, gDisplayBuffer, &textBlock,
+                     &textRecord)) {
+    // The plain text and its Unicode records change in one rewrite, so each is the old or
+    // the new one together with the others.
+    SideTextChange changes[3];
+    int count = 0;
+    changes[count++] = {page.section, key.text, gDisplayBuffer, true};
+    const WideKey wideKey = WideTextKey(page.page);
+    const WideKey wideTitleKey = WideTitleKey(page.page);
+    if (page.wideText != nullptr) {
+      changes[count++] = {page.section, wideKey.text, textRecord, false};
+    }
+    if (changesWideTitle) {
+      changes[count++] = {page.section, wideTitleKey.text, titleRecord, false};
+    }
+    result.isStored = WriteSideTextsAfterCopy(changes, count, gSettingsFileName) &&
+                      isTitleStored;
+  }
   result.isBlank = IsBlankStoredText(gDisplayBuffer);
+  ReleaseLockedBlock(&textBlock);
+  ReleaseLockedBlock(&titleBlock);
   return result;
 }
 
@@ -61,10 +130,89 @@ PageStoreResult StoreNote(const NoteToStore& note) {
   return StorePageAfterCopy(note.page);
 }
 
+// The page's Unicode record, when it stands for the plain form just read into the stored
+// buffer, decoded into a block of its own. False when the record could not be read or held:
+// the plain form may then not be the whole page.
+static bool ReadWidePage(const char* section, int page, StoredPage* stored) {
+  HGLOBAL recordBlock = nullptr;
+  char* record = nullptr;
+  const SideRecordRead read =
+      ReadSideRecord(section, WideTextKey(page).text, gSettingsFileName, &recordBlock, &record);
+  if (read != kSideRecordFound) {
+    return read == kSideRecordAbsent;
+  }
+  bool isRead = true;
+  const char* body = FindWideRecordBody(record, gStoredBuffer, strlen(gStoredBuffer));
+  const size_t units = body != nullptr ? WideBodyUnits(body) : kNotWideBody;
+  // A record that does not stand for this plain form is stale (a writer that knows only the
+  // plain keys changed the page) or damaged: the plain form is the page.
+  if (units != kNotWideBody) {
+    const unsigned long long size = (static_cast<unsigned long long>(units) + 1) * sizeof(WideUnit);
+    char* block = size <= 0xFFFFFFFFu
+                      ? AllocateLockedBlock(static_cast<DWORD>(size), &stored->wideBlock)
+                      : nullptr;
+    WideUnit* wide = reinterpret_cast<WideUnit*>(block);
+    if (wide == nullptr) {
+      isRead = false;
+    } else {
+      stored->wideUnits = DecodeWideBody(body, wide, units);
+      stored->wide = wide;
+    }
+  }
+  ReleaseLockedBlock(&recordBlock);
+  return isRead;
+}
+
 StoredPage ReadStoredPage(const char* section, int page) {
   StoredPage stored;
   stored.isWhole = true;
+  stored.wide = nullptr;
+  stored.wideUnits = 0;
+  stored.wideBlock = nullptr;
   stored.text = ReadStoredPageText(section, page, &stored.isWhole);
   stored.isBlank = IsBlankEditText(stored.text);
+  if (stored.isWhole && gStoredBuffer != nullptr && !ReadWidePage(section, page, &stored)) {
+    stored.isWhole = false;
+  }
   return stored;
+}
+
+void ReleaseStoredPage(StoredPage* page) {
+  ReleaseLockedBlock(&page->wideBlock);
+  page->wide = nullptr;
+  page->wideUnits = 0;
+}
+
+struct WideTitleRead {
+  const char (*titles)[kTitleSize];
+  WideUnit (*wide)[kTitleSize];
+  bool* hasWide;
+};
+
+static void TakeWideTitle(int page, const char* value, DWORD length, void* context) {
+  WideTitleRead* read = static_cast<WideTitleRead*>(context);
+  // A value is taken only as a terminated string, as every record this program writes is.
+  if (length == 0 || value[length - 1] != '\0') {
+    return;
+  }
+  const char* plain = read->titles[page];
+  const char* body = FindWideRecordBody(value, plain, strlen(plain));
+  const size_t units = body != nullptr ? WideBodyUnits(body) : kNotWideBody;
+  if (units != kNotWideBody && units < kTitleSize &&
+      DecodeWideBody(body, read->wide[page], kTitleSize - 1) == units) {
+    read->hasWide[page] = true;
+  }
+}
+
+void ReadWideTitles(const char* section, const char titles[kPageCount][kTitleSize],
+                    WideUnit wide[kPageCount][kTitleSize], bool hasWide[kPageCount]) {
+  WideKey keys[kPageCount];
+  const char* names[kPageCount];
+  for (int page = 0; page < kPageCount; ++page) {
+    hasWide[page] = false;
+    keys[page] = WideTitleKey(page);
+    names[page] = keys[page].text;
+  }
+  WideTitleRead read = {titles, wide, hasWide};
+  ReadSideRecords(section, names, kPageCount, gSettingsFileName, TakeWideTitle, &read);
 }

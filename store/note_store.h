@@ -1,12 +1,14 @@
 // A note's settings and its current page, in and out of the store as plain records; the
 // note window's side (the editor, the window rectangle) is the notes folder's.
 //   ReadNoteSettings, WriteNoteSettings, kDefaultNoteSize       (note_settings.cpp)
-//   StoreNote, StorePage, ReadStoredPage                        (note_store.cpp)
+//   StoreNote, StorePage, ReadStoredPage, ReleaseStoredPage,
+//   ReadWideTitles                                              (note_store.cpp)
 #pragma once
 #include <stdint.h>
 
 #include "platform/kernel32.h"
 #include "store/store.h"
+#include "store/wide_text.h"
 
 // ---- note_settings.cpp ----------------------------------------------------------------
 const int kDefaultNoteSize = 200;   // a note's width and height when none is stored
@@ -79,12 +81,19 @@ enum PageTextSource {
 };
 
 // The current page of a note, as a save hands it to the store.
+// The wide forms are the title and text as typed, where the editor is a Unicode window;
+// nullptr where it is not (and the Unicode records then stay as they are: one that still
+// matches the plain form still gives its characters back).
 struct PageToStore {
   const char* section;
   int page;                  // its Title and Text keys
-  const char* title;
+  const char* title;         // the plain form of the title
   const char* text;          // edit form; may be the display buffer itself (kPageTextGiven)
   PageTextSource source;
+  const WideUnit* wideTitle;
+  size_t wideTitleUnits;
+  const WideUnit* wideText;  // the same text as the editor holds it (kPageTextGiven)
+  size_t wideTextUnits;
 };
 
 struct NoteToStore {
@@ -110,10 +119,21 @@ PageStoreResult StoreNote(const NoteToStore& note);
 
 // A page read whole when memory and the store allow (ReadStoredPageText), in the display
 // buffer in edit form. isWhole is false when the text may be cut or missing: then it must
-// not be stored back over the page.
+// not be stored back over the page. `wide`, when the page's Unicode record stands for the
+// plain form read, is the text as typed, in edit form, in a block of its own that
+// ReleaseStoredPage gives back; nullptr otherwise, and the plain form is the page.
 struct StoredPage {
   const char* text;
   bool isWhole;
   bool isBlank;   // only spaces, CRs and LFs
+  const WideUnit* wide;
+  size_t wideUnits;
+  HGLOBAL wideBlock;
 };
 StoredPage ReadStoredPage(const char* section, int page);
+void ReleaseStoredPage(StoredPage* page);
+// The Unicode form of each of a section's titles, as ReadPageTitles read their plain forms:
+// each that its record stands for is written into wide[page], NUL-terminated, and its
+// hasWide[page] set; the others are left alone.
+void ReadWideTitles(const char* section, const char titles[kPageCount][kTitleSize],
+                    WideUnit wide[kPageCount][kTitleSize], bool hasWide[kPageCount]);

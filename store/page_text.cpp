@@ -225,6 +225,10 @@ static bool GrowTextBuffersTo(unsigned long long size) {
   return true;
 }
 
+bool GrowTextBuffersFor(unsigned long long length) {
+  return GrowTextBuffersTo(length + kPageSizeSlack + 1);
+}
+
 TextCapacity ReadWholeStoredText(const char* section, const char* key) {
   for (;;) {
     if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr || gPageSize == 0) {

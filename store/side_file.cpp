@@ -3,7 +3,7 @@
 // bringing back a side file an interrupted save left only as its temporary file. A damaged
 // side file is set aside whole, under a name of its own, before the first save that would
 // leave part of it out.
-//   ReadProfileText, ReadSideRecord, WriteSideText, WriteSideTextAfterCopy,
+//   ReadProfileText, ReadSideRecord, ReadSideRecords, WriteSideText, WriteSideTextAfterCopy,
 //   WriteSideTextsAfterCopy, RecoverSideFile, CanStoreTexts
 #include "store/store.h"
 #include "store/side_records.h"
@@ -102,6 +102,33 @@ SideRecordRead ReadSideRecord(const char* section, const char* key, const char* 
   }
   ReleaseSideFile(&file);
   return result;
+}
+
+bool ReadSideRecords(const char* section, const char* const* keys, int count,
+                     const char* settingsFile, SideValueFound found, void* context) {
+  char sidePath[MAX_PATH];
+  char tempPath[MAX_PATH];
+  if (section == nullptr || !BuildSideFilePaths(settingsFile, sidePath, tempPath)) {
+    return false;
+  }
+  SideFile file;
+  const SideLoad load = LoadStoreForReading(sidePath, tempPath, &file);
+  if (load != kSideLoaded) {
+    return load == kSideMissing;
+  }
+  bool formed = true;
+  for (int i = 0; i < count; ++i) {
+    char sideKey[kSideKeySize];
+    const char* value = nullptr;
+    DWORD length = 0;
+    if (!FormSideKey(section, keys[i], sideKey)) {
+      formed = false;
+    } else if (FindSideValue(file.span, sideKey, &value, &length)) {
+      found(i, value, length, context);
+    }
+  }
+  ReleaseSideFile(&file);
+  return formed;
 }
 
 // ---- writing --------------------------------------------------------------------------

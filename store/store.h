@@ -1,6 +1,6 @@
 // The note store's portable core: the settings file name, page-text access through the
 // settings file and the text side file, the two shared text buffers and the page text forms.
-//   ReadProfileText, ReadSideRecord, WriteSideText, WriteSideTextAfterCopy,
+//   ReadProfileText, ReadSideRecord, ReadSideRecords, WriteSideText, WriteSideTextAfterCopy,
 //   WriteSideTextsAfterCopy, RecoverSideFile,
 //   CanStoreTexts                                              (side_file.cpp)
 //   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers,
@@ -158,6 +158,9 @@ const char* ReadStoredPageText(const char* section, int pageIndex, bool* isWhole
 // kTextFits, or kTextNoMemory when no more could be had: the display buffer then holds what
 // the last read left there, cut to the buffer.
 typedef void (*TextBufferReader)(char* buffer, DWORD size, void* context);
+// Grows the buffers, in whole steps, until a text of `length` bytes fits them with the slack;
+// false, with the buffers as they were, when the memory cannot be had.
+bool GrowTextBuffersFor(unsigned long long length);
 TextCapacity ReadGrowingText(TextBufferReader read, void* context);
 // A movable global block of `size` bytes, locked; nullptr (and *block nullptr) when it cannot
 // be had. ReleaseLockedBlock unlocks and frees it and clears *block; safe on nullptr.
@@ -210,6 +213,13 @@ bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
 enum SideRecordRead { kSideRecordFound, kSideRecordAbsent, kSideRecordUnreadable };
 SideRecordRead ReadSideRecord(const char* section, const char* key, const char* settingsFile,
                               HGLOBAL* block, char** value);
+// Each of `count` keys of the section looked up in one read of the side file alone: `found`
+// gets the index and the value (`length` bytes, a NUL among them only when the file holds
+// it) of each that has one, while the file is held. False when the side file could not be
+// read; true, with no call, when there is none.
+typedef void (*SideValueFound)(int index, const char* value, DWORD length, void* context);
+bool ReadSideRecords(const char* section, const char* const* keys, int count,
+                     const char* settingsFile, SideValueFound found, void* context);
 // Start-up: makes a temporary file that an interrupted save left alone the side file; one
 // beside a side file is deleted.
 void RecoverSideFile(const char* settingsFile);

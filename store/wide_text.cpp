@@ -1,6 +1,6 @@
 // The Unicode record of a page text or title: its keys, when a page needs one, and the
 // record's writer and reader.
-//   WideTextKey, WideTitleKey, NeedsWideRecord, PlainFormHash, WideRecordSize,
+//   WideTextKey, WideTitleKey, IsWideRecordKey, NeedsWideRecord, PlainFormHash, WideRecordSize,
 //   WriteWideRecord, FindWideRecordBody, WideBodyUnits, DecodeWideBody
 #include "store/wide_text.h"
 
@@ -27,6 +27,22 @@ WideKey WideTitleKey(int page) {
   WideKey key;
   snprintf(key.text, sizeof key.text, "UTitle%d", page);
   return key;
+}
+
+// "_UText" or "_UTitle" and one digit end the key.
+bool IsWideRecordKey(const char* key, size_t length) {
+  static const char* const kEndings[] = {"_UText", "_UTitle"};
+  if (length < 2 || key[length - 1] < '0' || key[length - 1] > '9') {
+    return false;
+  }
+  for (const char* ending : kEndings) {
+    const size_t endingLength = strlen(ending);
+    if (length - 1 >= endingLength &&
+        memcmp(key + length - 1 - endingLength, ending, endingLength) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool NeedsWideRecord(const WideUnit* text, size_t units) {

@@ -1,6 +1,6 @@
 // The Unicode form of a page text or title, kept beside its plain form where the plain form
 // cannot give back what was typed.
-//   NeedsWideRecord, WideRecordSize, WriteWideRecord, FindWideRecordBody,
+//   IsWideRecordKey, NeedsWideRecord, WideRecordSize, WriteWideRecord, FindWideRecordBody,
 //   WideBodyUnits, DecodeWideBody, PlainFormHash, WideTextKey, WideTitleKey   (wide_text.cpp)
 //
 // The record is the value of one side-file pair, a NUL-terminated string:
@@ -31,6 +31,8 @@ struct WideKey {
 };
 WideKey WideTextKey(int page);
 WideKey WideTitleKey(int page);
+// Whether a side-file key (`length` bytes, no NUL) names one of these records.
+bool IsWideRecordKey(const char* key, size_t length);
 
 // Whether the plain form may not give the text back as it is: any character outside ASCII,
 // since what the plain bytes mean depends on a code page that can change.

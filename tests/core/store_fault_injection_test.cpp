@@ -350,6 +350,62 @@ TEST_F(FaultInjection, NoteSave) {
   TryEveryFailurePoint(op);
 }
 
+// A page typed in a script the code page cannot hold, saved over one that already has its
+// Unicode record: its plain text and its record change in one rewrite, so the page reads as
+// its old characters or its new ones, never as one form's text with the other's record.
+TEST_F(FaultInjection, WidePageSave) {
+  typedef std::basic_string<WideUnit> Wide;
+  const Wide oldTyped(40, static_cast<WideUnit>(0x0416));   // Cyrillic
+  const Wide newTyped(2600, static_cast<WideUnit>(0x4E2D));   // CJK, longer than the buffers
+  const Wide oldTitle(5, static_cast<WideUnit>(0x0436));
+  const Wide newTitle(6, static_cast<WideUnit>(0x3042));
+  const std::string oldPlain(oldTyped.size(), '?');
+  const std::string newPlain(newTyped.size(), '?');
+  auto save = [&](const Wide& typed, const std::string& plain, const Wide& title,
+                  const char* plainTitle) {
+    PageToStore page = {kMainSection, 4, plainTitle, plain.c_str(), kPageTextGiven,
+                        title.c_str(), title.size(), typed.c_str(), typed.size()};
+    return StorePage(page).isStored;
+  };
+  // The page as a load shows it, in its Unicode form, and its title likewise.
+  auto shown = [&](Wide* title) {
+    StoredPage page = ReadStoredPage(kMainSection, 4);
+    Wide text = page.wide != nullptr ? Wide(page.wide, page.wideUnits) : Wide();
+    ReleaseStoredPage(&page);
+    char titles[kPageCount][kTitleSize];
+    WideUnit wide[kPageCount][kTitleSize];
+    bool hasWide[kPageCount];
+    ReadPageTitles(kMainSection, titles);
+    ReadWideTitles(kMainSection, titles, wide, hasWide);
+    *title = hasWide[4] ? Wide(wide[4]) : Wide();
+    return text;
+  };
+  Texts old = old_;
+  old.erase(SideKey(0, 4));
+  Operation op;
+  op.name = "wide page save";
+  op.prepare = [&] {
+    PrepareFullStore();
+    ASSERT_TRUE(save(oldTyped, oldPlain, oldTitle, "?????"));
+  };
+  op.run = [&] { return save(newTyped, newPlain, newTitle, "??????"); };
+  op.kept = [&](bool result, std::string* why) {
+    bool kept = PagesKept(old, {}, why) && SideFileWellFormed(why);
+    Wide title;
+    const Wide text = shown(&title);
+    if (text != oldTyped && text != newTyped) {
+      *why += "the page reads " + std::to_string(text.size()) + " units; ";
+      kept = false;
+    }
+    if (result && (text != newTyped || title != newTitle)) {
+      *why += "said stored but is not; ";
+      kept = false;
+    }
+    return kept;
+  };
+  TryEveryFailurePoint(op);
+}
+
 // Shutdown writes the page size a run grew to, and the colours. Should the page size not
 // be written, the next start must still fit its buffers to the longest page.
 TEST_F(FaultInjection, ShutdownWrites) {

@@ -86,7 +86,7 @@ class NoteSave : public StoreFixture {
 
   static PageToStore Page(const char* section, int page, const char* title, const char* text,
                           PageTextSource source = kPageTextGiven) {
-    PageToStore stored = {section, page, title, text, source};
+    PageToStore stored = {section, page, title, text, source, nullptr, 0, nullptr, 0};
     return stored;
   }
 
