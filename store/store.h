@@ -158,6 +158,10 @@ const char* ReadStoredPageText(const char* section, int pageIndex, bool* isWhole
 // kTextFits, or kTextNoMemory when no more could be had: the display buffer then holds what
 // the last read left there, cut to the buffer.
 typedef void (*TextBufferReader)(char* buffer, DWORD size, void* context);
+// The plain form of a Unicode text (edit form, `units` UTF-16 units): the ANSI code page's
+// best form of it, as the system converts it, put into the display buffer, which grows to
+// fit. kTextFits, or kTextNoMemory with the buffer as it was.
+TextCapacity PutPlainFormInDisplayBuffer(const WCHAR* text, size_t units);
 // Grows the buffers, in whole steps, until a text of `length` bytes fits them with the slack;
 // false, with the buffers as they were, when the memory cannot be had.
 bool GrowTextBuffersFor(unsigned long long length);

@@ -18,11 +18,7 @@
 #include "platform/kernel32.h"
 
 // A UTF-16 code unit, the editor's own.
-#ifdef _WIN32
 typedef WCHAR WideUnit;
-#else
-typedef uint16_t WideUnit;
-#endif
 
 // The record's keys in the side file, "UText%d" and "UTitle%d" after the section's "_": a
 // section removal, which drops every key with the section's prefix, drops them too.

@@ -113,6 +113,17 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
 BOOL FindClose(HANDLE search);
 
+// Code pages (code_pages.cpp): the ANSI code page is the Western one, 1252, and UTF-8 is
+// known too. Characters outside the code page become its default character "?", or
+// *defaultChar; *usedDefault tells whether one did. No flags are taken.
+typedef uint16_t WCHAR;
+#define CP_ACP 0
+#define CP_UTF8 65001
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* text, int units, LPSTR out,
+                        int size, LPCSTR defaultChar, BOOL* usedDefault);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, WCHAR* out,
+                        int units);
+
 // Native builds only: where the stand-in keeps its "Windows directory" (tests point it at
 // a scratch folder). Defaults to $NOTERRA_WINDIR, else the current directory.
 void NativeSetWindowsDirectory(const char* path);
