@@ -1,6 +1,7 @@
 // Saving a note's settings and its current page, and reading a page, as plain records: the
 // note window collects what to save and decides what its editor shows (notes/).
-//   StoreNote, StorePage, ReadStoredPage, ReleaseStoredPage, ReadWideTitles
+//   StoreNote, StorePage, ReadStoredPage, ReleaseStoredPage, ReadWideTitles,
+//   MakeWideRecord, ReadMatchingWideRecord, DecodeWideBodyInBlock
 // The note's own keys and their order are the schema's (note_settings.cpp).
 #include "store/note_store.h"
 
@@ -25,10 +26,7 @@ static bool TakeGivenText(const char* text) {
          kTextNoMemory;
 }
 
-// The Unicode record of a page's text or title in a block of its own: nullptr (and no
-// block) for a text the plain form gives back as it is, whose record is removed instead.
-// False when a record is needed and no memory could hold it.
-static bool MakeWideRecord(const WideUnit* wide, size_t units, const char* plain,
+bool MakeWideRecord(const WideUnit* wide, size_t units, const char* plain,
                            HGLOBAL* block, char** record) {
   *block = nullptr;
   *record = nullptr;
@@ -130,37 +128,56 @@ PageStoreResult StoreNote(const NoteToStore& note) {
   return StorePageAfterCopy(note.page);
 }
 
+SideRecordRead ReadMatchingWideRecord(const char* section, int page, const char* plain,
+                                      HGLOBAL* block, char** body) {
+  char* record = nullptr;
+  *body = nullptr;
+  const SideRecordRead read =
+      ReadSideRecord(section, WideTextKey(page).text, gSettingsFileName, block, &record);
+  if (read != kSideRecordFound) {
+    return read;
+  }
+  // A record that does not stand for this plain form is stale (a writer that knows only the
+  // plain keys changed the page) or damaged: the plain form is the page.
+  const char* found = FindWideRecordBody(record, plain, strlen(plain));
+  if (found == nullptr || WideBodyUnits(found) == kNotWideBody) {
+    ReleaseLockedBlock(block);
+    return kSideRecordAbsent;
+  }
+  *body = record + (found - record);
+  return kSideRecordFound;
+}
+
+WideUnit* DecodeWideBodyInBlock(const char* body, size_t* units, HGLOBAL* block) {
+  *block = nullptr;
+  *units = WideBodyUnits(body);
+  const unsigned long long size =
+      (static_cast<unsigned long long>(*units) + 1) * sizeof(WideUnit);
+  if (*units == kNotWideBody || size > 0xFFFFFFFFu) {
+    return nullptr;
+  }
+  WideUnit* wide =
+      reinterpret_cast<WideUnit*>(AllocateLockedBlock(static_cast<DWORD>(size), block));
+  if (wide != nullptr) {
+    DecodeWideBody(body, wide, *units);
+  }
+  return wide;
+}
+
 // The page's Unicode record, when it stands for the plain form just read into the stored
 // buffer, decoded into a block of its own. False when the record could not be read or held:
 // the plain form may then not be the whole page.
 static bool ReadWidePage(const char* section, int page, StoredPage* stored) {
   HGLOBAL recordBlock = nullptr;
-  char* record = nullptr;
+  char* body = nullptr;
   const SideRecordRead read =
-      ReadSideRecord(section, WideTextKey(page).text, gSettingsFileName, &recordBlock, &record);
+      ReadMatchingWideRecord(section, page, gStoredBuffer, &recordBlock, &body);
   if (read != kSideRecordFound) {
     return read == kSideRecordAbsent;
   }
-  bool isRead = true;
-  const char* body = FindWideRecordBody(record, gStoredBuffer, strlen(gStoredBuffer));
-  const size_t units = body != nullptr ? WideBodyUnits(body) : kNotWideBody;
-  // A record that does not stand for this plain form is stale (a writer that knows only the
-  // plain keys changed the page) or damaged: the plain form is the page.
-  if (units != kNotWideBody) {
-    const unsigned long long size = (static_cast<unsigned long long>(units) + 1) * sizeof(WideUnit);
-    char* block = size <= 0xFFFFFFFFu
-                      ? AllocateLockedBlock(static_cast<DWORD>(size), &stored->wideBlock)
-                      : nullptr;
-    WideUnit* wide = reinterpret_cast<WideUnit*>(block);
-    if (wide == nullptr) {
-      isRead = false;
-    } else {
-      stored->wideUnits = DecodeWideBody(body, wide, units);
-      stored->wide = wide;
-    }
-  }
+  stored->wide = DecodeWideBodyInBlock(body, &stored->wideUnits, &stored->wideBlock);
   ReleaseLockedBlock(&recordBlock);
-  return isRead;
+  return stored->wide != nullptr;
 }
 
 StoredPage ReadStoredPage(const char* section, int page) {

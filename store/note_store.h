@@ -2,7 +2,8 @@
 // note window's side (the editor, the window rectangle) is the notes folder's.
 //   ReadNoteSettings, WriteNoteSettings, kDefaultNoteSize       (note_settings.cpp)
 //   StoreNote, StorePage, ReadStoredPage, ReleaseStoredPage,
-//   ReadWideTitles                                              (note_store.cpp)
+//   ReadWideTitles, MakeWideRecord, ReadMatchingWideRecord,
+//   DecodeWideBodyInBlock                                       (note_store.cpp)
 #pragma once
 #include <stdint.h>
 
@@ -137,3 +138,17 @@ void ReleaseStoredPage(StoredPage* page);
 // hasWide[page] set; the others are left alone.
 void ReadWideTitles(const char* section, const char titles[kPageCount][kTitleSize],
                     WideUnit wide[kPageCount][kTitleSize], bool hasWide[kPageCount]);
+
+// The Unicode record of a text or title in a block of its own (*record inside it): nullptr,
+// and no block, for a text the plain form gives back as it is, which needs none. False when
+// a record is needed and no memory could hold it.
+bool MakeWideRecord(const WideUnit* wide, size_t units, const char* plain, HGLOBAL* block,
+                    char** record);
+// Page `page`'s Unicode text record, in a block of its own, when it stands for `plain`, the
+// page's stored form as just read: kSideRecordFound and *body, the record's text, inside the
+// block. kSideRecordAbsent when there is none or it is stale or damaged (no block then).
+SideRecordRead ReadMatchingWideRecord(const char* section, int page, const char* plain,
+                                      HGLOBAL* block, char** body);
+// A record's body as UTF-16 in edit form, in a block of its own; nullptr when it is damaged
+// or no memory could hold it.
+WideUnit* DecodeWideBodyInBlock(const char* body, size_t* units, HGLOBAL* block);
