@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/note_place.h"
 #include "notes/notes.h"
+#include "platform/wide_text.h"
 #include "reminders/date_tags.h"
 #include "resources/ids.h"
 #include "store/note_store.h"
@@ -87,15 +88,9 @@ static NoteGeometry CheckedGeometry(const NoteSettings& settings) {
   return g;
 }
 
-static void LoadStartPage(NoteSlot* slot) {
-  const StoredPage page = ReadStoredPage(slot->sectionName, slot->currentPage);
-  slot->isPageCut = page.isWhole ? 0 : 1;
-  slot->isEmpty = page.isBlank ? 1 : 0;
-}
-
 // Everything the note is made from is read in one go: the read snapshot answers the keys
-// and the start page from one read of the section and one of the side file.
-static NoteGeometry ReadNote(NoteSlot* slot, int index, int startPage) {
+// from one read of the section. The start page stays in *startPage for the editor.
+static NoteGeometry ReadNote(NoteSlot* slot, int index, int startPage, StoredPage* page) {
   BeginReadSnapshot(gSettingsFileName);
   NoteSettings settings;
   ReadNoteSettings(slot->sectionName, index == kMainSlot, &settings);
@@ -109,11 +104,26 @@ static NoteGeometry ReadNote(NoteSlot* slot, int index, int startPage) {
   if (!settings.isFontHeightStored) {
     slot->logFont.lfHeight = ScaledPixels(slot->logFont.lfHeight);
   }
-  ReadPageTitles(slot->sectionName, slot->pageTitles);
+  ReadNoteTitles(slot);
   slot->currentPage = startPage;
-  LoadStartPage(slot);
+  *page = ReadStoredPage(slot->sectionName, slot->currentPage);
+  slot->isPageCut = page->isWhole ? 0 : 1;
+  slot->isEmpty = page->isBlank ? 1 : 0;
   EndReadSnapshot();
   return CheckedGeometry(settings);
+}
+
+// The editor is a Unicode window where the system has them, so that every character typed
+// reaches it; on Windows 9x, whose Unicode calls are stubs, it is an ANSI one.
+static void CreateEditor(HWND note, int width, int height) {
+  HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDE_NOTE_EDITOR));
+  if (HasWideWindows()) {
+    CreateWindowExW(0, L"EDIT", L"", kEditorStyle, 0, 0, width, height, note, id, gInstance,
+                    NULL);
+  } else {
+    CreateWindowExA(0, "EDIT", "", kEditorStyle, 0, 0, width, height, note, id, gInstance,
+                    NULL);
+  }
 }
 
 void CreateNoteWindow(int index, const DueReminder& startupAlarm) {
@@ -127,7 +137,9 @@ void CreateNoteWindow(int index, const DueReminder& startupAlarm) {
   slot->isPreviewing = 0;
   slot->wasShown = 0;
   PrepareNoteClass(index);
-  const NoteGeometry g = ReadNote(slot, index, carriesAlarm ? startupAlarm.page : 0);
+  StoredPage startPage;
+  const NoteGeometry g =
+      ReadNote(slot, index, carriesAlarm ? startupAlarm.page : 0, &startPage);
   slot->font = CreateFontIndirectA(&slot->logFont);
   SetUpMenus(slot, index);
 
@@ -142,14 +154,12 @@ void CreateNoteWindow(int index, const DueReminder& startupAlarm) {
   // seconds each time).
   RECT client = {0, 0, 0, 0};
   GetClientRect(slot->window, &client);
-  CreateWindowExA(0, "EDIT", "", kEditorStyle, 0, 0, client.right - kEditorInset,
-                  client.bottom - kEditorInset, slot->window,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDE_NOTE_EDITOR)), gInstance,
-                  NULL);
+  CreateEditor(slot->window, client.right - kEditorInset, client.bottom - kEditorInset);
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, WM_SETFONT,
                       reinterpret_cast<WPARAM>(slot->font), 0);
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, EM_SETLIMITTEXT, kEditorTextLimit, 0);
-  PutPageInEditor(slot->window, slot, gDisplayBuffer, slot->isPageCut == 0);
+  PutPageInEditor(slot->window, slot, startPage);
+  ReleaseStoredPage(&startPage);
   // The page is as stored: only the user's own changes may start the idle save.
   SendDlgItemMessageA(slot->window, IDE_NOTE_EDITOR, EM_SETMODIFY, FALSE, 0);
   ShowWindow(slot->window, SW_HIDE);

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "dialogs/dialogs.h"
 #include "notes/notes.h"
+#include "platform/wide_text.h"
 #include "platform/front_dialogs.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
@@ -169,10 +170,15 @@ bool RunStartup(HINSTANCE instance, const char* commandLine) {
   return true;
 }
 
+// Where the system has Unicode windows the loop takes Unicode messages: the editor then gets
+// every character as typed, which an ANSI loop would first pass through the code page.
 bool RunMessageLoop() {
+  const bool isWide = HasWideWindows();
   MSG msg;
   for (;;) {
-    if (!PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+    const BOOL isTaken = isWide ? PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)
+                                : PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE);
+    if (!isTaken) {
       AddPendingTrayIcons();
       WaitMessage();
       continue;
@@ -182,11 +188,16 @@ bool RunMessageLoop() {
     }
     HWND active = GetActiveWindow();
     if (active != NULL && IsNoteWindow(active) &&
-        TranslateAcceleratorA(active, gAccelTable, &msg)) {
+        (isWide ? TranslateAcceleratorW(active, gAccelTable, &msg)
+                : TranslateAcceleratorA(active, gAccelTable, &msg))) {
       continue;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    if (isWide) {
+      DispatchMessageW(&msg);
+    } else {
+      DispatchMessageA(&msg);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "notes/colours.h"
 #include "notes/notes.h"
 #include "platform/front_dialogs.h"
+#include "platform/wide_text.h"
 #include "resources/ids.h"
 #include "slots/slots.h"
 
@@ -37,14 +38,22 @@ static void DrawArrow(HDC dc, ArrowSide side) {
 // The title is centred between the arrows and never clipped; the opaque background fills
 // its cells with the caption colour.
 static void DrawTitle(HDC dc, const NoteSlot* slot) {
-  const char* title = slot->pageTitles[ValidPage(slot->currentPage)];
-  const int length = lstrlenA(title);
+  const int page = ValidPage(slot->currentPage);
   HGDIOBJ oldFont = SelectObject(dc, gColours.captionFont);
   SetTextColor(dc, gColours.scheme.textColour);
   SetBkColor(dc, gColours.scheme.captionColour);
   SIZE extent = {0, 0};
-  GetTextExtentPoint32A(dc, title, length, &extent);
-  TextOutA(dc, TitleTextX(extent.cx), TitleTextY(), title, length);
+  if (HasWideWindows()) {
+    const WCHAR* title = slot->wideTitles[page];
+    const int length = lstrlenW(title);
+    GetTextExtentPoint32W(dc, title, length, &extent);
+    TextOutW(dc, TitleTextX(extent.cx), TitleTextY(), title, length);
+  } else {
+    const char* title = slot->pageTitles[page];
+    const int length = lstrlenA(title);
+    GetTextExtentPoint32A(dc, title, length, &extent);
+    TextOutA(dc, TitleTextX(extent.cx), TitleTextY(), title, length);
+  }
   SelectObject(dc, oldFont);
 }
 
@@ -162,6 +171,18 @@ static void StepToPage(HWND window, NoteSlot* slot, CaptionClick click) {
   }
 }
 
+// A resource name as the Unicode calls take it.
+#define WIDE_NAME_OF(name) L##name
+#define WIDE_NAME(name) WIDE_NAME_OF(name)
+
+// The page dialogs are Unicode windows where the system has them, so that a title takes any
+// character; their procedures handle both kinds alike.
+static INT_PTR OpenPageDialog(HWND window, LPCSTR name, LPCWSTR wideName, DLGPROC procedure) {
+  const LPARAM owner = reinterpret_cast<LPARAM>(window);
+  return HasWideWindows() ? DialogBoxInFrontW(gInstance, wideName, window, procedure, owner)
+                          : DialogBoxInFront(gInstance, name, window, procedure, owner);
+}
+
 static void ChoosePage(HWND window, NoteSlot* slot) {
   // The chooser previews other pages from the store, so the current one must be there
   // first; if it cannot be stored, its text stays in the editor untouched.
@@ -171,8 +192,8 @@ static void ChoosePage(HWND window, NoteSlot* slot) {
   // While the editor shows a preview, any save of this note (daily scan, colour choice,
   // F2 through another note) must not take the editor's text for the current page.
   slot->isPreviewing = 1;
-  const INT_PTR chosen = DialogBoxInFront(gInstance, RES_DLG_CHOOSE_PAGE, window,
-                                         ChoosePageDlgProc, reinterpret_cast<LPARAM>(window));
+  const INT_PTR chosen = OpenPageDialog(window, RES_DLG_CHOOSE_PAGE,
+                                        WIDE_NAME(RES_DLG_CHOOSE_PAGE), ChoosePageDlgProc);
   slot->isPreviewing = 0;
   slot->pageDialog = NULL;   // in case the dialog never ran or ended without its own exit
   // Only a page the chooser ended with counts; a failure (0 or -1) carries none.
@@ -215,8 +236,7 @@ static LRESULT OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARA
   if (!InRightButtonArea(window, lParam)) {
     return DefWindowProcA(window, message, wParam, lParam);
   }
-  DialogBoxInFront(gInstance, RES_DLG_PAGE_NAME, window, PageNameDlgProc,
-                  reinterpret_cast<LPARAM>(window));
+  OpenPageDialog(window, RES_DLG_PAGE_NAME, WIDE_NAME(RES_DLG_PAGE_NAME), PageNameDlgProc);
   NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot != NULL) {
     slot->pageDialog = NULL;

@@ -6,8 +6,9 @@
 
 #include <string.h>
 
-#include "slots/slots.h"
+#include "platform/wide_text.h"
 #include "resources/ids.h"
+#include "slots/slots.h"
 #include "store/note_store.h"
 #include "store/store.h"
 
@@ -21,18 +22,31 @@ TextCapacity ReadEditorText(HWND window) {
 
 // The current page as the store takes it. While the page chooser previews another page, or
 // the editor holds only the head of this one, the editor does not hold this page; a text
-// that could not be read whole must not replace the whole one in the store either.
-static PageToStore CollectPage(HWND window, const NoteSlot* slot) {
+// that could not be read whole must not replace the whole one in the store either. A
+// Unicode editor's text is read as it is, into *wide, and its plain form made from it.
+static PageToStore CollectPage(HWND window, const NoteSlot* slot, WideText* wide) {
   PageToStore page;
+  ZeroMemory(&page, sizeof(page));
   page.section = slot->sectionName;
   page.page = slot->currentPage;
   page.title = slot->pageTitles[slot->currentPage];
+  HWND editor = GetDlgItem(window, IDE_NOTE_EDITOR);
+  const bool isWide = editor != NULL && IsWindowUnicode(editor);
+  if (isWide) {
+    page.wideTitle = slot->wideTitles[slot->currentPage];
+    page.wideTitleUnits = lstrlenW(page.wideTitle);
+  }
   if (slot->isPreviewing || slot->isPageCut) {
     page.source = kPageTextInStore;
-  } else if (ReadEditorText(window) == kTextNoMemory) {
+  } else if (!isWide) {
+    page.source = ReadEditorText(window) == kTextNoMemory ? kPageTextCut : kPageTextGiven;
+  } else if (!ReadWindowWide(editor, wide) ||
+             PutPlainFormInDisplayBuffer(wide->text, wide->units) != kTextFits) {
     page.source = kPageTextCut;
   } else {
     page.source = kPageTextGiven;
+    page.wideText = wide->text;
+    page.wideTextUnits = wide->units;
   }
   page.text = gDisplayBuffer;   // the read may have grown, and so moved, the buffer
   return page;
@@ -66,8 +80,10 @@ static void MarkEditorStored(HWND window, const PageToStore& page,
 }
 
 bool SavePageText(HWND window, NoteSlot* slot) {
-  const PageToStore page = CollectPage(window, slot);
+  WideText wide = {NULL, NULL, 0};
+  const PageToStore page = CollectPage(window, slot, &wide);
   const PageStoreResult result = StorePage(page);
+  ReleaseWideText(&wide);
   MarkEditorStored(window, page, result);
   return result.isStored;
 }
@@ -77,8 +93,10 @@ PageStoreResult SaveNote(HWND window, NoteSlot* slot) {
   note.isMainNote = SlotIndex(slot) == kMainSlot;
   note.wasShown = slot->wasShown != 0;
   note.settings = CollectSettings(window, slot);
-  note.page = CollectPage(window, slot);
+  WideText wide = {NULL, NULL, 0};
+  note.page = CollectPage(window, slot, &wide);
   const PageStoreResult result = StoreNote(note);
+  ReleaseWideText(&wide);
   slot->wasShown = 0;
   MarkEditorStored(window, note.page, result);
   return result;
@@ -95,21 +113,41 @@ void NoteEditorOutOfSpace(HWND window) {
   }
 }
 
-bool PutPageInEditor(HWND window, NoteSlot* slot, const char* text, bool isWhole) {
-  if (text == nullptr) {
-    text = "";
-  }
-  const size_t length = strlen(text);
+// WM_SETTEXT into the editor; whether it holds all of the text afterwards.
+static bool FillEditor(HWND window, HWND editor, const StoredPage& page) {
   sNoteBeingFilled = window;
   sFillRanOutOfSpace = false;
-  const BOOL isTaken = SetDlgItemTextA(window, IDE_NOTE_EDITOR, text);
+  bool isHeld = false;
+  if (!IsWindowUnicode(editor)) {
+    const size_t length = strlen(page.text);
+    const BOOL isTaken = SetWindowTextA(editor, page.text);
+    const LRESULT held = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
+    isHeld = isTaken && held >= 0 && static_cast<size_t>(held) == length;
+  } else {
+    // A page without a Unicode record is read as its plain form in the code page.
+    WideText converted = {NULL, NULL, 0};
+    const WCHAR* text = page.wide;
+    size_t units = page.wideUnits;
+    bool isConverted = text != NULL;
+    if (!isConverted && ConvertToWide(CP_ACP, page.text, strlen(page.text), &converted)) {
+      text = converted.text;
+      units = converted.units;
+      isConverted = true;
+    }
+    const BOOL isTaken = SetWindowTextW(editor, isConverted ? text : L"");
+    const LRESULT held = SendMessageW(editor, WM_GETTEXTLENGTH, 0, 0);
+    isHeld = isConverted && isTaken && held >= 0 && static_cast<size_t>(held) == units;
+    ReleaseWideText(&converted);
+  }
   sNoteBeingFilled = NULL;
-  const LRESULT held = SendDlgItemMessageA(window, IDE_NOTE_EDITOR, WM_GETTEXTLENGTH, 0, 0);
-  const bool isHeld = isTaken && !sFillRanOutOfSpace && held >= 0 &&
-                      static_cast<size_t>(held) == length;
-  slot->isPageCut = isWhole && isHeld ? 0 : 1;
-  SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETREADONLY, slot->isPageCut ? TRUE : FALSE,
-                      0);
+  return isHeld && !sFillRanOutOfSpace;
+}
+
+bool PutPageInEditor(HWND window, NoteSlot* slot, const StoredPage& page) {
+  HWND editor = GetDlgItem(window, IDE_NOTE_EDITOR);
+  const bool isHeld = editor != NULL && page.text != nullptr && FillEditor(window, editor, page);
+  slot->isPageCut = page.isWhole && isHeld ? 0 : 1;
+  SendMessageA(editor, EM_SETREADONLY, slot->isPageCut ? TRUE : FALSE, 0);
   return slot->isPageCut == 0;
 }
 
@@ -120,7 +158,8 @@ void LoadPageText(HWND window, NoteSlot* slot) {
   // The buffers grow first, so the page comes in whole; only when memory runs out does the
   // editor get a cut text, and then it is read-only so that nothing typed or saved from it
   // can stand for the whole page.
-  const StoredPage page = ReadStoredPage(slot->sectionName, slot->currentPage);
+  StoredPage page = ReadStoredPage(slot->sectionName, slot->currentPage);
   slot->isEmpty = page.isBlank ? 1 : 0;
-  PutPageInEditor(window, slot, page.text, page.isWhole);
+  PutPageInEditor(window, slot, page);
+  ReleaseStoredPage(&page);
 }

@@ -10,6 +10,7 @@
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
 //   SaveNote, SavePageText, LoadPageText, ReadEditorText,
 //   PutPageInEditor, NoteEditorOutOfSpace                     (note_store_bridge_win.cpp)
+//   ReadNoteTitles, SetPageTitle                              (page_titles_win.cpp)
 #pragma once
 #include <windows.h>
 #include "notes/caption_geometry.h"
@@ -70,6 +71,13 @@ void OnChooseColour(HWND window, int command);   // IDM_BACK_COLOUR and IDM_TEXT
 void OnChooseFont(HWND window);                   // IDM_CHOOSE_FONT
 void OnSystemFont(NoteSlot* slot);                // IDM_SYSTEM_FONT
 
+// ---- page titles -----------------------------------------------------------------------
+// The note's ten titles from the store, each in both forms: its Unicode record where one
+// stands for its plain form, else the plain form as the code page reads it.
+void ReadNoteTitles(NoteSlot* slot);
+// A title as typed, and its plain form: the code page's form of as much of it as fits.
+void SetPageTitle(NoteSlot* slot, int page, const WCHAR* title);
+
 // ---- between a note window and the store ----------------------------------------------
 // Saves the current page's title and text; false when the text could not be stored (it then
 // stays in the editor and the store keeps the previous text). On return the display buffer
@@ -83,10 +91,11 @@ PageStoreResult SaveNote(HWND window, NoteSlot* slot);
 void LoadPageText(HWND window, NoteSlot* slot);
 // The one way a page's text goes into a note's editor: WM_SETTEXT, which carries every length
 // the store takes (a creation text does not). The editor is then checked against the text:
-// when it refused it, holds another length, or ran out of room on the way, or when `isWhole`
-// says the text is only what could be read of its page, the page is marked cut and the editor
-// made read-only, so that no save stores it over the whole page. Returns whether it is whole.
-bool PutPageInEditor(HWND window, NoteSlot* slot, const char* text, bool isWhole);
+// when it refused it, holds another length, or ran out of room on the way, or when the page
+// was not read whole, the page is marked cut and the editor made read-only, so that no save
+// stores it over the whole page. A Unicode editor takes the page's Unicode text where it has
+// one, and its plain form as the code page reads it otherwise. Returns whether it is whole.
+bool PutPageInEditor(HWND window, NoteSlot* slot, const StoredPage& page);
 // EN_ERRSPACE from the note's editor: a page being put into it counts as cut.
 void NoteEditorOutOfSpace(HWND window);
 // The note editor's whole text into the display buffer, growing the buffers as it needs;

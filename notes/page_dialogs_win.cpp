@@ -88,8 +88,9 @@ static void PreviewPage(HWND dialog) {
   }
   // A preview the editor did not take whole marks the page cut like any other load; the
   // page chosen, or the current one again, is loaded afresh as the chooser ends.
-  const StoredPage page = ReadStoredPage(slot->sectionName, selection);
-  PutPageInEditor(owner, slot, page.text, page.isWhole);
+  StoredPage page = ReadStoredPage(slot->sectionName, selection);
+  PutPageInEditor(owner, slot, page);
+  ReleaseStoredPage(&page);
 }
 
 static void AcceptChoice(HWND dialog) {
@@ -105,7 +106,11 @@ static void OpenChooser(HWND dialog, HWND owner) {
   StartPageDialog(dialog, owner, slot, IDC_PAGE_LIST, true);
   HWND list = GetDlgItem(dialog, IDC_PAGE_LIST);
   for (int page = kFirstPage; page <= kLastPage; ++page) {
-    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(slot->pageTitles[page]));
+    if (IsWindowUnicode(list)) {
+      SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(slot->wideTitles[page]));
+    } else {
+      SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(slot->pageTitles[page]));
+    }
   }
   SendMessageA(list, CB_SETCURSEL, ValidPage(slot->currentPage), 0);
   // Posted, so the click arrives once the dialog is on screen and drops the list there.
@@ -143,7 +148,24 @@ INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
 static void OpenPageNameEditor(HWND dialog, HWND owner) {
   NoteSlot* slot = FindSlotByWindow(owner);
   StartPageDialog(dialog, owner, slot, IDE_PAGE_NAME, false);
-  SetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[ValidPage(slot->currentPage)]);
+  const int page = ValidPage(slot->currentPage);
+  if (IsWindowUnicode(dialog)) {
+    SetDlgItemTextW(dialog, IDE_PAGE_NAME, slot->wideTitles[page]);
+  } else {
+    SetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[page]);
+  }
+}
+
+// The title as typed, in both forms where the dialog is a Unicode one.
+static void TakePageName(HWND dialog, NoteSlot* slot) {
+  const int page = ValidPage(slot->currentPage);
+  if (!IsWindowUnicode(dialog)) {
+    GetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[page], kTitleSize);
+    return;
+  }
+  WCHAR title[kTitleSize];
+  GetDlgItemTextW(dialog, IDE_PAGE_NAME, title, kTitleSize);
+  SetPageTitle(slot, page, title);
 }
 
 INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -154,9 +176,7 @@ INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id == IDOK) {
-        NoteSlot* slot = FindSlotByWindow(dialog);
-        GetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[ValidPage(slot->currentPage)],
-                        kTitleSize);
+        TakePageName(dialog, FindSlotByWindow(dialog));
         EndPageDialog(dialog, 0);
       } else if (id == IDCANCEL) {
         EndPageDialog(dialog, 0);

@@ -104,6 +104,14 @@ INT_PTR DialogBoxInFront(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pr
   return result;
 }
 
+INT_PTR DialogBoxInFrontW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure,
+                          LPARAM parameter) {
+  BeginDialogsInFront(owner);
+  const INT_PTR result = DialogBoxParamW(instance, name, owner, procedure, parameter);
+  EndDialogsInFront();
+  return result;
+}
+
 struct OwnedSearch {
   HWND owner;
   HWND holding;   // the shown, enabled window that keeps the owner disabled

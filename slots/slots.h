@@ -23,7 +23,10 @@ struct NoteSlot {
   HMENU menu;                                // the loaded menu resource
   HFONT font;                                // the editor's font, made from logFont
   int currentPage;                           // the page the editor shows, 0..9
-  char pageTitles[kPageCount][kTitleSize];   // as the caption and the page list show them
+  char pageTitles[kPageCount][kTitleSize];   // the titles' plain forms, as stored in Title%d
+  // The titles as the caption and the page dialogs show them, where windows are Unicode:
+  // each as typed, or as its plain form reads in the code page (SetPageTitle keeps the two).
+  WCHAR wideTitles[kPageCount][kTitleSize];
   char sectionName[kTitleSize];              // the note's settings section
   char windowTitle[kTitleSize];              // also the tray tip
   LOGFONTA logFont;                          // the editor's font as stored

@@ -132,18 +132,23 @@ int WINAPI HookStartPage(HDC dc) {
   return gSeen->startPageResult;
 }
 
-int WINAPI HookDrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
+// The print goes out as Unicode; what it drew is kept as UTF-8, its length in characters.
+int WINAPI HookDrawText(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format) {
+  typedef int(WINAPI * DrawTextFunction)(HDC, LPCWSTR, int, LPRECT, UINT);
   if (dc != gSeen->dc) {
-    return Original<int(WINAPI*)(HDC, LPCSTR, int, LPRECT, UINT)>(kDrawText)(dc, text, length,
-                                                                            rect, format);
+    return Original<DrawTextFunction>(kDrawText)(dc, text, length, rect, format);
   }
   gSeen->calls.push_back("DrawText");
-  gSeen->drawn.assign(text, length < 0 ? strlen(text) : static_cast<size_t>(length));
+  const int units = length < 0 ? lstrlenW(text) : length;
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, units, NULL, 0, NULL, NULL);
+  gSeen->drawn.assign(static_cast<size_t>(bytes), '\0');
+  if (bytes > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text, units, &gSeen->drawn[0], bytes, NULL, NULL);
+  }
   gSeen->drawnLength = length;
   gSeen->drawRect = *rect;
   gSeen->drawFormat = format;
-  return Original<int(WINAPI*)(HDC, LPCSTR, int, LPRECT, UINT)>(kDrawText)(dc, text, length,
-                                                                          rect, format);
+  return Original<DrawTextFunction>(kDrawText)(dc, text, length, rect, format);
 }
 
 int WINAPI HookEndPage(HDC dc) {
@@ -191,7 +196,7 @@ class Watch {
         {"kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(HookGetProcAddress)},
         {"gdi32.dll", "StartDocA", reinterpret_cast<void*>(HookStartDoc)},
         {"gdi32.dll", "StartPage", reinterpret_cast<void*>(HookStartPage)},
-        {"user32.dll", "DrawTextA", reinterpret_cast<void*>(HookDrawText)},
+        {"user32.dll", "DrawTextW", reinterpret_cast<void*>(HookDrawText)},
         {"gdi32.dll", "EndPage", reinterpret_cast<void*>(HookEndPage)},
         {"gdi32.dll", "EndDoc", reinterpret_cast<void*>(HookEndDoc)},
         {"gdi32.dll", "DeleteDC", reinterpret_cast<void*>(HookDeleteDC)},
