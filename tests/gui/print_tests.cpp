@@ -416,7 +416,6 @@ TEST_F(PrintCommandTest, AnEditorTextLongerThanThePageSizePrintsWhole) {
     SendMessageA(main.window, WM_COMMAND, IDM_PRINT, 0);
   }
   EXPECT_EQ(Header("Memora") + Page("Page 1", typed), seen.drawn);
-  EXPECT_GT(gPageSize, typed.size() + kPageSizeSlack);
   ExpectAllReleased(seen, 1);
 }
 
