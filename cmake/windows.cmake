@@ -136,8 +136,21 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
     noterra_wine_test(gui_editor_loads_wine gui_tests --gtest_filter=${editor_loads_filter})
     set_tests_properties(gui_editor_loads_wine PROPERTIES RUN_SERIAL TRUE
       ENVIRONMENT NOTERRA_TEST_ENTRY=gui_editor_loads)
+    # What is typed in any script comes back under each of three code pages, which Wine takes
+    # from the locale: the Western one, the Cyrillic one and the Japanese one, whose two-byte
+    # characters may hold the byte of the stored line-end mark. Each clicks the caption and
+    # opens the chooser, so they run alone.
+    set(code_pages_filter CodePages.*)
+    foreach(code_page 1252:en_US 1251:ru_RU 932:ja_JP)
+      string(REPLACE ":" ";" code_page ${code_page})
+      list(GET code_page 0 number)
+      list(GET code_page 1 locale)
+      noterra_wine_test(gui_code_page_${number}_wine gui_tests --gtest_filter=${code_pages_filter})
+      set_tests_properties(gui_code_page_${number}_wine PROPERTIES RUN_SERIAL TRUE
+        ENVIRONMENT "LANG=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;NOTERRA_TEST_ENTRY=gui_code_page_${number}")
+    endforeach()
     list(JOIN fault_filters ":" fault_filter_list)
-    noterra_wine_test(gui_tests_wine gui_tests --gtest_filter=-${fault_filter_list}:${editor_loads_filter})
+    noterra_wine_test(gui_tests_wine gui_tests --gtest_filter=-${fault_filter_list}:${editor_loads_filter}:${code_pages_filter})
     set_tests_properties(gui_tests_wine PROPERTIES RUN_SERIAL TRUE
       ENVIRONMENT NOTERRA_TEST_ENTRY=gui_tests)
   endif()
