@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/kernel32.h"
+#include "store/note_store.h"
 #include "store/store.h"
 #include "store_fixture.h"
 #include "tests/local_date_support.h"
@@ -175,6 +176,43 @@ TEST_F(ReminderScan, TextLongerThanTheBuffersIsMarkedWhole) {
 TEST_F(ReminderScan, EmptyStoreFindsNothing) {
   EXPECT_FALSE(ScanReminders().isDue);
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(sidePath_.c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+typedef std::basic_string<WideUnit> Wide;
+
+Wide W(const char16_t* text) {
+  Wide wide;
+  for (; *text != 0; ++text) {
+    wide.push_back(static_cast<WideUnit>(*text));
+  }
+  return wide;
+}
+
+// A page typed in a script the code page lacks keeps its tag in its Unicode record; the fired
+// tag is marked there and in the plain form together, and the page reads back with every
+// character and the mark.
+TEST_F(ReminderScan, ATagInAUnicodePageIsMarkedInBothForms) {
+  const Wide typed = W(u"\u041f\u043e\u0437\u0432\u043e\u043d\u0438\u0442\u044c @20/12/126 \u0431\u0430\u043d\u043a");
+  const std::string plain = "????????? @20/12/126 ????";
+  PageToStore page = {kNoteSections[kBlue], 4, "Title", plain.c_str(), kPageTextGiven,
+                      nullptr, 0, typed.c_str(), typed.size()};
+  ASSERT_TRUE(StorePage(page).isStored);
+  const DueReminder due = ScanReminders();
+  EXPECT_TRUE(due.isDue);
+  EXPECT_EQ(due.slot, kBlue);
+  EXPECT_EQ(due.page, 4);
+  EXPECT_EQ(Stored(kBlue, 4), "????????? #20/12/126 ????");
+  StoredPage read = ReadStoredPage(kNoteSections[kBlue], 4);
+  ASSERT_NE(read.wide, nullptr) << "the record no longer stands for the marked plain form";
+  Wide marked = typed;
+  marked[marked.find('@')] = '#';
+  EXPECT_EQ(Wide(read.wide, read.wideUnits), marked);
+  ReleaseStoredPage(&read);
+  EXPECT_FALSE(ScanReminders().isDue);
 }
 
 }  // namespace
