@@ -140,7 +140,7 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
     # from the locale: the Western one, the Cyrillic one and the Japanese one, whose two-byte
     # characters may hold the byte of the stored line-end mark. Each clicks the caption and
     # opens the chooser, so they run alone.
-    set(code_pages_filter CodePages.*)
+    set(code_pages_filter CodePages.*:PrintCommandTest.CodePages*)
     foreach(code_page 1252:en_US 1251:ru_RU 932:ja_JP)
       string(REPLACE ":" ";" code_page ${code_page})
       list(GET code_page 0 number)

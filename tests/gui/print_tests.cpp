@@ -419,6 +419,38 @@ TEST_F(PrintCommandTest, AnEditorTextLongerThanThePageSizePrintsWhole) {
   ExpectAllReleased(seen, 1);
 }
 
+// Every character reaches the sheet as typed: a stored page from its Unicode record, the page
+// the note shows from its editor, and a title. CTest runs this with the code-page cases, under
+// the code pages 1252, 1251 and 932.
+TEST_F(PrintCommandTest, CodePagesPrintEveryCharacterAsTyped) {
+  PrepareNote();
+  AppRun run(ini_);
+  ASSERT_TRUE(run.started());
+  NoteSlot& main = gNoteSlots[kMainSlot];
+  ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(main.window) != 0; }));
+  HWND editor = GetDlgItem(main.window, IDE_NOTE_EDITOR);
+  SetWindowTextW(editor, L"\x041f\x0440\x0438\x0432\x0435\x0442\r\n\x65e5\x672c \xd83d\xde00 \x00a3\x20ac");
+  RECT rect;
+  GetWindowRect(main.window, &rect);
+  SendMessageA(main.window, WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(rect.left + 115, rect.top + 12));
+  ASSERT_EQ(main.currentPage, 1);
+  SetWindowTextW(editor, L"\x039a\x03b1\x03bb\x03b7\x03bc\x03ad\x03c1\x03b1 \x5f35\x702c\x3045");
+  SetPageTitle(&main, 4, L"\x041f\x043e\x043a\x0443\x043f\x043a\x0438");
+
+  Seen seen;
+  seen.dialog = {TRUE, true, 0, 0, 1};
+  {
+    Watch watch(&seen);
+    SendMessageA(main.window, WM_COMMAND, IDM_PRINT, 0);
+  }
+  const std::string cyrillicTitle = u8"\u041f\u043e\u043a\u0443\u043f\u043a\u0438";
+  EXPECT_EQ(Header("Memora") +
+                Page("Page 1", u8"\u041f\u0440\u0438\u0432\u0435\u0442\r\n\u65e5\u672c \U0001F600 \u00a3\u20ac") +
+                Page("Page 2", u8"\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u5f35\u702c\u3045") +
+                cyrillicTitle + " :\r\n---------\r\nmilk\r\nbread\r\n\r\n" + Page("Page 10", "last"),
+            seen.drawn);
+}
+
 TEST_F(PrintCommandTest, WhileThePageChooserPreviewsTheStoredCurrentPageIsPrinted) {
   PrepareNote();
   AppRun run(ini_);
