@@ -103,6 +103,12 @@ def long_page(chars, letter):
 # Measured before: with 32,767 characters or more on page 0 a note came up with no editor, an
 # empty one or a cut one (65,636 gave 100 characters), and Exit right after start-up stored
 # that over the page of every note.
+# Wine fills an editor at about 2.3 s a MiB: four notes of a MiB come up in some 15 s on a
+# quiet machine and in four times that on two busy cores. The bound only stops a wait for a
+# note that never comes.
+LONG_PAGES_BOUND = 150
+
+
 @pytest.mark.parametrize("chars", [32767, 65636, 1048576])
 def test_long_first_pages_come_up_whole_and_exit_keeps_them(desktop, chars):
     pages = {}
@@ -113,12 +119,12 @@ def test_long_first_pages_come_up_whole_and_exit_keeps_them(desktop, chars):
                                               for section, (_, stored) in pages.items()]))
     process = desktop.start_noterra()
     for section, cls in NOTE_CLASSES.items():
-        note = desktop.wait_window(cls=cls, visible=True, timeout=30)
+        note = desktop.wait_window(cls=cls, visible=True, timeout=LONG_PAGES_BOUND)
         editor = desktop.control(note.hwnd, EDITOR_ID)
         assert desktop.send(editor.hwnd, WM_GETTEXTLENGTH) == chars, section
     main = desktop.wait_main_window(visible=True)
     desktop.post(main.hwnd, WM_COMMAND, IDM_EXIT)
-    assert process.wait_exit(timeout=30) == 0
+    assert process.wait_exit(timeout=LONG_PAGES_BOUND) == 0
     stored = dict(parse_side_file(desktop.read_file("MEMORA.DAT")))
     for section, (_, page) in pages.items():
         assert stored[section + "_Text0"] == page, section
