@@ -119,6 +119,11 @@ if(bare_window_sources)
   noterra_strip_release(bare_window)   # as the program is: symbols it lacked would slow the floor
 endif()
 
+# The floor of the sizes bench: four note-shaped windows filled from the store, and a page step.
+add_executable(floor_notes WIN32 ${CMAKE_SOURCE_DIR}/bench/floor_notes/floor_notes.cpp)
+target_link_libraries(floor_notes user32 gdi32)
+noterra_strip_release(floor_notes)
+
 # How often start-up reads each file, printed per store; it runs the real start-up in its own
 # process as the GUI tests do, with their support code.
 add_executable(startup_reads ${CMAKE_SOURCE_DIR}/bench/startup_reads/startup_reads.cpp
