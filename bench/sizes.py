@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The program's figures at five page lengths, each beside its floor measured in the same run:
-four notes of ten pages of N characters (lines of 100, so a page of N characters in the
-editor), at N = 2 KiB, 30,000, 256 KiB, 1 MiB and 4 MiB - 64 KiB (a store of ~160 MiB).
+four notes of ten pages of N characters each as the editor holds them (lines of words, 100
+characters with their CR LF), at N = 2 KiB, 30,000, 256 KiB, 1 MiB and 4 MiB - 64 KiB (a
+store of ~160 MiB).
 
 The floor is bench/floor_notes: it reads both files once, whole, and shows four windows
 shaped as the notes, each EDIT created empty with the note's style and font and filled by one
@@ -67,8 +68,10 @@ BARE_TARGET = 1.1
 
 
 def page_text(note, page, chars):
-    """A page of `chars` characters in edit form: lines of LINE characters ending in CR LF."""
-    line = ("note %d page %d " % (note, page)).ljust(LINE - 2, "x") + "\r\n"
+    """A page of `chars` characters in edit form: lines of words, LINE characters with their
+    CR LF, each wider than a note, so the editor wraps it at a word break."""
+    words = "note %d page %d: the quick brown fox jumps over the lazy dog; " % (note, page)
+    line = (words * 2)[:LINE - 2] + "\r\n"
     text = (line * (chars // LINE + 1))[:chars]
     if text.endswith("\r"):
         text = text[:-1] + "x"
