@@ -116,6 +116,9 @@ class Prefix:
         day.mkdir(parents=True, exist_ok=True)
         for name in ("MEMORA.INI", "MEMORA.DAT"):
             (day / name).write_bytes(b"")
+        # The copy just made would otherwise be written back to the disk while a later save
+        # flushes its own file, and slow whichever save that falls on.
+        os.sync()
 
 
 def limits(chars):
@@ -150,8 +153,10 @@ def wait_pid_gone(desktop, exe_name, pid):
                        message="%s did not leave" % exe_name)
 
 
-def write_floor(desktop, listing, settings):
-    desktop.put_file("FLOOR.INI", settings)
+def write_floor(desktop, listing, settings=None):
+    """The launcher's write-floor into FLOOR.INI, which starts as `settings` when given."""
+    if settings is not None:
+        desktop.put_file("FLOOR.INI", settings)
     return float(agent(desktop, "write-floor", wine_bench.windows_path(listing),
                        wine_bench.windows_path(desktop.windows_dir / "MEMORA.DAT"), "FLOOR.INI",
                        timeout=300))
@@ -189,8 +194,9 @@ def floor_round(prefix, chars, keys):
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
     key = type_keys(desktop, main, limit / 1000)
+    # The settings file as the program's stands at each: its Exit finds the keys its Esc wrote.
     save = write_floor(desktop, keys["esc"], prefix.settings)
-    exit_writes = write_floor(desktop, keys["exit"], prefix.settings)
+    exit_writes = write_floor(desktop, keys["exit"])
     own_exit = float(agent(desktop, "post-wait", main, WM_CLOSE, 0, start["pid"], limit,
                            timeout=limit / 1000 + 30))
     wait_pid_gone(desktop, "floor_notes.exe", pid)
