@@ -20,7 +20,7 @@ WM_SETTEXT. Per figure:
                editor holding the same page
   one save     Esc on the main note (its settings and page stored, the note hidden), against
                the keys one Esc writes, each once, and the side file written through a
-               temporary file, flush and rename
+               temporary file, flush and rename, plus hiding one of floor_notes' windows
   Exit         until the process is gone, against the keys Exit writes, each once, the side
                file written once, and floor_notes' own exit
 
@@ -61,6 +61,7 @@ RIGHT_ARROW = (115, 12)       # the main note's right page arrow, in window coor
 FLOOR = ("FloorNoteClass", ("Floor", "Floor Green", "Floor Blue", "Floor Red"))
 FLOOR_STEP = 1001
 FLOOR_EDITOR_STEP = 1002
+FLOOR_HIDE = 1003
 KEYS = 15
 KEY_PAUSE_MS = 20
 TARGETS = {"start-up": 1.2, "page step": 1.1, "keystroke": 1.1, "one save": 1.3, "Exit": 1.2}
@@ -195,14 +196,16 @@ def floor_round(prefix, chars, keys):
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
     key = type_keys(desktop, main, limit / 1000)
     # The settings file as the program's stands at each: its Exit finds the keys its Esc wrote.
-    save = write_floor(desktop, keys["esc"], prefix.settings)
+    save_writes = write_floor(desktop, keys["esc"], prefix.settings)
+    hide = run_steps(desktop, ["command %d %d" % (main, FLOOR_HIDE)], limit / 1000)
     exit_writes = write_floor(desktop, keys["exit"])
     own_exit = float(agent(desktop, "post-wait", main, WM_CLOSE, 0, start["pid"], limit,
                            timeout=limit / 1000 + 30))
     wait_pid_gone(desktop, "floor_notes.exe", pid)
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
-            "page step": step, "editor step": editor_step, "keystroke": key, "one save": save,
+            "page step": step, "editor step": editor_step, "keystroke": key,
+            "one save": save_writes + hide, "save writes": save_writes, "hide": hide,
             "Exit": exit_writes + own_exit, "exit writes": exit_writes, "own exit": own_exit}
 
 
@@ -323,6 +326,8 @@ def table(results, keys):
     lines.append("")
     lines.append("floor parts (ms)")
     line("  page step, editor only (no file written)", [cell(results[chars_of[s]]["floor"]["editor step"], 1) for s in sizes])
+    line("  one save: keys and side file written", [cell(results[chars_of[s]]["floor"]["save writes"], 1) for s in sizes])
+    line("  one save: a window hidden", [cell(results[chars_of[s]]["floor"]["hide"], 1) for s in sizes])
     line("  Exit: keys and side file written once", [cell(results[chars_of[s]]["floor"]["exit writes"], 1) for s in sizes])
     line("  Exit: floor_notes' own exit", [cell(results[chars_of[s]]["floor"]["own exit"], 1) for s in sizes])
     lines.append("keys an Esc writes: %d; keys Exit writes: %d" % (keys["esc count"], keys["exit count"]))

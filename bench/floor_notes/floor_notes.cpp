@@ -18,6 +18,7 @@
 //                     one WM_SETTEXT
 //   kEditorStepCommand  the same with no file written: the editor read back, the side file
 //                     read and the next page put into the editor
+//   kHideCommand      that note's window hidden, as an Esc hides a note
 // WM_CLOSE to any of its windows ends the process.
 #include <windows.h>
 
@@ -43,6 +44,7 @@ static const unsigned char kLineEndMark = 0xA3;
 static const char kEndKey[] = "[End]";
 static const WORD kStepCommand = 1001;
 static const WORD kEditorStepCommand = 1002;
+static const WORD kHideCommand = 1003;
 
 struct FloorNote {
   HWND window;
@@ -216,6 +218,10 @@ static LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_COMMAND:
       if (LOWORD(wParam) == kStepCommand || LOWORD(wParam) == kEditorStepCommand) {
         StepPage(NoteOf(window), LOWORD(wParam) == kStepCommand);
+        return 0;
+      }
+      if (LOWORD(wParam) == kHideCommand) {
+        ShowWindow(window, SW_HIDE);
         return 0;
       }
       break;
