@@ -29,7 +29,7 @@ window (bench/bare_window). Figures are medians of the rounds; program and floor
 which goes first. Every round starts from the same store; the prefix lives in /tmp and goes
 at the end.
 
-    bench/all.sh --sizes [--rounds N] [--size N ...] [--detail]   (builds first)
+    bench/all.sh --sizes [--rounds N] [--size N ...] [--json FILE]   (builds first)
 """
 
 import argparse
@@ -39,6 +39,7 @@ import pathlib
 import re
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -105,7 +106,7 @@ class Prefix:
 
     def reset(self):
         wdir = self.desktop.windows_dir
-        for name in ("MEMORA.$$$", "MEMORA.BAD", "FLOOR.DAT", "FLOOR.$$$", "FLOOR.INI"):
+        for name in ("MEMORA.$$$", "MEMORA.BAD"):
             path = wdir / name
             if path.exists():
                 path.unlink()
@@ -154,12 +155,12 @@ def wait_pid_gone(desktop, exe_name, pid):
                        message="%s did not leave" % exe_name)
 
 
-def write_floor(desktop, listing, settings=None):
-    """The launcher's write-floor into FLOOR.INI, which starts as `settings` when given."""
-    if settings is not None:
-        desktop.put_file("FLOOR.INI", settings)
+def write_floor(desktop, listing):
+    """The launcher's write-floor of the store's own files, as the program's saves replace them:
+    a disk that has to find room for a file beside the one it will replace is slower than one
+    that reuses the room a replaced file left, and that must not fall on one side only."""
     return float(agent(desktop, "write-floor", wine_bench.windows_path(listing),
-                       wine_bench.windows_path(desktop.windows_dir / "MEMORA.DAT"), "FLOOR.INI",
+                       wine_bench.windows_path(desktop.windows_dir / "MEMORA.DAT"), "MEMORA.INI",
                        timeout=300))
 
 
@@ -195,8 +196,12 @@ def floor_round(prefix, chars, keys):
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
     key = type_keys(desktop, main, limit / 1000)
-    # The settings file as the program's stands at each: its Exit finds the keys its Esc wrote.
-    save_writes = write_floor(desktop, keys["esc"], prefix.settings)
+    # The launcher's first replace of a long store in a run costs it several times what later
+    # ones do (about 400 ms against 75 ms at 156 MiB, whatever came before it), which is no
+    # part of a save's floor: one goes unmeasured first. The settings file then stands as the
+    # program's does at each: its Esc finds the keys an Esc writes, its Exit those too.
+    write_floor(desktop, keys["esc"])
+    save_writes = write_floor(desktop, keys["esc"])
     hide = run_steps(desktop, ["command %d %d" % (main, FLOOR_HIDE)], limit / 1000)
     exit_writes = write_floor(desktop, keys["exit"])
     own_exit = float(agent(desktop, "post-wait", main, WM_CLOSE, 0, start["pid"], limit,
@@ -221,7 +226,6 @@ def bare_round(desktop):
 def traced_keys(prefix, run_dir):
     """The keys one Esc and one Exit write, each once with its last value, from a run traced by
     Wine on the 2 KiB store, as section<TAB>key<TAB>value listings for the launcher."""
-    import subprocess
     desktop = prefix.desktop
     prefix.load(2 * KIB)
     prefix.reset()

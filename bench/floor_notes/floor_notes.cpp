@@ -2,7 +2,8 @@
 // one of them to its next page, so the sizes bench (bench/sizes.py) can set the program's
 // figures beside the floor that Wine and the disk impose at each page length.
 // Entry point: WinMain. Run in a prefix whose Windows directory holds MEMORA.INI and
-// MEMORA.DAT; it writes only FLOOR.INI, FLOOR.DAT and FLOOR.$$$ there.
+// MEMORA.DAT. A step writes them back as the program's save does, through MEMORA.$$$ (the
+// bench's pages stay as they were), so the disk sees the same files replaced in both runs.
 //
 // Start-up: both files are read once, whole. Each of the four notes gets a window with the
 // note's frame style at the place and size its settings section gives, and a multi-line
@@ -13,8 +14,8 @@
 // Commands, as WM_COMMAND to any of its windows, each done before the send returns:
 //   kStepCommand      a page step of that note: the editor's text read back and put in
 //                     stored form; the side file read whole, written with that page's record
-//                     replaced into FLOOR.$$$, flushed and renamed onto FLOOR.DAT; the page's
-//                     title key written to FLOOR.INI; the next page put into the editor by
+//                     replaced into MEMORA.$$$, flushed and renamed onto MEMORA.DAT; the
+//                     page's title key written to MEMORA.INI; the next page put into the editor by
 //                     one WM_SETTEXT
 //   kEditorStepCommand  the same with no file written: the editor read back, the side file
 //                     read and the next page put into the editor
@@ -160,7 +161,7 @@ static bool WriteStep(int note, const std::string& side, const std::string& stor
   if (!FindPage(side, note, gNotes[note].page, &at, &length)) {
     return false;
   }
-  const std::string temp = InWindows("FLOOR.$$$");
+  const std::string temp = InWindows("MEMORA.$$$");
   HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -178,9 +179,9 @@ static bool WriteStep(int note, const std::string& side, const std::string& stor
   char key[16];
   snprintf(key, sizeof key, "Title%d", gNotes[note].page);
   return written &&
-         MoveFileExA(temp.c_str(), InWindows("FLOOR.DAT").c_str(),
+         MoveFileExA(temp.c_str(), InWindows("MEMORA.DAT").c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) &&
-         WritePrivateProfileStringA(kSections[note], key, "A page title", "FLOOR.INI");
+         WritePrivateProfileStringA(kSections[note], key, "A page title", "MEMORA.INI");
 }
 
 // The side file is read once; the next page comes from those bytes, which the write left as
