@@ -198,9 +198,10 @@ def floor_round(prefix, chars, keys):
     key = type_keys(desktop, main, limit / 1000)
     # The launcher's first replace of a long store in a run costs it several times what later
     # ones do (about 400 ms against 75 ms at 156 MiB, whatever came before it), which is no
-    # part of a save's floor: one goes unmeasured first. The settings file then stands as the
-    # program's does at each: its Esc finds the keys an Esc writes, its Exit those too.
-    write_floor(desktop, keys["esc"])
+    # part of a save's floor: one of the side file alone goes unmeasured first. The settings
+    # file stands as the program's does at each: its Esc finds the title its step wrote, its
+    # Exit the keys its Esc wrote.
+    write_floor(desktop, keys["none"])
     save_writes = write_floor(desktop, keys["esc"])
     hide = run_steps(desktop, ["command %d %d" % (main, FLOOR_HIDE)], limit / 1000)
     exit_writes = write_floor(desktop, keys["exit"])
@@ -254,6 +255,8 @@ def traced_keys(prefix, run_dir):
         listings[name] = listing
         listings[name + " count"] = len(keys)
     trace.unlink()
+    listings["none"] = run_dir / "no-keys.txt"
+    listings["none"].write_bytes(b"")
     return listings
 
 
