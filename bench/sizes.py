@@ -25,7 +25,8 @@ WM_SETTEXT. Per figure:
                file written once, and floor_notes' own exit
 
 and at 2 KiB the start-up until the main note is visible and until idle against the bare
-window (bench/bare_window). Figures are medians of the rounds; program and floor alternate
+window (bench/bare_window). The floor's writes replace the store's own files with the same
+bytes, as the program's saves replace them. Figures are medians of the rounds; program and floor alternate
 which goes first. Every round starts from the same store; the prefix lives in /tmp and goes
 at the end.
 
