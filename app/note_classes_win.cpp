@@ -1,7 +1,7 @@
 // The note windows' classes and the slots' tray pictures, made ready per slot when its first
 // note is created: a coloured note that never comes up costs the start-up nothing.
 //   PrepareNoteClass, UnregisterNoteClasses, ForgetNoteClasses
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
 
@@ -19,13 +19,14 @@ static const SlotIcons kSlotIcons[kSlotCount] = {
     {RES_ICON_RED_EMPTY, RES_ICON_RED_FULL},
 };
 
-static BYTE gClassRegistered[kSlotCount];
+// Whether the slot's class is registered this run.
+static BYTE sClassRegistered[kSlotCount];
 
 void PrepareNoteClass(int index) {
-  if (gClassRegistered[index]) {
+  if (sClassRegistered[index]) {
     return;
   }
-  gClassRegistered[index] = 1;
+  sClassRegistered[index] = 1;
   NoteSlot* slot = &gNoteSlots[index];
   slot->iconEmpty = LoadIconA(gInstance, kSlotIcons[index].empty);
   slot->iconFull = LoadIconA(gInstance, kSlotIcons[index].full);
@@ -36,7 +37,7 @@ void PrepareNoteClass(int index) {
   wc.hInstance = gInstance;
   wc.hIcon = slot->iconFull;
   wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
-  wc.hbrBackground = gNoteBrush;
+  wc.hbrBackground = gColours.noteBrush;
   wc.lpszClassName = kSlotIdentities[index].className;
   RegisterClassA(&wc);
 }
@@ -44,11 +45,11 @@ void PrepareNoteClass(int index) {
 void UnregisterNoteClasses() {
   for (int i = 0; i < kSlotCount; ++i) {
     const int index = kClassOrder[i];
-    if (gClassRegistered[index]) {
+    if (sClassRegistered[index]) {
       UnregisterClassA(kSlotIdentities[index].className, gInstance);
-      gClassRegistered[index] = 0;
+      sClassRegistered[index] = 0;
     }
   }
 }
 
-void ForgetNoteClasses() { ZeroMemory(gClassRegistered, sizeof(gClassRegistered)); }
+void ForgetNoteClasses() { ZeroMemory(sClassRegistered, sizeof(sClassRegistered)); }

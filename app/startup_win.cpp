@@ -1,9 +1,13 @@
 // The life of the application on its one thread: start-up, the message loop, shutdown.
-//   RunStartup, RunMessageLoop, RunShutdown, ReleaseSingleInstance, kInstanceMutexName
+//   RunStartup, RunMessageLoop, RunShutdown, ReleaseSingleInstance, kInstanceMutexName,
+//   ResetRunState
 #include <string.h>
 
-#include "app/slots.h"
+#include "app/app.h"
+#include "dialogs/dialogs.h"
 #include "notes/notes.h"
+#include "platform/wide_text.h"
+#include "platform/front_dialogs.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
 #include "store/note_store.h"
@@ -17,6 +21,8 @@ static const char kQuote = '"';
 
 // Held from the first step of start-up to the end of shutdown.
 static HANDLE sInstanceMutex = NULL;
+// The notes' keys (MYACCEL), loaded once per run.
+static HACCEL gAccelTable;
 
 // A command-line name that cannot be held whole is refused rather than cut: a cut name
 // would read and overwrite some other file. So is one whose side file has no path (a name
@@ -78,7 +84,7 @@ static void ReadToolWindow() {
                         gSettingsFileName) != 0 &&
       ParseLong(gStoredBuffer) != 0) {
     SetUpCaptionLayout(true);
-    gToolWindow = 1;
+    gRunFlags.toolWindow = 1;
   }
 }
 
@@ -88,13 +94,20 @@ static bool StoredPageZeroHasText(const char* section) {
   return !IsBlankStoredText(gStoredBuffer);
 }
 
-static void CreateStartupNotes() {
-  CreateNoteWindow(kMainSlot);
+static void CreateStartupNotes(const DueReminder& alarm) {
+  CreateNoteWindow(kMainSlot, alarm);
   for (int index = 1; index < kSlotCount; ++index) {
-    if (IsStartupAlarmSlot(index) || StoredPageZeroHasText(kNoteSections[index])) {
-      CreateNoteWindow(index);
+    if ((alarm.isDue && alarm.slot == index) ||
+        StoredPageZeroHasText(kNoteSections[index])) {
+      CreateNoteWindow(index, alarm);
     }
   }
+}
+
+// A note made once start-up is over has no start-up alarm to open at.
+static void CreateLaterNote(int index) {
+  const DueReminder none = {false, kNoReminder, kNoReminder, LocalDate()};
+  CreateNoteWindow(index, none);
 }
 
 // The global settings, and text buffers sized so that every stored page fits them whole.
@@ -108,6 +121,8 @@ static bool ReadGlobalSettings() {
 }
 
 bool RunStartup(HINSTANCE instance, const char* commandLine) {
+  gNoteWindowCalls.createNote = CreateLaterNote;
+  gNoteWindowCalls.releaseNote = ReleaseNoteSlot;
   if (!ClaimSingleInstance()) {
     return false;
   }
@@ -142,49 +157,59 @@ bool RunStartup(HINSTANCE instance, const char* commandLine) {
   gAccelTable = LoadAcceleratorsA(gInstance, RES_ACCELERATORS);
   RegisterTaskbarRestart();
 
-  gAlarmFound = ScanReminders();
-  CreateStartupNotes();
+  const DueReminder alarm = ScanAtStartup();
+  CreateStartupNotes(alarm);
   EndReadSnapshot();
-  if (gAlarmFound) {
+  if (alarm.isDue) {
     // The notice holds the start-up in its own loop: the icons must be there meanwhile.
     AddPendingTrayIcons();
-    ShowStartupAlarm();
+    ShowStartupAlarm(alarm);
   }
   SetTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID, HOURLY_TIMER_PERIOD, NULL);
-  gStartupDone = 1;
+  gRunFlags.startupDone = 1;
   return true;
 }
 
-void RunMessageLoop() {
+// Where the system has Unicode windows the loop takes Unicode messages: the editor then gets
+// every character as typed, which an ANSI loop would first pass through the code page.
+bool RunMessageLoop() {
+  const bool isWide = HasWideWindows();
   MSG msg;
   for (;;) {
-    if (!PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+    const BOOL isTaken = isWide ? PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)
+                                : PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE);
+    if (!isTaken) {
       AddPendingTrayIcons();
       WaitMessage();
       continue;
     }
     if (msg.message == WM_QUIT) {
-      break;
+      return msg.wParam == static_cast<WPARAM>(kQuitSessionEnded);
     }
     HWND active = GetActiveWindow();
     if (active != NULL && IsNoteWindow(active) &&
-        TranslateAcceleratorA(active, gAccelTable, &msg)) {
+        (isWide ? TranslateAcceleratorW(active, gAccelTable, &msg)
+                : TranslateAcceleratorA(active, gAccelTable, &msg))) {
       continue;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    if (isWide) {
+      DispatchMessageW(&msg);
+    } else {
+      DispatchMessageA(&msg);
+    }
   }
 }
 
 // Every note is stored before anything is released. If one cannot be, the run goes on with
 // it on screen, as the close of a note does, rather than ending with its text. After the end
 // of a session everything was stored when the end was asked for.
-bool RunShutdown() {
-  if (!gSessionEnded && !SaveEveryNote()) {
+bool RunShutdown(bool sessionEnded) {
+  if (!sessionEnded && !SaveEveryNote()) {
     SetTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID, HOURLY_TIMER_PERIOD, NULL);
     return false;
   }
-  gShuttingDown = 1;
+  gRunFlags.shuttingDown = 1;
   for (int i = 0; i < kSlotCount; ++i) {
     NoteSlot* slot = &gNoteSlots[i];
     if (!slot->isCreated) {
@@ -200,4 +225,19 @@ bool RunShutdown() {
   FreeTextBuffers();
   ReleaseSingleInstance();
   return true;
+}
+
+void ResetRunState() {
+  ResetSlotState();
+  gAccelTable = NULL;
+  ForgetNoteClasses();
+  ResetCaptionLayout();
+  ResetColourState();
+  ResetTrayState();
+  ResetReminderState();
+  gMemBaseline = 0;
+  gMemPeak = 0;
+  ResetStoreState();
+  ResetDialogsInFront();
+  ReleaseSingleInstance();
 }

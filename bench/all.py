@@ -3,7 +3,7 @@
 measured in the same run, printed as one table:
 
   start-up      launch until the main note is visible and until its queue is first idle
-                (WaitForInputIdle, from bench/launcher inside the prefix), against the bare
+                (WaitForInputIdle, from the probe inside the prefix), against the bare
                 window of bench/bare_window; medians of N alternating launches
   memory        VmRSS and RssAnon of both Wine processes once shown (medians)
   wakeups       context switches (voluntary + nonvoluntary, all threads) over 20 s with the

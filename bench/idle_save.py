@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the save after a pause in typing costs on a full store, and whether typing stays
 smooth around it: the real program under Wine, its main note shown on a store of four notes of
-ten full pages, typed into by bench/launcher (keys sent one by one to the editor, each timed
+ten full pages, typed into by the probe (tests/e2e/probe) (keys sent one by one to the editor, each timed
 until the program has taken it).
 
 Printed, in ms: the keys typed in words (their median and worst), the keys sent just as the

@@ -5,7 +5,7 @@ either its old text or its new one. Prints the tally; the exit status is non-zer
 page held anything else, or the side file was left unreadable.
 
 Each round restores the old store, starts the program with its four notes shown, and has
-bench/launcher carry out one of these saves with new text in the editors:
+the probe (tests/e2e/probe) carry out one of these saves with new text in the editors:
 
   esc     every note's page 0 changed, then each note closed (what Esc does)
   steps   in every note pages 0 to 2 changed, each followed by a step to the next page
@@ -174,7 +174,7 @@ class Worker:
         script, tag = self.script(op, hwnds)
         out_path = self.dir / "agent.out"
         with open(out_path, "wb") as out:
-            agent = subprocess.Popen(["wine", str(wine_bench.launcher_path()), "run", wine_bench.windows_path(script)],
+            agent = subprocess.Popen(["wine", str(wine_bench.agent_path()), "run", wine_bench.windows_path(script)],
                                      env=self.desktop.env, stdin=subprocess.DEVNULL, stdout=out,
                                      stderr=subprocess.DEVNULL)
             harness.wait_until(lambda: b"started" in out_path.read_bytes(), timeout=30, interval=POLL)

@@ -9,7 +9,7 @@ shaped as the notes, each EDIT created empty with the note's style and font and 
 WM_SETTEXT. Per figure:
 
   start-up     launch until all four notes are visible and the queue is first idle
-               (bench/launcher), program against floor_notes
+               (the probe inside the prefix), program against floor_notes
   memory       VmRSS and RssAnon once shown; the target is the floor plus twice the page
   page step    the right arrow of the main note's caption (the page saved, the next one
                shown), against floor_notes' step: the editor read back, the side file read
@@ -147,7 +147,7 @@ def run_steps(desktop, lines, timeout):
 
 
 def type_keys(desktop, hwnd, timeout):
-    keys = json.loads(agent(desktop, "keys", hwnd, KEYS, KEY_PAUSE_MS, timeout=timeout))
+    keys = json.loads(agent(desktop, "timed-keys", hwnd, KEYS, KEY_PAUSE_MS, timeout=timeout))
     return statistics.median(keys)
 
 
@@ -157,7 +157,7 @@ def wait_pid_gone(desktop, exe_name, pid):
 
 
 def write_floor(desktop, listing):
-    """The launcher's write-floor of the store's own files, as the program's saves replace them:
+    """The probe's write-floor of the store's own files, as the program's saves replace them:
     a disk that has to find room for a file beside the one it will replace is slower than one
     that reuses the room a replaced file left, and that must not fall on one side only."""
     return float(agent(desktop, "write-floor", wine_bench.windows_path(listing),
@@ -197,7 +197,7 @@ def floor_round(prefix, chars, keys):
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
     key = type_keys(desktop, main, limit / 1000)
-    # The launcher's first replace of a long store in a run costs it several times what later
+    # The probe's first replace of a long store in a run costs it several times what later
     # ones do (about 400 ms against 75 ms at 156 MiB, whatever came before it), which is no
     # part of a save's floor: one of the side file alone goes unmeasured first. The settings
     # file stands as the program's does at each: its Esc finds the title its step wrote, its
@@ -227,7 +227,7 @@ def bare_round(desktop):
 
 def traced_keys(prefix, run_dir):
     """The keys one Esc and one Exit write, each once with its last value, from a run traced by
-    Wine on the 2 KiB store, as section<TAB>key<TAB>value listings for the launcher."""
+    Wine on the 2 KiB store, as section<TAB>key<TAB>value listings for the probe."""
     desktop = prefix.desktop
     prefix.load(2 * KIB)
     prefix.reset()

@@ -4,12 +4,14 @@ both launched by the probe inside one warm Wine prefix on a headless desktop, al
 times each. Prints the median milliseconds from launch until the main window exists and until
 it is visible, for both programs, and their ratio.
 
-    bench/startup.sh [--runs N] [--page-chars N]
+    bench/startup.sh [--runs N] [--page-chars N | --full-store]
                                        (builds first; or run this file with the exe paths in
                                         NOTERRA_EXE, NOTERRA_PROBE, NOTERRA_BARE_WINDOW)
 
 --page-chars N gives each of the four notes a first page of N characters (lines of 100), so
-the cost of putting long pages into the editors shows; without it the main note holds "Hi".
+the cost of putting long pages into the editors shows; --full-store gives the four notes ten
+full pages each (bench/wine_bench.py's full store), so that every read of start-up finds a
+whole store; without either the main note holds "Hi".
 """
 
 import argparse
@@ -21,7 +23,9 @@ import statistics
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "e2e"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import harness  # noqa: E402
+import wine_bench  # noqa: E402
 
 LAUNCH_LIMIT_MS = 20000
 EXIT_LIMIT_MS = 20000
@@ -52,7 +56,9 @@ def stop(desktop, result, msg, wparam):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=15)
-    parser.add_argument("--page-chars", type=int, default=0)
+    store = parser.add_mutually_exclusive_group()
+    store.add_argument("--page-chars", type=int, default=0)
+    store.add_argument("--full-store", action="store_true")
     args = parser.parse_args()
 
     server = harness.XServer()
@@ -62,14 +68,19 @@ def main():
     try:
         template = harness.build_template(server.display)
         desktop = harness.Desktop.create(template, run_dir / "prefix", server.display)
-        # The main note shows at start-up only when it holds text.
-        desktop.put_file("MEMORA.INI", b"[Memora]\r\nShowStartup=1\r\n")
-        if args.page_chars > 0:
-            page = long_page(args.page_chars)
-            pairs = [(section + "_Text0", page) for section in NOTE_SECTIONS]
+        if args.full_store:
+            settings, side = wine_bench.full_store()
         else:
-            pairs = [("Memora_Text0", "Hi")]
-        desktop.put_file("MEMORA.DAT", harness.side_file(pairs))
+            # The main note shows at start-up only when it holds text.
+            settings = b"[Memora]\r\nShowStartup=1\r\n"
+            if args.page_chars > 0:
+                page = long_page(args.page_chars)
+                pairs = [(section + "_Text0", page) for section in NOTE_SECTIONS]
+            else:
+                pairs = [("Memora_Text0", "Hi")]
+            side = harness.side_file(pairs)
+        desktop.put_file("MEMORA.INI", settings)
+        desktop.put_file("MEMORA.DAT", side)
         programs = {
             "noterra": (harness.MAIN_CLASS, harness.MAIN_TITLE, harness.WM_COMMAND, IDM_EXIT),
             "bare_window": (BARE_CLASS, BARE_TITLE, harness.WM_CLOSE, 0),
@@ -91,7 +102,12 @@ def main():
         server.close()
         shutil.rmtree(run_dir, ignore_errors=True)
 
-    pages = "four pages of %d characters" % args.page_chars if args.page_chars > 0 else "one short page"
+    if args.full_store:
+        pages = "a full store (four notes of ten full pages)"
+    elif args.page_chars > 0:
+        pages = "four pages of %d characters" % args.page_chars
+    else:
+        pages = "one short page"
     print("start-up with %s, median of %d runs (ms)" % (pages, args.runs))
     print("%-34s %12s %16s" % ("", "window exists", "window visible"))
     medians = {name: {key: statistics.median(values) for key, values in by_key.items()}

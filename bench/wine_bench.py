@@ -1,8 +1,8 @@
-"""What the benches under Wine share: the launcher agent inside the prefix (bench/launcher),
+"""What the benches under Wine share: the probe, their agent inside the prefix (tests/e2e/probe),
 the Unix processes behind a prefix's Windows programs and their /proc figures, and a full
 store of four notes with ten pages each.
 
-    agent(desktop, *args, env=None, timeout=60) -> stdout of launcher.exe; AgentError on failure
+    agent(desktop, *args, env=None, timeout=60) -> stdout of probe.exe; AgentError on failure
     windows_path(path) -> str                  a host path as the prefix's programs name it (Z:)
     unix_pids(desktop, exe_name) -> [pid]      Unix processes of that exe in this prefix
     memory_kib(pid) -> {"VmRSS": kB, "RssAnon": kB}
@@ -42,22 +42,21 @@ class AgentError(RuntimeError):
     pass
 
 
-def launcher_path():
-    value = os.environ.get("NOTERRA_LAUNCHER")
-    return pathlib.Path(value) if value else harness.REPO / "build" / "win" / "launcher.exe"
+def agent_path():
+    return harness.exe_path("probe")
 
 
 def run_agent(desktop, *args, env=None, timeout=AGENT_TIMEOUT):
     # Files, not pipes: a program the agent starts inherits its output and would hold a pipe open.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        process = subprocess.Popen(["wine", str(launcher_path()), *map(str, args)], env=env or desktop.env,
+        process = subprocess.Popen(["wine", str(agent_path()), *map(str, args)], env=env or desktop.env,
                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err)
         try:
             code = process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
-            raise AgentError("launcher %s did not finish" % " ".join(map(str, args))) from None
+            raise AgentError("probe %s did not finish" % " ".join(map(str, args))) from None
         out.seek(0)
         err.seek(0)
         return code, out.read().decode(errors="replace"), err.read().decode(errors="replace")
@@ -66,7 +65,7 @@ def run_agent(desktop, *args, env=None, timeout=AGENT_TIMEOUT):
 def agent(desktop, *args, env=None, timeout=AGENT_TIMEOUT):
     code, out, err = run_agent(desktop, *args, env=env, timeout=timeout)
     if code != 0:
-        raise AgentError("launcher %s failed (%d): %s" % (" ".join(map(str, args[:2])), code, err.strip()))
+        raise AgentError("probe %s failed (%d): %s" % (" ".join(map(str, args[:2])), code, err.strip()))
     return out
 
 

@@ -1,5 +1,6 @@
 # Win32 build: NOTERRA.EXE, the core tests and the GUI tests (run through Wine when
-# cross-compiling), and the probe that end-to-end tests run beside the program.
+# cross-compiling), and the probe that the end-to-end tests and the benches run beside the
+# program.
 enable_language(RC)
 add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
 if(MSVC)
@@ -40,6 +41,45 @@ target_link_libraries(noterra_end user32)
 set_target_properties(noterra_end PROPERTIES OUTPUT_NAME NOTERRA_END SUFFIX ".EXE")
 noterra_strip_release(noterra_end)
 
+# Under Wine every test entry runs on the display and in the prefix of three CTest fixtures:
+# an Xvfb, the prefix template (built once, kept beside the build folder) and a fresh prefix
+# with its virtual desktop and taskbar (scripts/ctest_wine.sh). On Windows itself an entry is
+# the test program alone.
+if(CMAKE_CROSSCOMPILING)
+  get_filename_component(noterra_build_root ${CMAKE_BINARY_DIR} DIRECTORY)
+  set(NOTERRA_WINE_TEMPLATE ${noterra_build_root}/wine-template CACHE PATH
+    "The Wine prefix template the test prefixes are copied from")
+  set(ctest_wine ${CMAKE_SOURCE_DIR}/scripts/ctest_wine.sh)
+  set(wine_state ${CMAKE_BINARY_DIR}/test-run/wine)
+  add_test(NAME wine_xvfb_start COMMAND ${ctest_wine} xvfb-start ${wine_state})
+  add_test(NAME wine_xvfb_stop COMMAND ${ctest_wine} xvfb-stop ${wine_state})
+  set_tests_properties(wine_xvfb_start PROPERTIES FIXTURES_SETUP wine_xvfb TIMEOUT 60)
+  set_tests_properties(wine_xvfb_stop PROPERTIES FIXTURES_CLEANUP wine_xvfb TIMEOUT 60)
+  # A first build of the template boots a whole prefix.
+  add_test(NAME wine_template COMMAND ${ctest_wine} template ${NOTERRA_WINE_TEMPLATE}
+    ${CMAKE_BINARY_DIR}/test-run/pytest)
+  set_tests_properties(wine_template PROPERTIES FIXTURES_SETUP wine_template TIMEOUT 900)
+  add_test(NAME wine_desktop_start COMMAND ${ctest_wine} desktop-start ${wine_state}
+    ${NOTERRA_WINE_TEMPLATE} $<TARGET_FILE:probe>)
+  add_test(NAME wine_desktop_stop COMMAND ${ctest_wine} desktop-stop ${wine_state})
+  set_tests_properties(wine_desktop_start PROPERTIES FIXTURES_SETUP wine_desktop
+    FIXTURES_REQUIRED "wine_xvfb;wine_template" TIMEOUT 240)
+  # Required too, so that the display goes only after the prefix's programs have.
+  set_tests_properties(wine_desktop_stop PROPERTIES FIXTURES_CLEANUP wine_desktop
+    FIXTURES_REQUIRED wine_xvfb TIMEOUT 60)
+endif()
+
+# noterra_wine_test(NAME TARGET ARGS...): an entry of the tier under Wine (label "wine").
+function(noterra_wine_test name target)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${ctest_wine} run ${wine_state} wine $<TARGET_FILE:${target}> ${ARGN})
+    # The slowest, the editor loads, took 174 s on two busy cores.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_desktop LABELS wine TIMEOUT 600)
+  else()
+    add_test(NAME ${name} COMMAND ${target} ${ARGN})
+  endif()
+endfunction()
+
 # Without the GoogleTest sources, as on a plain Windows machine, the program still builds,
 # only the tests do not.
 if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
@@ -53,7 +93,7 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
   file(GLOB core_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
   add_executable(core_tests ${core_tests})
   target_link_libraries(core_tests noterra_core GTest::gtest_main)
-  add_test(NAME core_tests_wine COMMAND core_tests)
+  noterra_wine_test(core_tests_wine core_tests)
   # Its store tests list the day folders of the backups in the Windows folder, where the GUI
   # tests' stores make theirs.
   set_tests_properties(core_tests_wine PROPERTIES RUN_SERIAL TRUE)
@@ -76,7 +116,7 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
       foreach(failures Once Lasting)
         set(filter Each/FaultInjection.EveryFailurePoint/${operation}_${failures})
         list(APPEND fault_filters ${filter})
-        add_test(NAME gui_fault_injection_${operation}_${failures}_wine COMMAND gui_tests --gtest_filter=${filter})
+        noterra_wine_test(gui_fault_injection_${operation}_${failures}_wine gui_tests --gtest_filter=${filter})
         set_tests_properties(gui_fault_injection_${operation}_${failures}_wine PROPERTIES
           ENVIRONMENT NOTERRA_TEST_ENTRY=gui_fault_injection_${operation}_${failures})
       endforeach()
@@ -93,14 +133,33 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
     # takes seconds each: an entry of their own keeps both well inside the time limit on a
     # small, busy machine.
     set(editor_loads_filter EditorLoads.*)
-    add_test(NAME gui_editor_loads_wine COMMAND gui_tests --gtest_filter=${editor_loads_filter})
+    noterra_wine_test(gui_editor_loads_wine gui_tests --gtest_filter=${editor_loads_filter})
     set_tests_properties(gui_editor_loads_wine PROPERTIES RUN_SERIAL TRUE
       ENVIRONMENT NOTERRA_TEST_ENTRY=gui_editor_loads)
+    # What is typed in any script comes back under each of three code pages, which Wine takes
+    # from the locale: the Western one, the Cyrillic one and the Japanese one, whose two-byte
+    # characters may hold the byte of the stored line-end mark. Each clicks the caption and
+    # opens the chooser, so they run alone.
+    set(code_pages_filter CodePages.*)
+    foreach(code_page 1252:en_US 1251:ru_RU 932:ja_JP)
+      string(REPLACE ":" ";" code_page ${code_page})
+      list(GET code_page 0 number)
+      list(GET code_page 1 locale)
+      noterra_wine_test(gui_code_page_${number}_wine gui_tests --gtest_filter=${code_pages_filter})
+      set_tests_properties(gui_code_page_${number}_wine PROPERTIES RUN_SERIAL TRUE
+        ENVIRONMENT "LANG=${locale}.UTF-8;LC_ALL=${locale}.UTF-8;NOTERRA_TEST_ENTRY=gui_code_page_${number}")
+    endforeach()
     list(JOIN fault_filters ":" fault_filter_list)
-    add_test(NAME gui_tests_wine COMMAND gui_tests --gtest_filter=-${fault_filter_list}:${editor_loads_filter})
+    noterra_wine_test(gui_tests_wine gui_tests --gtest_filter=-${fault_filter_list}:${editor_loads_filter}:${code_pages_filter})
     set_tests_properties(gui_tests_wine PROPERTIES RUN_SERIAL TRUE
       ENVIRONMENT NOTERRA_TEST_ENTRY=gui_tests)
   endif()
+
+  # How often start-up reads each file, printed per store; it runs the real start-up in its
+  # own process as the GUI tests do, with their support code (GoogleTest for its fixture).
+  add_executable(startup_reads ${CMAKE_SOURCE_DIR}/bench/startup_reads/startup_reads.cpp
+    ${CMAKE_SOURCE_DIR}/tests/gui/gui_support.cpp $<TARGET_OBJECTS:noterra_resources>)
+  target_link_libraries(startup_reads noterra_app GTest::gtest shell32)
 else()
   message(STATUS "No GoogleTest sources in ${NOTERRA_GTEST_DIR}: the tests are not built")
 endif()
@@ -124,17 +183,37 @@ add_executable(floor_notes WIN32 ${CMAKE_SOURCE_DIR}/bench/floor_notes/floor_not
 target_link_libraries(floor_notes user32 gdi32)
 noterra_strip_release(floor_notes)
 
-# How often start-up reads each file, printed per store; it runs the real start-up in its own
-# process as the GUI tests do, with their support code.
-add_executable(startup_reads ${CMAKE_SOURCE_DIR}/bench/startup_reads/startup_reads.cpp
-  ${CMAKE_SOURCE_DIR}/tests/gui/gui_support.cpp $<TARGET_OBJECTS:noterra_resources>)
-target_link_libraries(startup_reads noterra_app shell32)
-
-# The benches' agent inside the prefix: launch timings with WaitForInputIdle, scripted saves.
-add_executable(launcher ${CMAKE_SOURCE_DIR}/bench/launcher/launcher.cpp)
-target_link_libraries(launcher user32)
-
 # Page-save timing under Wine (no Google Benchmark for mingw): the store's save against its
 # floor, printed as medians and their ratio.
 add_executable(save_timing ${CMAKE_SOURCE_DIR}/bench/save_timing.cpp)
 target_link_libraries(save_timing noterra_core)
+
+# The end-to-end tier (label "e2e"): an entry per file of tests/e2e, pytest driving the real
+# program from outside. Each entry starts displays and prefixes of its own (copied from the
+# template), so no two share a desktop, a focus or a file, and they run side by side. On two
+# busy cores (bench/busy_cores.sh) the slowest file took 76 s: a limit of 300 s each leaves
+# room for a file to grow before it hangs the run.
+if(CMAKE_CROSSCOMPILING)
+  # Debian's, the one python3-pytest and python3-pil belong to.
+  set(NOTERRA_PYTHON /usr/bin/python3 CACHE FILEPATH "Python that runs the end-to-end tests")
+  set(e2e_env NOTERRA_EXE=$<TARGET_FILE:noterra> NOTERRA_PROBE=$<TARGET_FILE:probe>
+    NOTERRA_BARE_WINDOW=$<TARGET_FILE:bare_window> NOTERRA_WINE_TEMPLATE=${NOTERRA_WINE_TEMPLATE}
+    NOTERRA_BUILD_DIR=${noterra_build_root}
+    # The harness starts its own displays; nothing may fall back to ~/.wine.
+    DISPLAY= WINEPREFIX=${CMAKE_BINARY_DIR}/test-run/no-prefix)
+  file(GLOB e2e_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.py)
+  foreach(file ${e2e_files})
+    get_filename_component(name ${file} NAME_WE)
+    add_test(NAME e2e_${name} COMMAND ${NOTERRA_PYTHON} -m pytest -q -p no:cacheprovider
+      --basetemp=${CMAKE_BINARY_DIR}/test-run/pytest/${name} tests/e2e/${name}.py
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    # 5 is pytest's "no tests collected".
+    set_tests_properties(e2e_${name} PROPERTIES LABELS e2e FIXTURES_REQUIRED wine_template
+      ENVIRONMENT "${e2e_env}" SKIP_RETURN_CODE 5 TIMEOUT 300)
+  endforeach()
+  # One round of the start-up bench, a smoke run of it (bench/startup.sh measures).
+  add_test(NAME e2e_startup_bench_smoke COMMAND ${NOTERRA_PYTHON} ${CMAKE_SOURCE_DIR}/bench/startup.py --runs 1
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(e2e_startup_bench_smoke PROPERTIES LABELS e2e FIXTURES_REQUIRED wine_template
+    ENVIRONMENT "${e2e_env};NOTERRA_BENCH_DIR=${CMAKE_BINARY_DIR}/test-run/bench" TIMEOUT 300)
+endif()

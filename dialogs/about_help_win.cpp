@@ -3,9 +3,9 @@
 //   OpenAboutDialog, OpenHelpDialog
 #include "dialogs/dialogs.h"
 
-#include "app/slots.h"
 #include "platform/front_dialogs.h"
 #include "resources/ids.h"
+#include "slots/slots.h"
 
 // The edit control's default tab stops line up the columns.
 static const char kHelpText[] =

@@ -3,9 +3,9 @@
 //   OpenMemoryMonitor
 #include "dialogs/dialogs.h"
 
-#include "app/slots.h"
 #include "dialogs/kilobytes.h"
 #include "resources/ids.h"
+#include "slots/slots.h"
 
 uint32_t gMemBaseline = 0;
 int32_t gMemPeak = 0;

@@ -1,18 +1,29 @@
-// Fuzzes the side-file writer: the first input byte picks the write (replace a key, empty
-// it, remove a section), the rest is the old side file. The result must be a well-formed
-// side file holding exactly the whole pairs of the old file that the write keeps, in order,
-// then the new pair and the terminator; an old file with bytes the reader could not trust
-// must be set aside unchanged, and a whole one must not.
-#include "fuzz_store_files.h"
-
+// Fuzzes the side-file writer on any old side file's bytes: the first input byte picks the
+// write (replace a key, empty it, remove a section, and maybe a second pair in the same
+// write, as a page's save changes its Unicode record), the rest is the old file. The new file
+// must hold exactly the whole pairs of the old one that the write keeps, in order, as the
+// test side's careful reader finds them, then the new pairs and the terminator; and the write
+// must tell that it leaves bytes out exactly when the old file held any the reader could not
+// trust, so that it is set aside first.
+#include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
-#include "store/store.h"
+#include <string>
+#include <vector>
+
+#include "sanitizer_options.h"
+#include "store/side_records.h"
 #include "tests/support/side_file_codec.h"
 
-static const char kSettings[] = "FUZZWRIT.INI";
 // The new pair and the terminator, their lengths included.
 static const size_t kNewRecordsRoom = 128;
+
+static bool Append(const char* bytes, DWORD count, void* context) {
+  static_cast<std::string*>(context)->append(bytes, count);
+  return true;
+}
 
 // A record of exactly these bytes, the NUL included, at the end of *out.
 static void AppendRecord(const char* text, std::string* out) {
@@ -25,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) {
     return 0;
   }
-  fuzz_store::StartExecution();
   static const char* const kSections[] = {"Memora", "Memora Green"};
   static const char* const kKeys[] = {"Text0", "Text1", nullptr};
   static const char* const kValues[] = {"new text", "", "[End]"};
@@ -37,51 +47,69 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::string old;
   static std::string expected;
   static std::string written;
-  static std::vector<fuzz_store::RawPair> trusted;
-  static const std::string sidePath = fuzz_store::InScratch("FUZZWRIT.DAT");
-  static const std::string damagedPath = fuzz_store::InScratch("FUZZWRIT.BAD");
+  static std::vector<side_file::RawPair> trusted;
   old.assign(reinterpret_cast<const char*>(data + 1), size - 1);
-  fuzz_store::WriteFile(sidePath, data + 1, size - 1);
+  // An exact-size copy, so the sanitizer sees a read past the old file's end.
+  char* file = static_cast<char*>(malloc(size - 1 > 0 ? size - 1 : 1));
+  memcpy(file, data + 1, size - 1);
+  const SideSpan side = {file, static_cast<DWORD>(size - 1)};
 
-  char match[sizeof "Memora Green_Text1"];
-  snprintf(match, sizeof match, "%s_%s", section, key != nullptr ? key : "");
-  const size_t matchLength = strlen(match);
+  // A page's save also replaces or removes its Unicode record in the same write.
+  static const char* const kSecondKeys[] = {"UText0", "UText1"};
+  static const char* const kSecondValues[] = {"unicode", ""};
+  const bool hasSecond = (data[0] & 0x20) != 0;
+  struct Change {
+    char match[sizeof "Memora Green_UText1"];
+    bool wholeKey;
+    const char* value;
+  } changes[2];
+  snprintf(changes[0].match, sizeof changes[0].match, "%s_%s", section,
+           key != nullptr ? key : "");
+  changes[0].wholeKey = key != nullptr;
+  changes[0].value = key != nullptr ? value : nullptr;
+  snprintf(changes[1].match, sizeof changes[1].match, "%s_%s", section,
+           kSecondKeys[(data[0] >> 6) & 1]);
+  changes[1].wholeKey = true;
+  changes[1].value = kSecondValues[(data[0] >> 7) & 1];
+  const int count = hasSecond ? 2 : 1;
   expected.clear();
   expected.reserve(old.size() + kNewRecordsRoom);
   bool whole = false;
-  fuzz_store::TrustedPairs(old, &whole, &trusted);
-  for (const fuzz_store::RawPair& pair : trusted) {
-    bool dropped = key != nullptr
-                       ? old.compare(pair.keyAt, pair.keyLength, match, matchLength + 1) == 0
-                       : pair.keyLength >= matchLength &&
-                             old.compare(pair.keyAt, matchLength, match, matchLength) == 0;
+  side_file::TrustedPairs(old, &whole, &trusted);
+  for (const side_file::RawPair& pair : trusted) {
+    bool dropped = false;
+    for (int i = 0; i < count; ++i) {
+      const size_t matchLength = strlen(changes[i].match);
+      dropped = dropped ||
+                (changes[i].wholeKey
+                     ? old.compare(pair.keyAt, pair.keyLength, changes[i].match,
+                                   matchLength + 1) == 0
+                     : pair.keyLength >= matchLength &&
+                           old.compare(pair.keyAt, matchLength, changes[i].match,
+                                       matchLength) == 0);
+    }
     if (!dropped) {
       expected.append(old, pair.start, pair.end - pair.start);
     }
   }
-  if (key != nullptr && value[0] != '\0') {
-    AppendRecord(match, &expected);
-    AppendRecord(value, &expected);
+  SideChange given[2];
+  for (int i = 0; i < count; ++i) {
+    if (changes[i].wholeKey && changes[i].value[0] != '\0') {
+      AppendRecord(changes[i].match, &expected);
+      AppendRecord(changes[i].value, &expected);
+    }
+    given[i].match = changes[i].match;
+    given[i].wholeKey = changes[i].wholeKey;
+    given[i].value = changes[i].value;
   }
   AppendRecord(side_file::kSideEnd, &expected);
 
-  if (!WriteSideText(section, key, value, kSettings)) {
+  written.clear();
+  bool dropsUnread = false;
+  if (!ComposeSideFile(side, given, count, Append, &written, &dropsUnread) ||
+      written != expected || dropsUnread == whole) {
     abort();
   }
-  side_file::ReadWholeFileInto(sidePath, &written);
-  if (written != expected) {
-    abort();
-  }
-  bool setAside = GetFileAttributesA(damagedPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (setAside == whole) {
-    abort();
-  }
-  if (setAside) {
-    side_file::ReadWholeFileInto(damagedPath, &written);
-    if (written != old) {
-      abort();
-    }
-  }
-  fuzz_store::EndExecution();
+  free(file);
   return 0;
 }

@@ -2,16 +2,11 @@
 // and the page dialogs' placement (entry points listed in caption_geometry.h).
 #include "notes/caption_geometry.h"
 
-int gCaptionButtonWidth;
-int gCaptionButtonHeight;
-int gCaptionHeight;
-CaptionRect gLeftArrowRect;
-CaptionRect gRightArrowRect;
+CaptionLayout gCaptionLayout;
 int gLastHitTest;
 
 void ResetCaptionLayout() {
-  gCaptionButtonWidth = gCaptionButtonHeight = gCaptionHeight = 0;
-  gLeftArrowRect = gRightArrowRect = CaptionRect();
+  gCaptionLayout = CaptionLayout();
   gLastHitTest = 0;
 }
 
@@ -24,8 +19,7 @@ static const int kNormalArrowTop = 4;
 static const int kNormalArrowBottom = 20;
 static const int kToolArrowTop = 5;
 static const int kToolArrowBottom = 21;
-static const int kRightArrowRectLeft = 79;    // from L
-static const int kRightArrowRectRight = 90;   // from L
+static const int kRightArrowRectRight = 90;   // from L; the rectangle is the arrow's width
 
 static const int kArrowRowBias = 2;           // cyA = height / 2 + top - 2
 static const int kTitleLeftInset = 16;        // x1 = L + 16
@@ -39,22 +33,19 @@ static const int kMarkerReach = 6;
 // Arrow outline: a triangle of 7 columns (k = 0..6) and a 4-column block 16 rows high;
 // the body is one pixel inside it.
 static const int kTriangleColumns = 7;
-static const int kBlockFirstColumn = 7;
-static const int kOutlineBlockLastColumn = 10;
-static const int kBodyBlockLastColumn = 9;
-static const int kOutlineBlockAbove = 8;
-static const int kOutlineBlockBelow = 7;
-static const int kBodyBlockAbove = 7;
-static const int kBodyBlockBelow = 6;
+static const int kBlockColumns = 4;
+static const int kBlockHalfRows = 8;          // rows cy - 8 .. cy + 7
+static const int kBodyInset = 1;
 
-// Window edges and the close button's surroundings.
+// Window edges and the close button's surroundings, from the sizing frame's width F (4 at
+// the reference): the band ends W - buttonWidth - F, the button W - (F + 2); the strip above
+// it reaches row F + 1, the one below starts at buttonHeight + F - 2.
 static const int kFrameInset = 2;
-static const int kBandBelowCaption = 3;       // fills reach gCaptionHeight + 3
-static const int kButtonGapLeft = 4;          // band ends W - buttonWidth - 4
-static const int kButtonStripLeft = 6;        // tool-window strip starts W - buttonWidth - 6
-static const int kButtonRightEdge = 6;        // close button ends W - 6
-static const int kButtonTopEdge = 5;
-static const int kButtonBelowOffset = 2;      // strip below starts buttonHeight + 2
+static const int kBandBelowCaption = 3;       // fills reach captionHeight + 3 at most
+static const int kButtonStripWidth = 2;       // tool-window strip left of the button
+static const int kButtonRightFromFrame = 2;
+static const int kButtonTopFromFrame = 1;
+static const int kButtonBelowFromFrame = -2;
 
 static const int kHitLeftBorder = 10;         // HTLEFT
 static const int kHitBottomRightBorder = 17;  // HTBOTTOMRIGHT
@@ -80,49 +71,80 @@ static CaptionRect MakeRect(int left, int top, int right, int bottom) {
   return rect;
 }
 
-void SetCaptionLayout(int buttonWidth, int buttonHeight, int captionMetric, bool toolWindow) {
-  gCaptionButtonWidth = buttonWidth;
-  gCaptionButtonHeight = buttonHeight;
-  gCaptionHeight = captionMetric;
+int ScaledPixels(int pixels) {
+  return (pixels * gCaptionLayout.captionDpi + kReferenceDpi / 2) / kReferenceDpi;
+}
+
+int CaptionMinWidth() { return ScaledPixels(kCaptionMinWidth); }
+
+// Both arrows are as wide as the triangle and the block together.
+static int ArrowWidth() { return ScaledPixels(kTriangleColumns) + ScaledPixels(kBlockColumns); }
+
+void SetCaptionLayout(int buttonWidth, int buttonHeight, int captionMetric, bool toolWindow,
+                      int frameWidth, int dpi) {
+  gCaptionLayout.captionDpi = dpi < kReferenceDpi
+                                  ? kReferenceDpi
+                                  : (dpi > kMaximumCaptionDpi ? kMaximumCaptionDpi : dpi);
+  gCaptionLayout.frameWidth = frameWidth;
+  gCaptionLayout.captionButtonWidth = buttonWidth;
+  gCaptionLayout.captionButtonHeight = buttonHeight;
+  gCaptionLayout.captionHeight = captionMetric;
   // The normal caption is kept even so the arrows centre on whole pixels; the small
   // caption of a tool window is taken as it is.
   if (!toolWindow && captionMetric % 2 != 0) {
-    gCaptionHeight = captionMetric + 1;
+    gCaptionLayout.captionHeight = captionMetric + 1;
   }
-  const int top = toolWindow ? kToolArrowTop : kNormalArrowTop;
-  const int bottom = toolWindow ? kToolArrowBottom : kNormalArrowBottom;
-  const int left = gCaptionHeight + kArrowRectOffset;
-  gLeftArrowRect = MakeRect(left, top, kLeftArrowRectRight, bottom);
-  gRightArrowRect =
-      MakeRect(left + kRightArrowRectLeft, top, left + kRightArrowRectRight, bottom);
+  // The band covers the system's caption down to the client area, and never into it.
+  gCaptionLayout.captionBandBottom =
+      gCaptionLayout.captionHeight + ScaledPixels(kBandBelowCaption);
+  if (gCaptionLayout.captionBandBottom > frameWidth + captionMetric) {
+    gCaptionLayout.captionBandBottom = frameWidth + captionMetric;
+  }
+  const int top = ScaledPixels(toolWindow ? kToolArrowTop : kNormalArrowTop);
+  const int bottom = ScaledPixels(toolWindow ? kToolArrowBottom : kNormalArrowBottom);
+  const int left = gCaptionLayout.captionHeight + ScaledPixels(kArrowRectOffset);
+  const int right = left + ScaledPixels(kRightArrowRectRight);
+  gCaptionLayout.leftArrowRect = MakeRect(left, top, ScaledPixels(kLeftArrowRectRight), bottom);
+  gCaptionLayout.rightArrowRect = MakeRect(right - ArrowWidth(), top, right, bottom);
 }
 
-int CaptionLeft() { return gLeftArrowRect.left; }
+int CaptionLeft() { return gCaptionLayout.leftArrowRect.left; }
 
-int CaptionRight() { return gRightArrowRect.right; }
+int CaptionRight() { return gCaptionLayout.rightArrowRect.right; }
 
-int ArrowMiddleRowLeft() { return gCaptionHeight / 2 + gLeftArrowRect.top - kArrowRowBias; }
+int ArrowMiddleRowLeft() {
+  return gCaptionLayout.captionHeight / 2 + gCaptionLayout.leftArrowRect.top -
+         ScaledPixels(kArrowRowBias);
+}
 
-int ArrowMiddleRowRight() { return gCaptionHeight / 2 + gRightArrowRect.top - kArrowRowBias; }
+int ArrowMiddleRowRight() {
+  return gCaptionLayout.captionHeight / 2 + gCaptionLayout.rightArrowRect.top -
+         ScaledPixels(kArrowRowBias);
+}
 
 int TitleCentreX() {
-  const int x1 = CaptionLeft() + kTitleLeftInset;
-  const int x2 = CaptionRight() - kTitleRightInset;
+  const int x1 = CaptionLeft() + ScaledPixels(kTitleLeftInset);
+  const int x2 = CaptionRight() - ScaledPixels(kTitleRightInset);
   return x1 + (x2 - x1) / 2;
 }
 
 int TitleTextX(int textWidth) { return TitleCentreX() - textWidth / 2; }
 
-int TitleTextY() { return ArrowMiddleRowRight() - kTitleRowAbove; }
+int TitleTextY() { return ArrowMiddleRowRight() - ScaledPixels(kTitleRowAbove); }
 
 CaptionRect TitleClearRect() {
-  return MakeRect(gLeftArrowRect.right + 1, gLeftArrowRect.top, gRightArrowRect.left - 1,
-                  gRightArrowRect.bottom + kTitleClearExtraBottom);
+  const CaptionLayout& layout = gCaptionLayout;
+  return MakeRect(layout.leftArrowRect.right + 1, layout.leftArrowRect.top,
+                  layout.rightArrowRect.left - 1,
+                  layout.rightArrowRect.bottom + ScaledPixels(kTitleClearExtraBottom));
 }
 
 CaptionRect MarkerSquareRect() {
-  const int e = gCaptionHeight / 2;
-  return MakeRect(e - kMarkerInset, e - kMarkerInset, e + kMarkerReach, e + kMarkerReach);
+  const int e = gCaptionLayout.captionHeight / 2;
+  // The square keeps its side whole: the inset and the reach rounded apart could differ by one.
+  const int inset = ScaledPixels(kMarkerInset);
+  const int side = ScaledPixels(kMarkerInset + kMarkerReach);
+  return MakeRect(e - inset, e - inset, e - inset + side, e - inset + side);
 }
 
 bool InCaptionRect(const CaptionRect& rect, int x, int y) {
@@ -130,26 +152,27 @@ bool InCaptionRect(const CaptionRect& rect, int x, int y) {
 }
 
 bool InTitleBand(int x, int y) {
-  const int widen = gCaptionHeight - kReferenceCaptionHeight;
-  return x >= CaptionLeft() && x <= CaptionRight() && y >= gLeftArrowRect.top - widen &&
-         y <= gLeftArrowRect.bottom + widen;
+  const int widen = gCaptionLayout.captionHeight - ScaledPixels(kReferenceCaptionHeight);
+  return x >= CaptionLeft() && x <= CaptionRight() &&
+         y >= gCaptionLayout.leftArrowRect.top - widen &&
+         y <= gCaptionLayout.leftArrowRect.bottom + widen;
 }
 
 CaptionClick ClassifyLeftClick(int width, int x, int y) {
-  if (width < kCaptionMinWidth) {
+  if (width < CaptionMinWidth()) {
     return kClickNone;
   }
-  if (InCaptionRect(gLeftArrowRect, x, y)) {
+  if (InCaptionRect(gCaptionLayout.leftArrowRect, x, y)) {
     return kClickLeftArrow;
   }
-  if (InCaptionRect(gRightArrowRect, x, y)) {
+  if (InCaptionRect(gCaptionLayout.rightArrowRect, x, y)) {
     return kClickRightArrow;
   }
   return InTitleBand(x, y) ? kClickTitle : kClickNone;
 }
 
 bool InRightClickArea(int width, int x, int y) {
-  return width >= kCaptionMinWidth && InTitleBand(x, y);
+  return width >= CaptionMinWidth() && InTitleBand(x, y);
 }
 
 // One triangle column: rows a .. b inclusive.
@@ -176,52 +199,57 @@ static int ArrowMiddleRow(ArrowSide side) {
   return side == kArrowLeft ? ArrowMiddleRowLeft() : ArrowMiddleRowRight();
 }
 
-ArrowShape ArrowOutline(ArrowSide side) {
+// The outline, or the body that lies `inset` pixels inside it: the triangle's columns grow by
+// a row at each end from its tip, and the block stands against the triangle's inner end, where
+// the body runs on from the triangle's without a border between them.
+static ArrowShape ArrowShapeInset(ArrowSide side, int inset) {
   ArrowShape shape;
   shape.count = 0;
   const int cy = ArrowMiddleRow(side);
-  for (int k = 0; k < kTriangleColumns; ++k) {
-    shape.rects[shape.count++] = Column(ArrowColumn(side, k), cy - k - 1, cy + k);
+  const int columns = ScaledPixels(kTriangleColumns);
+  const int blockLast = columns + ScaledPixels(kBlockColumns) - 1;
+  const int halfRows = ScaledPixels(kBlockHalfRows);
+  for (int k = inset; k < columns && shape.count < kArrowShapeMaxRects - 1; ++k) {
+    shape.rects[shape.count++] = Column(ArrowColumn(side, k), cy - k - 1 + inset, cy + k - inset);
   }
-  shape.rects[shape.count++] = Block(side, kBlockFirstColumn, kOutlineBlockLastColumn,
-                                     cy - kOutlineBlockAbove, cy + kOutlineBlockBelow);
+  shape.rects[shape.count++] =
+      Block(side, columns, blockLast - inset, cy - halfRows + inset, cy + halfRows - 1 - inset);
   return shape;
 }
 
-ArrowShape ArrowBody(ArrowSide side) {
-  ArrowShape shape;
-  shape.count = 0;
-  const int cy = ArrowMiddleRow(side);
-  for (int k = 1; k < kTriangleColumns; ++k) {
-    shape.rects[shape.count++] = Column(ArrowColumn(side, k), cy - k, cy + k - 1);
-  }
-  shape.rects[shape.count++] = Block(side, kBlockFirstColumn, kBodyBlockLastColumn,
-                                     cy - kBodyBlockAbove, cy + kBodyBlockBelow);
-  return shape;
+ArrowShape ArrowOutline(ArrowSide side) { return ArrowShapeInset(side, 0); }
+
+ArrowShape ArrowBody(ArrowSide side) { return ArrowShapeInset(side, ScaledPixels(kBodyInset)); }
+
+static int CloseButtonLeft(int width) {
+  return width - gCaptionLayout.captionButtonWidth - gCaptionLayout.frameWidth;
 }
 
 void CaptionBandFills(int width, CaptionRect out[kCaptionStripCount]) {
-  const int bandBottom = gCaptionHeight + kBandBelowCaption;
-  const int buttonLeft = width - gCaptionButtonWidth - kButtonGapLeft;
-  const int buttonRight = width - kButtonRightEdge;
+  const int bandBottom = gCaptionLayout.captionBandBottom;
+  const int buttonLeft = CloseButtonLeft(width);
+  const int buttonRight = width - gCaptionLayout.frameWidth - kButtonRightFromFrame;
   out[0] = MakeRect(kFrameInset, kFrameInset, buttonLeft, bandBottom);
   out[1] = MakeRect(buttonRight, kFrameInset, width - kFrameInset, bandBottom);
-  out[2] = MakeRect(buttonLeft, kFrameInset, buttonRight, kButtonTopEdge);
-  out[3] = MakeRect(buttonLeft, gCaptionButtonHeight + kButtonBelowOffset, buttonRight,
-                    bandBottom);
+  out[2] = MakeRect(buttonLeft, kFrameInset, buttonRight,
+                    gCaptionLayout.frameWidth + kButtonTopFromFrame);
+  out[3] = MakeRect(buttonLeft,
+                    gCaptionLayout.captionButtonHeight + gCaptionLayout.frameWidth +
+                        kButtonBelowFromFrame,
+                    buttonRight, bandBottom);
 }
 
 void CaptionButtonStrips(int width, CaptionRect out[kCaptionStripCount]) {
   CaptionBandFills(width, out);
   // Only a two-pixel strip left of the button, not the whole band with the title.
-  out[0] = MakeRect(width - gCaptionButtonWidth - kButtonStripLeft, kFrameInset,
-                    width - gCaptionButtonWidth - kButtonGapLeft,
-                    gCaptionHeight + kBandBelowCaption);
+  out[0] = MakeRect(CloseButtonLeft(width) - kButtonStripWidth, kFrameInset,
+                    CloseButtonLeft(width), gCaptionLayout.captionBandBottom);
 }
 
 int CaptionMarkerAndCloseWidth() {
   const CaptionRect marker = MarkerSquareRect();
-  return marker.right + marker.left + gCaptionButtonWidth + kButtonGapLeft;
+  return marker.right + marker.left + gCaptionLayout.captionButtonWidth +
+         gCaptionLayout.frameWidth;
 }
 
 bool HitTestNeedsRepaint(int code, int lastCode) {
@@ -243,18 +271,20 @@ int StepPage(int page, int delta) {
 int ValidPage(int page) { return page >= kFirstPage && page <= kLastPage ? page : kFirstPage; }
 
 // Half of what the caption exceeds 20 pixels by, truncated toward zero (C++ division).
-static int DialogDrop() { return (gCaptionHeight - kReferenceCaptionHeight) / 2; }
+static int DialogDrop() {
+  return (gCaptionLayout.captionHeight - ScaledPixels(kReferenceCaptionHeight)) / 2;
+}
 
 // Both page dialogs open just under the caption, by the caption's left edge.
 static DialogPlace PlaceUnderCaption(int windowLeft, int windowTop, int topOffset, int width,
                                      int height, int controlHeight) {
   DialogPlace place;
-  place.left = windowLeft + CaptionLeft() + kDialogLeftOffset;
-  place.top = windowTop + topOffset + DialogDrop();
-  place.width = width;
-  place.height = height;
-  place.controlWidth = width;
-  place.controlHeight = controlHeight;
+  place.left = windowLeft + CaptionLeft() + ScaledPixels(kDialogLeftOffset);
+  place.top = windowTop + ScaledPixels(topOffset) + DialogDrop();
+  place.width = ScaledPixels(width);
+  place.height = ScaledPixels(height);
+  place.controlWidth = place.width;
+  place.controlHeight = ScaledPixels(controlHeight);
   return place;
 }
 

@@ -1,7 +1,8 @@
-// Where the custom caption puts things: the layout globals, the values derived from them,
+// Where the custom caption puts things: the layout (gCaptionLayout), the values derived from it,
 // the arrow shapes as fill rectangles, the hit tests and the page dialogs' placement.
 // Pure arithmetic, shared by the painting code and the tests.
-//   SetCaptionLayout, ResetCaptionLayout, CaptionLeft, CaptionRight, ArrowMiddleRowLeft,
+//   SetCaptionLayout, ResetCaptionLayout, ScaledPixels, CaptionMinWidth,
+//   CaptionLeft, CaptionRight, ArrowMiddleRowLeft,
 //   ArrowMiddleRowRight,
 //   TitleCentreX, TitleTextX, TitleTextY, TitleClearRect, MarkerSquareRect,
 //   InCaptionRect, InTitleBand, ClassifyLeftClick, InRightClickArea,
@@ -25,22 +26,43 @@ struct CaptionRect {
 #endif
 
 // ---- layout, fixed for the run --------------------------------------------------------
-extern int gCaptionButtonWidth;
-extern int gCaptionButtonHeight;
-extern int gCaptionHeight;
-extern CaptionRect gLeftArrowRect;
-extern CaptionRect gRightArrowRect;
-// Hit-test code of the last tool-window WM_NCHITTEST, shared by all notes.
-extern int gLastHitTest;
-
-const int kCaptionMinWidth = 150;   // narrower windows get no arrows, no title, no clicks
+const int kReferenceDpi = 96;
+const int kMaximumCaptionDpi = 480;
+const int kReferenceFrameWidth = 4;   // SM_CXFRAME at kReferenceDpi
+const int kCaptionMinWidth = 150;   // at kReferenceDpi narrower windows get no arrows, no title
 const int kFirstPage = 0;
 const int kLastPage = 9;
 
-// Sets the five layout globals from the system metrics of the chosen style: the button
-// size and the caption height (SM_CYCAPTION, or SM_CYSMCAPTION for a tool window).
-void SetCaptionLayout(int buttonWidth, int buttonHeight, int captionMetric, bool toolWindow);
-void ResetCaptionLayout();   // the layout globals and gLastHitTest as before any run
+struct CaptionLayout {
+  int captionButtonWidth = 0;   // the close button's size in the caption
+  int captionButtonHeight = 0;
+  int captionHeight = 0;        // the caption metric, made even for a normal caption
+  CaptionRect leftArrowRect = {};    // where the page arrows are drawn and clicked
+  CaptionRect rightArrowRect = {};
+  // The screen's pixels per inch the caption is drawn for; every figure of the caption is
+  // the one for kReferenceDpi, scaled to this.
+  int captionDpi = kReferenceDpi;
+  // Where the system's frame puts its close button and how far down its caption reaches: the
+  // fills around the button follow the frame, which does not grow with the pixels per inch as
+  // the caption does.
+  int frameWidth = kReferenceFrameWidth;
+  int captionBandBottom = 0;
+};
+extern CaptionLayout gCaptionLayout;
+// Hit-test code of the last tool-window WM_NCHITTEST, shared by all notes.
+extern int gLastHitTest;
+
+// Sets gCaptionLayout from the system metrics of the chosen style: the button size, the
+// caption height (SM_CYCAPTION, or SM_CYSMCAPTION for a tool window), the sizing frame's
+// width (SM_CXFRAME) and the screen's pixels per inch (held within kReferenceDpi and
+// kMaximumCaptionDpi).
+void SetCaptionLayout(int buttonWidth, int buttonHeight, int captionMetric, bool toolWindow,
+                      int frameWidth = kReferenceFrameWidth, int dpi = kReferenceDpi);
+void ResetCaptionLayout();   // gCaptionLayout and gLastHitTest as before any run
+
+// A length of kReferenceDpi pixels at gCaptionLayout.captionDpi, rounded to the nearest pixel.
+int ScaledPixels(int pixels);
+int CaptionMinWidth();        // kCaptionMinWidth, scaled
 
 // ---- derived values, in window coordinates ---------------------------------------------
 int CaptionLeft();            // L, the left arrow's outer column
@@ -67,7 +89,8 @@ bool InRightClickArea(int width, int x, int y);
 
 // ---- shapes ------------------------------------------------------------------------------
 enum ArrowSide { kArrowLeft, kArrowRight };
-const int kArrowShapeMaxRects = 8;
+// A triangle column each and the block, up to kMaximumCaptionDpi.
+const int kArrowShapeMaxRects = 40;
 struct ArrowShape {
   CaptionRect rects[kArrowShapeMaxRects];   // one solid fill each: triangle columns, block
   int count;

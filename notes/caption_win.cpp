@@ -3,25 +3,25 @@
 //   SetUpCaptionLayout, CaptionFilter, RepaintCaptionButtons
 #include <windows.h>
 
-#include "app/slots.h"
 #include "notes/caption_geometry.h"
 #include "notes/colours.h"
 #include "notes/notes.h"
 #include "platform/front_dialogs.h"
+#include "platform/wide_text.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
+#include "slots/slots.h"
 
 static const int kPageBack = -1;
 static const int kPageForward = 1;
-static const INT_PTR kChooserPicked = 1;
 
 // Only a created slot's window gets the caption (FindCreatedSlotOrNull): a window still being
 // created, or one no slot knows, keeps the system's caption and behaviour.
 
 // The marker keeps the slot's own colour whatever the note colour is.
 static HBRUSH MarkerBrush(const NoteSlot* slot) {
-  HBRUSH* const brushes[kSlotCount] = {&gYellowBrush, &gGreenBrush, &gBlueBrush, &gRedBrush};
-  return *brushes[SlotIndex(slot)];
+  const HBRUSH brushes[kSlotCount] = {gColours.yellowBrush, gColours.greenBrush,
+                                      gColours.blueBrush, gColours.redBrush};
+  return brushes[SlotIndex(slot)];
 }
 
 static void FillShape(HDC dc, const ArrowShape& shape, HBRUSH brush) {
@@ -31,27 +31,35 @@ static void FillShape(HDC dc, const ArrowShape& shape, HBRUSH brush) {
 }
 
 static void DrawArrow(HDC dc, ArrowSide side) {
-  FillShape(dc, ArrowOutline(side), gShadowBrush);
-  FillShape(dc, ArrowBody(side), gNoteBrush);
+  FillShape(dc, ArrowOutline(side), gColours.shadowBrush);
+  FillShape(dc, ArrowBody(side), gColours.noteBrush);
 }
 
 // The title is centred between the arrows and never clipped; the opaque background fills
 // its cells with the caption colour.
 static void DrawTitle(HDC dc, const NoteSlot* slot) {
-  const char* title = slot->pageTitles[ValidPage(slot->currentPage)];
-  const int length = lstrlenA(title);
-  HGDIOBJ oldFont = SelectObject(dc, gCaptionFont);
-  SetTextColor(dc, textColour);
-  SetBkColor(dc, captionColour);
+  const int page = ValidPage(slot->currentPage);
+  HGDIOBJ oldFont = SelectObject(dc, gColours.captionFont);
+  SetTextColor(dc, gColours.scheme.textColour);
+  SetBkColor(dc, gColours.scheme.captionColour);
   SIZE extent = {0, 0};
-  GetTextExtentPoint32A(dc, title, length, &extent);
-  TextOutA(dc, TitleTextX(extent.cx), TitleTextY(), title, length);
+  if (HasWideWindows()) {
+    const WCHAR* title = slot->wideTitles[page];
+    const int length = lstrlenW(title);
+    GetTextExtentPoint32W(dc, title, length, &extent);
+    TextOutW(dc, TitleTextX(extent.cx), TitleTextY(), title, length);
+  } else {
+    const char* title = slot->pageTitles[page];
+    const int length = lstrlenA(title);
+    GetTextExtentPoint32A(dc, title, length, &extent);
+    TextOutA(dc, TitleTextX(extent.cx), TitleTextY(), title, length);
+  }
   SelectObject(dc, oldFont);
 }
 
 static void ClearAndDrawTitle(HDC dc, const NoteSlot* slot) {
   const CaptionRect clear = TitleClearRect();
-  FillRect(dc, &clear, gCaptionBrush);
+  FillRect(dc, &clear, gColours.captionBrush);
   DrawTitle(dc, slot);
 }
 
@@ -79,17 +87,17 @@ static void PaintCaption(HWND window) {
   RECT frame;
   GetWindowRect(window, &frame);
   OffsetRect(&frame, -frame.left, -frame.top);
-  FrameRect(dc, &frame, gCaptionBrush);
+  FrameRect(dc, &frame, gColours.captionBrush);
   CaptionRect fills[kCaptionStripCount];
   CaptionBandFills(frame.right, fills);
   for (int i = 0; i < kCaptionStripCount; ++i) {
-    FillRect(dc, &fills[i], gCaptionBrush);
+    FillRect(dc, &fills[i], gColours.captionBrush);
   }
   const CaptionRect marker = MarkerSquareRect();
   FillRect(dc, &marker, MarkerBrush(slot));
   // Left arrow before the title and right arrow after it: a long title covers the one
   // and is covered by the other.
-  if (frame.right >= kCaptionMinWidth) {
+  if (frame.right >= CaptionMinWidth()) {
     DrawArrow(dc, kArrowLeft);
     DrawTitle(dc, slot);
     DrawArrow(dc, kArrowRight);
@@ -99,7 +107,7 @@ static void PaintCaption(HWND window) {
 
 static LRESULT OnPaintMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
-  if (!gShuttingDown) {
+  if (!gRunFlags.shuttingDown) {
     PaintCaption(window);
   }
   return result;
@@ -107,7 +115,7 @@ static LRESULT OnPaintMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 static LRESULT OnHitTest(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT code = DefWindowProcA(window, message, wParam, lParam);
-  if (!gToolWindow) {
+  if (!gRunFlags.toolWindow) {
     return code;
   }
   // Posted: the repaint must come after the system has finished redrawing what the
@@ -149,17 +157,30 @@ static void StepToPage(HWND window, NoteSlot* slot, CaptionClick click) {
 
   HDC dc = GetWindowDC(window);
   if (dc != NULL) {
-    FillShape(dc, ArrowOutline(side), gShadowBrush);   // pressed: solid in the shadow colour
+    // Pressed: solid in the shadow colour.
+    FillShape(dc, ArrowOutline(side), gColours.shadowBrush);
     ClearAndDrawTitle(dc, slot);
     ReleaseDC(window, dc);
   }
   LoadAndShowPage(window, slot);
   dc = GetWindowDC(window);
   if (dc != NULL) {
-    FillShape(dc, ArrowBody(kArrowLeft), gNoteBrush);
-    FillShape(dc, ArrowBody(kArrowRight), gNoteBrush);
+    FillShape(dc, ArrowBody(kArrowLeft), gColours.noteBrush);
+    FillShape(dc, ArrowBody(kArrowRight), gColours.noteBrush);
     ReleaseDC(window, dc);
   }
+}
+
+// A resource name as the Unicode calls take it.
+#define WIDE_NAME_OF(name) L##name
+#define WIDE_NAME(name) WIDE_NAME_OF(name)
+
+// The page dialogs are Unicode windows where the system has them, so that a title takes any
+// character; their procedures handle both kinds alike.
+static INT_PTR OpenPageDialog(HWND window, LPCSTR name, LPCWSTR wideName, DLGPROC procedure) {
+  const LPARAM owner = reinterpret_cast<LPARAM>(window);
+  return HasWideWindows() ? DialogBoxInFrontW(gInstance, wideName, window, procedure, owner)
+                          : DialogBoxInFront(gInstance, name, window, procedure, owner);
 }
 
 static void ChoosePage(HWND window, NoteSlot* slot) {
@@ -171,14 +192,14 @@ static void ChoosePage(HWND window, NoteSlot* slot) {
   // While the editor shows a preview, any save of this note (daily scan, colour choice,
   // F2 through another note) must not take the editor's text for the current page.
   slot->isPreviewing = 1;
-  const INT_PTR chosen = DialogBoxInFront(gInstance, RES_DLG_CHOOSE_PAGE, window,
-                                         ChoosePageDlgProc, reinterpret_cast<LPARAM>(window));
+  const INT_PTR chosen = OpenPageDialog(window, RES_DLG_CHOOSE_PAGE,
+                                        WIDE_NAME(RES_DLG_CHOOSE_PAGE), ChoosePageDlgProc);
   slot->isPreviewing = 0;
   slot->pageDialog = NULL;   // in case the dialog never ran or ended without its own exit
-  // Only the chooser's own "picked" result carries a page; a failure (-1) does not.
-  if (chosen == kChooserPicked && slot->chosenPage >= kFirstPage &&
-      slot->chosenPage <= kLastPage) {
-    slot->currentPage = slot->chosenPage;
+  // Only a page the chooser ended with counts; a failure (0 or -1) carries none.
+  const int page = PageOfChooserResult(chosen);
+  if (page >= kFirstPage && page <= kLastPage) {
+    slot->currentPage = page;
   }
   slot->currentPage = ValidPage(slot->currentPage);
   RedrawTitle(window, slot);
@@ -215,8 +236,7 @@ static LRESULT OnRightButtonDown(HWND window, UINT message, WPARAM wParam, LPARA
   if (!InRightButtonArea(window, lParam)) {
     return DefWindowProcA(window, message, wParam, lParam);
   }
-  DialogBoxInFront(gInstance, RES_DLG_PAGE_NAME, window, PageNameDlgProc,
-                  reinterpret_cast<LPARAM>(window));
+  OpenPageDialog(window, RES_DLG_PAGE_NAME, WIDE_NAME(RES_DLG_PAGE_NAME), PageNameDlgProc);
   NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot != NULL) {
     slot->pageDialog = NULL;
@@ -233,13 +253,27 @@ static LRESULT OnRightButtonUp(HWND window, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The pixels per inch of the screen: the system's metrics and fonts already follow it, the
+// caption's own figures are scaled to it.
+static int ScreenDpi() {
+  HDC screen = GetDC(NULL);
+  if (screen == NULL) {
+    return kReferenceDpi;
+  }
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(NULL, screen);
+  return dpi > 0 ? dpi : kReferenceDpi;
+}
+
 void SetUpCaptionLayout(bool toolWindow) {
+  const int frame = GetSystemMetrics(SM_CXFRAME);
+  const int dpi = ScreenDpi();
   if (toolWindow) {
     SetCaptionLayout(GetSystemMetrics(SM_CXSMSIZE), GetSystemMetrics(SM_CYSMSIZE),
-                     GetSystemMetrics(SM_CYSMCAPTION), true);
+                     GetSystemMetrics(SM_CYSMCAPTION), true, frame, dpi);
   } else {
     SetCaptionLayout(GetSystemMetrics(SM_CXSIZE), GetSystemMetrics(SM_CYSIZE),
-                     GetSystemMetrics(SM_CYCAPTION), false);
+                     GetSystemMetrics(SM_CYCAPTION), false, frame, dpi);
   }
 }
 
@@ -276,7 +310,7 @@ void RepaintCaptionButtons(HWND window) {
   CaptionRect strips[kCaptionStripCount];
   CaptionButtonStrips(rect.right - rect.left, strips);
   for (int i = 0; i < kCaptionStripCount; ++i) {
-    FillRect(dc, &strips[i], gCaptionBrush);
+    FillRect(dc, &strips[i], gColours.captionBrush);
   }
   ReleaseDC(window, dc);
 }

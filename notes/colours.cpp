@@ -1,17 +1,6 @@
 // Colour arithmetic of the note scheme: colour mode, defaults and the derived colours.
-//   ColourModeForDepth, SetDefaultColours, DeriveCaptionColours, ResetColourScheme
+//   ColourModeForDepth, SetDefaultColours, DeriveCaptionColours
 #include "notes/colours.h"
-
-ColourValue noteColour;
-ColourValue captionColour;
-ColourValue shadowColour;
-ColourValue textColour;
-int gColourMode = kColourModeFew;
-
-void ResetColourScheme() {
-  noteColour = captionColour = shadowColour = textColour = 0;
-  gColourMode = kColourModeFew;
-}
 
 static const int kPaletteDepthLimit = 8;   // bits per pixel of a 256-colour screen
 
@@ -29,23 +18,23 @@ int ColourModeForDepth(int planes, int bitsPerPixel) {
   return planes * bitsPerPixel > kPaletteDepthLimit ? kColourModeMany : kColourModeFew;
 }
 
-void SetDefaultColours(int mode) {
-  const DefaultScheme& scheme = mode == kColourModeMany ? kManyColours : kFewColours;
-  noteColour = scheme.note;
-  captionColour = scheme.caption;
-  shadowColour = scheme.shadow;
-  textColour = kDefaultText;
+void SetDefaultColours(ColourScheme* scheme, int mode) {
+  const DefaultScheme& defaults = mode == kColourModeMany ? kManyColours : kFewColours;
+  scheme->noteColour = defaults.note;
+  scheme->captionColour = defaults.caption;
+  scheme->shadowColour = defaults.shadow;
+  scheme->textColour = kDefaultText;
 }
 
-void DeriveCaptionColours() {
+void DeriveCaptionColours(ColourScheme* scheme) {
   ColourValue caption = 0;
   ColourValue shadow = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
-    const DWORD channel = (noteColour >> shift) & 0xFF;
+    const DWORD channel = (scheme->noteColour >> shift) & 0xFF;
     const DWORD captionChannel = channel * kCaptionScale / kChannelMax;
     caption |= captionChannel << shift;
     shadow |= (captionChannel / 2) << shift;
   }
-  captionColour = caption;
-  shadowColour = shadow;
+  scheme->captionColour = caption;
+  scheme->shadowColour = shadow;
 }

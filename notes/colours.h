@@ -1,20 +1,23 @@
 // The note colour scheme, portable arithmetic.
-//   ColourModeForDepth, SetDefaultColours, DeriveCaptionColours   (colours.cpp)
+//   ColourScheme, ColourModeForDepth, SetDefaultColours, DeriveCaptionColours  (colours.cpp)
 #pragma once
 #include "platform/kernel32.h"
 
 typedef DWORD ColourValue;   // 0x00BBGGRR
 
-extern ColourValue noteColour;
-extern ColourValue captionColour;
-extern ColourValue shadowColour;
-extern ColourValue textColour;
-extern int gColourMode;          // 1: 256 colours or fewer, 3: more
+const int kColourModeFew = 1;    // 256 colours or fewer
+const int kColourModeMany = 3;   // more
 
-const int kColourModeFew = 1;
-const int kColourModeMany = 3;
+// The four colours every note is painted in, and the screen's colour mode.
+struct ColourScheme {
+  ColourValue noteColour;      // the sheet: the editor's background and the arrows' bodies
+  ColourValue captionColour;   // the caption band and the title's background
+  ColourValue shadowColour;    // the arrows' outlines
+  ColourValue textColour;      // the editor's text and the title
+  int colourMode;              // kColourModeFew or kColourModeMany
+};
 
 int ColourModeForDepth(int planes, int bitsPerPixel);
-void SetDefaultColours(int mode);   // the fixed defaults of the mode, text black
-void DeriveCaptionColours();        // captionColour and shadowColour from noteColour
-void ResetColourScheme();           // the four colours and the mode as before any run
+// The fixed defaults of the mode, text black; the mode itself is left as it is.
+void SetDefaultColours(ColourScheme* scheme, int mode);
+void DeriveCaptionColours(ColourScheme* scheme);   // caption and shadow from the note colour

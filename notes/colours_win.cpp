@@ -2,28 +2,26 @@
 // colour chooser commands.
 //   SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit, OnChooseColour,
 //   ResetColourState
-#include "app/slots.h"
 #include "notes/notes.h"
 #include "platform/common_dialogs.h"
 #include "platform/front_dialogs.h"
 #include "resources/ids.h"
+#include "slots/slots.h"
 #include "store/store.h"
 
-HBRUSH gNoteBrush, gCaptionBrush, gShadowBrush;
-HBRUSH gRedBrush, gGreenBrush, gBlueBrush, gYellowBrush;
-BYTE gColoursChanged;
+// The few-colours mode until the screen is tested: the safe choice for the chooser too.
+NoteColours gColours = {
+    {0, 0, 0, 0, kColourModeFew}, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0};
 
 static const int kCustomColourCount = 16;
+// The colour chooser's custom colours, kept from one choice to the next during the run.
 static COLORREF gCustomColours[kCustomColourCount];
 static const int kTestBitmapSize = 16;
 
 void ResetColourState() {
-  gNoteBrush = gCaptionBrush = gShadowBrush = NULL;
-  gRedBrush = gGreenBrush = gBlueBrush = gYellowBrush = NULL;
-  gCaptionFont = NULL;
-  gColoursChanged = 0;
+  ZeroMemory(&gColours, sizeof(gColours));
+  gColours.scheme.colourMode = kColourModeFew;
   ZeroMemory(gCustomColours, sizeof(gCustomColours));
-  ResetColourScheme();
 }
 static const DWORD kChooseColorSize = 36;
 static const DWORD kChooserFlagsFew = CC_RGBINIT | CC_PREVENTFULLOPEN;   // 5
@@ -40,7 +38,7 @@ static void TestScreenDepth() {
     ZeroMemory(&description, sizeof(description));
     GetObjectA(bitmap, sizeof(description), &description);
     DeleteObject(bitmap);
-    gColourMode = ColourModeForDepth(description.bmPlanes, description.bmBitsPixel);
+    gColours.scheme.colourMode = ColourModeForDepth(description.bmPlanes, description.bmBitsPixel);
   }
   ReleaseDC(NULL, screen);
 }
@@ -48,46 +46,46 @@ static void TestScreenDepth() {
 static void ReadStoredColours() {
   long value = 0;
   if (ReadSettingNumber(kMainSection, kTextColourKey, kGlobalKeyReadSize, &value)) {
-    textColour = static_cast<ColourValue>(value);
+    gColours.scheme.textColour = static_cast<ColourValue>(value);
   }
   if (ReadSettingNumber(kMainSection, kBackColourKey, kGlobalKeyReadSize, &value)) {
-    noteColour = static_cast<ColourValue>(value);
-    DeriveCaptionColours();
+    gColours.scheme.noteColour = static_cast<ColourValue>(value);
+    DeriveCaptionColours(&gColours.scheme);
   }
 }
 
 static void CreateSchemeBrushes() {
-  gNoteBrush = CreateSolidBrush(noteColour);
-  gShadowBrush = CreateSolidBrush(shadowColour);
-  gCaptionBrush = CreateSolidBrush(captionColour);
+  gColours.noteBrush = CreateSolidBrush(gColours.scheme.noteColour);
+  gColours.shadowBrush = CreateSolidBrush(gColours.scheme.shadowColour);
+  gColours.captionBrush = CreateSolidBrush(gColours.scheme.captionColour);
 }
 
 void SetUpColoursAndBrushes() {
   TestScreenDepth();
-  SetDefaultColours(gColourMode);
+  SetDefaultColours(&gColours.scheme, gColours.scheme.colourMode);
   ReadStoredColours();
-  gRedBrush = CreateSolidBrush(RGB(255, 0, 0));
-  gGreenBrush = CreateSolidBrush(RGB(0, 255, 0));
-  gBlueBrush = CreateSolidBrush(RGB(0, 0, 255));
-  gYellowBrush = CreateSolidBrush(RGB(255, 255, 0));
+  gColours.redBrush = CreateSolidBrush(RGB(255, 0, 0));
+  gColours.greenBrush = CreateSolidBrush(RGB(0, 255, 0));
+  gColours.blueBrush = CreateSolidBrush(RGB(0, 0, 255));
+  gColours.yellowBrush = CreateSolidBrush(RGB(255, 255, 0));
   CreateSchemeBrushes();
 }
 
 void DeleteColoursAndCaptionFont() {
-  DeleteObject(gCaptionFont);
-  DeleteObject(gNoteBrush);
-  DeleteObject(gCaptionBrush);
-  DeleteObject(gRedBrush);
-  DeleteObject(gGreenBrush);
-  DeleteObject(gShadowBrush);
-  DeleteObject(gYellowBrush);
-  DeleteObject(gBlueBrush);
+  DeleteObject(gColours.captionFont);
+  DeleteObject(gColours.noteBrush);
+  DeleteObject(gColours.captionBrush);
+  DeleteObject(gColours.redBrush);
+  DeleteObject(gColours.greenBrush);
+  DeleteObject(gColours.shadowBrush);
+  DeleteObject(gColours.yellowBrush);
+  DeleteObject(gColours.blueBrush);
 }
 
 LRESULT OnCtlColorEdit(HDC dc) {
-  SetTextColor(dc, textColour);
-  SetBkColor(dc, noteColour);
-  return reinterpret_cast<LRESULT>(gNoteBrush);
+  SetTextColor(dc, gColours.scheme.textColour);
+  SetBkColor(dc, gColours.scheme.noteColour);
+  return reinterpret_cast<LRESULT>(gColours.noteBrush);
 }
 
 void OnChooseColour(HWND window, int command) {
@@ -95,25 +93,27 @@ void OnChooseColour(HWND window, int command) {
   ZeroMemory(&chooser, sizeof(chooser));
   chooser.lStructSize = kChooseColorSize;
   chooser.hwndOwner = window;
-  chooser.rgbResult = command == IDM_BACK_COLOUR ? noteColour : textColour;
+  chooser.rgbResult =
+      command == IDM_BACK_COLOUR ? gColours.scheme.noteColour : gColours.scheme.textColour;
   chooser.lpCustColors = gCustomColours;
-  chooser.Flags = gColourMode == kColourModeFew ? kChooserFlagsFew : kChooserFlagsMany;
+  chooser.Flags =
+      gColours.scheme.colourMode == kColourModeFew ? kChooserFlagsFew : kChooserFlagsMany;
   BeginDialogsInFront(window);
   const BOOL chosen = ChooseColourDialog(&chooser);
   EndDialogsInFront();
   if (!chosen) {
     return;
   }
-  gColoursChanged = 1;
+  gColours.coloursChanged = 1;
   if (command == IDM_BACK_COLOUR) {
-    noteColour = chooser.rgbResult;
-    DeleteObject(gNoteBrush);
-    DeleteObject(gCaptionBrush);
-    DeleteObject(gShadowBrush);
-    DeriveCaptionColours();
+    gColours.scheme.noteColour = chooser.rgbResult;
+    DeleteObject(gColours.noteBrush);
+    DeleteObject(gColours.captionBrush);
+    DeleteObject(gColours.shadowBrush);
+    DeriveCaptionColours(&gColours.scheme);
     CreateSchemeBrushes();
   } else {
-    textColour = chooser.rgbResult;
+    gColours.scheme.textColour = chooser.rgbResult;
   }
   // Every note is saved and hidden; it shows the new colours when it is opened again.
   for (int i = 0; i < kSlotCount; ++i) {

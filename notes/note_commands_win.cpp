@@ -1,13 +1,12 @@
 // The note-level commands: menus, accelerators and the editor's notices at a created note.
 //   OnCommand
-#include "app/slots.h"
 #include "dialogs/dialogs.h"
-#include "notes/notes.h"
 #include "notes/note_window.h"
+#include "notes/notes.h"
 #include "platform/front_dialogs.h"
 #include "print/print.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
+#include "slots/slots.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
@@ -16,7 +15,7 @@ static void OnSelectAll(const NoteSlot* slot) {
 }
 
 static void OnCloseCommand(const NoteSlot* slot) {
-  PostMessageA(gOneTray ? WorkedInNoteWindow(slot->window) : slot->window, WM_CLOSE, 0, 0);
+  PostMessageA(gRunFlags.oneTray ? WorkedInNoteWindow(slot->window) : slot->window, WM_CLOSE, 0, 0);
 }
 
 // Destroying a coloured note removes its stored pages and settings; the main note's data
@@ -38,8 +37,8 @@ static bool NoteHoldsText(const NoteSlot* slot) {
     return true;
   }
   for (int page = 0; page < kPageCount; ++page) {
-    bool isWhole = true;
-    if (!IsBlankEditText(ReadStoredPageText(slot->sectionName, page, &isWhole)) || !isWhole) {
+    const StoredPage stored = ReadStoredPage(slot->sectionName, page);
+    if (!stored.isBlank || !stored.isWhole) {
       return true;
     }
   }
@@ -116,7 +115,7 @@ static void OnSave(NoteSlot* slot) { SaveNote(slot->window, slot); }
 // In One-tray mode every note opened together is marked shown, so a note the user then
 // moves or resizes keeps its new place at the next save.
 static void OnOpen(NoteSlot* slot) {
-  if (gOneTray) {
+  if (gRunFlags.oneTray) {
     for (int i = 0; i < kSlotCount; ++i) {
       if (gNoteSlots[i].isCreated) {
         ShowNote(&gNoteSlots[i]);
@@ -133,7 +132,7 @@ static void OnOpen(NoteSlot* slot) {
 static void OnNew() {
   for (int i = 0; i < kSlotCount; ++i) {
     if (!gNoteSlots[i].isCreated) {
-      CreateNoteWindow(i);
+      gNoteWindowCalls.createNote(i);
       return;
     }
   }
@@ -142,7 +141,7 @@ static void OnNew() {
 // In One-tray mode the main note holds the layer for all, yet the note the command came to
 // is the one moved.
 static void OnTopMost(NoteSlot* slot) {
-  NoteSlot* holder = gOneTray ? &gNoteSlots[kMainSlot] : slot;
+  NoteSlot* holder = gRunFlags.oneTray ? &gNoteSlots[kMainSlot] : slot;
   holder->topMost = holder->topMost ? 0 : 1;
   PlaceOnTopLayer(slot, holder->topMost != 0);
   SetMenuItemState(holder->popupMenu, IDM_TOPMOST,
@@ -150,9 +149,9 @@ static void OnTopMost(NoteSlot* slot) {
 }
 
 static void OnShowStartup() {
-  gShowStartup = gShowStartup ? 0 : 1;
+  gRunFlags.showStartup = gRunFlags.showStartup ? 0 : 1;
   SetMenuItemState(gNoteSlots[kMainSlot].popupMenu, IDM_SHOW_STARTUP,
-                   gShowStartup ? MFS_CHECKED : MFS_UNCHECKED);
+                   gRunFlags.showStartup ? MFS_CHECKED : MFS_UNCHECKED);
 }
 
 void OnCommand(NoteSlot* slot, WPARAM wParam) {

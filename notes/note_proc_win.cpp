@@ -3,13 +3,12 @@
 //   MyProc, SaveEveryNote
 //   NoteEditor, PlaceOnTopLayer, ShowNote, OpenNote, KeepOnScreen, CloseNote, EndNote,
 //   EditorChanged, ArmIdleSave                                 (notes/note_window.h)
-#include "app/slots.h"
-#include "notes/notes.h"
 #include "notes/note_window.h"
+#include "notes/notes.h"
 #include "platform/front_dialogs.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
+#include "slots/slots.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
@@ -75,6 +74,104 @@ static void OnGetMinMaxInfo(const NoteSlot* slot, MINMAXINFO* info) {
   }
 }
 
+// The smallest size the system's own sizing lets the user drag the note to.
+static SIZE MinimumNoteSize(const NoteSlot* slot) {
+  MINMAXINFO info;
+  ZeroMemory(&info, sizeof(info));
+  info.ptMinTrackSize.x = GetSystemMetrics(SM_CXMINTRACK);
+  info.ptMinTrackSize.y = GetSystemMetrics(SM_CYMINTRACK);
+  OnGetMinMaxInfo(slot, &info);
+  const SIZE size = {info.ptMinTrackSize.x, info.ptMinTrackSize.y};
+  return size;
+}
+
+// A minimised note takes the system's size for a minimised window, which the panel shows.
+static bool HoldsItsOwnSize(HWND window) {
+  return IsWindowVisible(window) && !IsIconic(window) && !IsZoomed(window);
+}
+
+// The note being sized by one of its edges, from the sizing command until the user lets go.
+struct EdgeSizing {
+  HWND window;
+  WPARAM edge;   // WMSZ_LEFT .. WMSZ_BOTTOMRIGHT
+  RECT start;
+};
+static EdgeSizing gEdgeSizing;
+
+static bool SizesLeftEdge(WPARAM edge) {
+  return edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+}
+
+static bool SizesTopEdge(WPARAM edge) {
+  return edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+}
+
+// A window manager sizes a note by itself, asking nothing, and the note then learns the new
+// size and place as any other change of its place: that is where the minimum holds. An edge
+// dragged past it stops there and the opposite edge stays put, whatever place the manager
+// gives the window meanwhile; the manager, whose window now has the size it gave, is then told
+// the note's own (posted: while the change is being made it would not take it).
+static void OnWindowPosChanging(const NoteSlot* slot, WINDOWPOS* pos) {
+  HWND window = slot->window;
+  if (!HoldsItsOwnSize(window)) {
+    return;
+  }
+  RECT now;
+  GetWindowRect(window, &now);
+  const bool sizes = (pos->flags & SWP_NOSIZE) == 0;
+  const SIZE minimum = MinimumNoteSize(slot);
+  SIZE size = {sizes ? pos->cx : now.right - now.left, sizes ? pos->cy : now.bottom - now.top};
+  bool changed = false;
+  if (size.cx < minimum.cx || size.cy < minimum.cy) {
+    size.cx = size.cx < minimum.cx ? minimum.cx : size.cx;
+    size.cy = size.cy < minimum.cy ? minimum.cy : size.cy;
+    pos->cx = size.cx;
+    pos->cy = size.cy;
+    pos->flags &= ~static_cast<UINT>(SWP_NOSIZE);
+    changed = true;
+  }
+  if ((pos->flags & SWP_NOMOVE) == 0 && gEdgeSizing.window == window) {
+    const RECT& start = gEdgeSizing.start;
+    const int x = SizesLeftEdge(gEdgeSizing.edge) ? start.right - size.cx : start.left;
+    const int y = SizesTopEdge(gEdgeSizing.edge) ? start.bottom - size.cy : start.top;
+    changed = changed || x != pos->x || y != pos->y;
+    pos->x = x;
+    pos->y = y;
+  }
+  if (changed) {
+    PostMessageA(window, WM_KEEP_MINIMUM_SIZE, 0, 0);
+  }
+}
+
+// A place and size set again as they are go to the window manager all the same.
+static void OnKeepMinimumSize(const NoteSlot* slot) {
+  MSG duplicate;
+  while (PeekMessageA(&duplicate, slot->window, WM_KEEP_MINIMUM_SIZE, WM_KEEP_MINIMUM_SIZE,
+                      PM_REMOVE)) {
+  }
+  if (!HoldsItsOwnSize(slot->window)) {
+    return;
+  }
+  SetWindowPos(slot->window, NULL, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The system's handling of a sizing command returns once the user has let go of the edge.
+static LRESULT OnSysCommand(const NoteSlot* slot, WPARAM wParam, LPARAM lParam) {
+  HWND window = slot->window;
+  const WPARAM edge = wParam & 0x000F;
+  if ((wParam & 0xFFF0) != SC_SIZE || edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT) {
+    return DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
+  }
+  const EdgeSizing outer = gEdgeSizing;
+  gEdgeSizing.window = window;
+  gEdgeSizing.edge = edge;
+  GetWindowRect(window, &gEdgeSizing.start);
+  const LRESULT result = DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
+  gEdgeSizing = outer;
+  return result;
+}
+
 // Only keyboard or program activation moves the focus: a click that activates the note
 // already lands where the user clicked. Any activation makes it the note the user works in,
 // which One-tray commands act on. The system's own handling comes first, because it gives
@@ -99,7 +196,7 @@ void ShowNote(NoteSlot* slot) {
 
 void OpenNote(NoteSlot* slot) {
   ShowNote(slot);
-  if (!gOneTray) {
+  if (!gRunFlags.oneTray) {
     SetMenuItemState(slot->popupMenu, IDM_OPEN, MFS_GRAYED);
     SetMenuItemState(slot->popupMenu, IDM_CLOSE, MFS_ENABLED);
   }
@@ -114,15 +211,16 @@ void KeepOnScreen(NoteSlot* slot) {
 
 bool CloseNote(NoteSlot* slot) {
   HWND window = slot->window;
-  if (!SaveNote(window, slot)) {
+  const PageStoreResult saved = SaveNote(window, slot);
+  if (!saved.isStored) {
     KeepOnScreen(slot);
     return false;
   }
   CancelPageDialog(slot);
   ShowWindow(window, SW_HIDE);
   const BYTE wasEmpty = slot->isEmpty;
-  slot->isEmpty = IsBlankStoredText(gDisplayBuffer) ? 1 : 0;
-  if (gOneTray) {
+  slot->isEmpty = saved.isBlank ? 1 : 0;
+  if (gRunFlags.oneTray) {
     UpdateTrayIcon(gNoteSlots[kMainSlot].window, NIM_MODIFY, slot);
   } else {
     // The icon already shows an emptiness that did not change (see LoadAndShowPage).
@@ -140,21 +238,23 @@ static LRESULT OnClose(NoteSlot* slot) {
   return 0;
 }
 
-static void EndTheRun() {
+// The quit code tells the application whether the session ended (kQuitSessionEnded) or the
+// user exited (0).
+static void EndTheRun(int quitCode) {
   // A tray menu left open would keep its loop running and the quit would never be seen.
   CloseTrayMenu();
   KillTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID);
-  PostQuitMessage(0);
+  PostQuitMessage(quitCode);
 }
 
 // A released note's window goes with its slot: left hidden, it would linger with nothing to
 // answer for it.
 void EndNote(NoteSlot* slot) {
   if (SlotIndex(slot) == kMainSlot) {
-    EndTheRun();
+    EndTheRun(0);
   } else {
     HWND window = slot->window;
-    ReleaseNoteSlot(slot);
+    gNoteWindowCalls.releaseNote(slot);
     DestroyWindow(window);   // its own WM_DESTROY then finds no slot and goes to the system
   }
 }
@@ -168,15 +268,16 @@ bool SaveEveryNote() {
   bool stored = true;
   for (int i = 0; i < kSlotCount; ++i) {
     NoteSlot* slot = &gNoteSlots[i];
-    if (slot->isCreated && !SaveNote(slot->window, slot)) {
+    if (slot->isCreated && !SaveNote(slot->window, slot).isStored) {
       KeepOnScreen(slot);
       stored = false;
     }
   }
   WriteSettingNumber(kMainSection, kPageSizeKey, static_cast<long>(gPageSize));
-  if (gColoursChanged) {
-    WriteSettingNumber(kMainSection, kBackColourKey, static_cast<long>(noteColour));
-    WriteSettingNumber(kMainSection, kTextColourKey, static_cast<long>(textColour));
+  if (gColours.coloursChanged) {
+    const ColourScheme& scheme = gColours.scheme;
+    WriteSettingNumber(kMainSection, kBackColourKey, static_cast<long>(scheme.noteColour));
+    WriteSettingNumber(kMainSection, kTextColourKey, static_cast<long>(scheme.textColour));
   }
   return stored;
 }
@@ -205,8 +306,7 @@ static void OnEndSession(WPARAM ending) {
       SaveNote(slot->window, slot);
     }
   }
-  gSessionEnded = 1;
-  EndTheRun();
+  EndTheRun(kQuitSessionEnded);
 }
 
 // The window background shows only in the strip the editor leaves free. It is painted with
@@ -214,7 +314,7 @@ static void OnEndSession(WPARAM ending) {
 static LRESULT OnEraseBackground(HWND window, HDC dc) {
   RECT client;
   GetClientRect(window, &client);
-  FillRect(dc, &client, gNoteBrush);
+  FillRect(dc, &client, gColours.noteBrush);
   return 1;
 }
 
@@ -274,34 +374,40 @@ static void OnPageFullNotice(const NoteSlot* slot) {
 
 // ---- dispatch -------------------------------------------------------------------------
 
-// The messages that belong to a created note. Once the run is ending (gShuttingDown) the
-// note's own end, close, timers and notices go to the system.
+// The messages that belong to a created note. Once the run is ending (shuttingDown) the note's
+// own end, close, timers and notices go to the system.
 static LRESULT NoteMessage(NoteSlot* slot, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         return OnDestroy(slot);
       }
       break;
     case WM_SIZE: OnSize(slot, lParam); break;
     case WM_MOVE: MarkShownIfMoved(slot); break;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(slot, reinterpret_cast<MINMAXINFO*>(lParam)); break;
+    case WM_WINDOWPOSCHANGING:
+      OnWindowPosChanging(slot, reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
+    case WM_KEEP_MINIMUM_SIZE: OnKeepMinimumSize(slot); return 0;
+    case WM_SYSCOMMAND: return OnSysCommand(slot, wParam, lParam);
     case WM_CLOSE:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         return OnClose(slot);
       }
       break;
     case WM_COMMAND: OnCommand(slot, wParam); break;
     case WM_TIMER:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         OnTimer(slot, wParam);
       }
       break;
     case WM_PAGE_FULL_NOTICE:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         OnPageFullNotice(slot);
       }
       return 0;
+    case WM_SAVE_PAGE: return SavePageText(slot->window, slot) ? TRUE : FALSE;
     default: break;
   }
   return DefWindowProcA(slot->window, message, wParam, lParam);
@@ -319,12 +425,12 @@ LRESULT CALLBACK MyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case WM_ACTIVATE: return OnActivate(window, wParam, lParam);
     case WM_QUERYENDSESSION:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         return OnQueryEndSession();
       }
       break;
     case WM_ENDSESSION:
-      if (!gShuttingDown) {
+      if (!gRunFlags.shuttingDown) {
         OnEndSession(wParam);
         return 0;
       }

@@ -4,16 +4,14 @@
 #include <windows.h>
 
 
-#include "app/slots.h"
 #include "notes/caption_geometry.h"
 #include "notes/colours.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
+#include "slots/slots.h"
 #include "store/store.h"
 #include "tray/tray.h"
 
-static const int kNoSelection = -1;
 // Where the posted click that drops the chooser's list lands, in the combobox's own pixels.
 static const int kDropClickX = 10;
 static const int kDropClickY = 10;
@@ -26,6 +24,21 @@ static DialogPlace PlaceOverTitle(HWND owner, bool chooser) {
                  : PageNameDialogPlace(rect.left, rect.top);
 }
 
+// On a finer screen the list's field grows with the caption font by more than the scaled
+// figure, and a dialog as tall as that figure would cover the first row of the dropped list,
+// which opens under the field: the dialog ends with the field and the list's top border.
+static void FitChooserToItsField(HWND dialog, HWND list, const DialogPlace& place) {
+  static const int kListBorder = 1;
+  RECT field;
+  if (!GetWindowRect(list, &field)) {
+    return;
+  }
+  const int height = field.bottom - field.top + kListBorder;
+  if (height < place.height) {
+    SetWindowPos(dialog, NULL, 0, 0, place.width, height, SWP_NOZORDER | SWP_NOMOVE);
+  }
+}
+
 // Both dialogs sit over the title in pixels, whatever their templates say, with their one
 // visible control filling them and using the caption's font.
 static void StartPageDialog(HWND dialog, HWND owner, NoteSlot* slot, int controlId,
@@ -35,7 +48,10 @@ static void StartPageDialog(HWND dialog, HWND owner, NoteSlot* slot, int control
   HWND control = GetDlgItem(dialog, controlId);
   SetWindowPos(dialog, NULL, place.left, place.top, place.width, place.height, SWP_NOZORDER);
   SetWindowPos(control, NULL, 0, 0, place.controlWidth, place.controlHeight, SWP_NOZORDER);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(gCaptionFont), FALSE);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(gColours.captionFont), FALSE);
+  if (chooser && gCaptionLayout.captionDpi > kReferenceDpi) {
+    FitChooserToItsField(dialog, control, place);
+  }
   SetFocus(control);
   SetActiveWindow(control);
 }
@@ -47,9 +63,9 @@ static void EndPageDialog(HWND dialog, INT_PTR result) {
 
 static INT_PTR CaptionColours(WPARAM wParam) {
   HDC dc = reinterpret_cast<HDC>(wParam);
-  SetTextColor(dc, textColour);
-  SetBkColor(dc, captionColour);
-  return reinterpret_cast<INT_PTR>(gCaptionBrush);
+  SetTextColor(dc, gColours.scheme.textColour);
+  SetBkColor(dc, gColours.scheme.captionColour);
+  return reinterpret_cast<INT_PTR>(gColours.captionBrush);
 }
 
 // Each chooser keeps its own note: another note's chooser may open while this one is up.
@@ -67,23 +83,21 @@ static void PreviewPage(HWND dialog) {
   }
   const int selection =
       static_cast<int>(SendDlgItemMessageA(dialog, IDC_PAGE_LIST, CB_GETCURSEL, 0, 0));
-  slot->chosenPage = selection;
   if (selection < kFirstPage || selection > kLastPage) {
     return;
   }
   // A preview the editor did not take whole marks the page cut like any other load; the
   // page chosen, or the current one again, is loaded afresh as the chooser ends.
-  bool isWhole = true;
-  const char* text = ReadStoredPageText(slot->sectionName, selection, &isWhole);
-  PutPageInEditor(owner, slot, text, isWhole);
+  StoredPage page = ReadStoredPage(slot->sectionName, selection);
+  PutPageInEditor(owner, slot, page);
+  ReleaseStoredPage(&page);
 }
 
 static void AcceptChoice(HWND dialog) {
-  NoteSlot* slot = FindSlotByWindow(dialog);
   const int selection =
       static_cast<int>(SendDlgItemMessageA(dialog, IDC_PAGE_LIST, CB_GETCURSEL, 0, 0));
-  slot->chosenPage = selection;
-  EndPageDialog(dialog, selection == kNoSelection ? 0 : 1);
+  const bool isPage = selection >= kFirstPage && selection <= kLastPage;
+  EndPageDialog(dialog, isPage ? ChosenPageResult(selection) : kNoPageChosen);
 }
 
 static void OpenChooser(HWND dialog, HWND owner) {
@@ -92,7 +106,11 @@ static void OpenChooser(HWND dialog, HWND owner) {
   StartPageDialog(dialog, owner, slot, IDC_PAGE_LIST, true);
   HWND list = GetDlgItem(dialog, IDC_PAGE_LIST);
   for (int page = kFirstPage; page <= kLastPage; ++page) {
-    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(slot->pageTitles[page]));
+    if (IsWindowUnicode(list)) {
+      SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(slot->wideTitles[page]));
+    } else {
+      SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(slot->pageTitles[page]));
+    }
   }
   SendMessageA(list, CB_SETCURSEL, ValidPage(slot->currentPage), 0);
   // Posted, so the click arrives once the dialog is on screen and drops the list there.
@@ -115,7 +133,7 @@ INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
       } else if ((id == IDC_PAGE_LIST && notification == CBN_SELENDOK) || id == IDOK) {
         AcceptChoice(dialog);
       } else if (id == IDCANCEL) {
-        EndPageDialog(dialog, 0);
+        EndPageDialog(dialog, kNoPageChosen);
       }
       return FALSE;
     }
@@ -130,7 +148,24 @@ INT_PTR CALLBACK ChoosePageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
 static void OpenPageNameEditor(HWND dialog, HWND owner) {
   NoteSlot* slot = FindSlotByWindow(owner);
   StartPageDialog(dialog, owner, slot, IDE_PAGE_NAME, false);
-  SetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[ValidPage(slot->currentPage)]);
+  const int page = ValidPage(slot->currentPage);
+  if (IsWindowUnicode(dialog)) {
+    SetDlgItemTextW(dialog, IDE_PAGE_NAME, slot->wideTitles[page]);
+  } else {
+    SetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[page]);
+  }
+}
+
+// The title as typed, in both forms where the dialog is a Unicode one.
+static void TakePageName(HWND dialog, NoteSlot* slot) {
+  const int page = ValidPage(slot->currentPage);
+  if (!IsWindowUnicode(dialog)) {
+    GetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[page], kTitleSize);
+    return;
+  }
+  WCHAR title[kTitleSize];
+  GetDlgItemTextW(dialog, IDE_PAGE_NAME, title, kTitleSize);
+  SetPageTitle(slot, page, title);
 }
 
 INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,9 +176,7 @@ INT_PTR CALLBACK PageNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id == IDOK) {
-        NoteSlot* slot = FindSlotByWindow(dialog);
-        GetDlgItemTextA(dialog, IDE_PAGE_NAME, slot->pageTitles[ValidPage(slot->currentPage)],
-                        kTitleSize);
+        TakePageName(dialog, FindSlotByWindow(dialog));
         EndPageDialog(dialog, 0);
       } else if (id == IDCANCEL) {
         EndPageDialog(dialog, 0);
@@ -188,8 +221,8 @@ void LoadAndShowPage(HWND window, NoteSlot* slot) {
   // A note's own icon shows only whether its page holds text, so a step between two pages
   // that both do (or both do not) leaves it as it is: the shell's round trip would be the
   // dearest part of a short page's step. The One-tray icon takes the note's pictures too.
-  if (gOneTray || slot->isEmpty != wasEmpty) {
-    HWND trayOwner = gOneTray ? gNoteSlots[kMainSlot].window : window;
+  if (gRunFlags.oneTray || slot->isEmpty != wasEmpty) {
+    HWND trayOwner = gRunFlags.oneTray ? gNoteSlots[kMainSlot].window : window;
     UpdateTrayIcon(trayOwner, NIM_MODIFY, slot);
   }
   ClickIntoEditor(window);

@@ -1,7 +1,9 @@
-// The boxes and dialogs a note opens come up over it, with the keyboard, even over a note on
-// the always-on-top layer and under a window manager that stacks each window by itself.
+// The boxes and dialogs a note opens come up over it, with the keyboard, and over every other
+// note, one on the always-on-top layer included, also under a window manager that stacks each
+// window by itself.
 //   BeginDialogsInFront, EndDialogsInFront     around a chooser of the system's own
-//   MessageBoxInFront, DialogBoxInFront        a box or one of our dialogs, in front
+//   MessageBoxInFront, DialogBoxInFront,
+//   DialogBoxInFrontW                          a box or one of our dialogs, in front
 //   KeepOwnedWindowsInFront                    after the owner itself was shown or raised
 //   ResetDialogsInFront                        a new run's start
 #pragma once
@@ -15,6 +17,9 @@ void EndDialogsInFront();
 int MessageBoxInFront(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 INT_PTR DialogBoxInFront(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure,
                          LPARAM parameter);
+// The same dialog as a Unicode window, its controls taking any character.
+INT_PTR DialogBoxInFrontW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure,
+                          LPARAM parameter);
 
 // Puts the shown windows that `owner` owns back over it; when one of them holds the owner
 // disabled (a modal box), that one gets the foreground, so the keys go to it.

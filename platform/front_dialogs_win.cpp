@@ -21,10 +21,36 @@ static bool OwnedBy(HWND window, HWND owner) {
   return false;
 }
 
-// On the owner's layer, above it: an owned window of a topmost note must be topmost as well,
-// or a window manager keeps it beneath the note.
+static bool IsTopMost(HWND window) {
+  return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+struct TopMostSearch {
+  HWND except;
+  bool found;
+};
+
+static BOOL CALLBACK FindShownTopMost(HWND window, LPARAM param) {
+  TopMostSearch* search = reinterpret_cast<TopMostSearch*>(param);
+  if (window != search->except && IsWindowVisible(window) && IsTopMost(window)) {
+    search->found = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Any other window of ours on the always-on-top layer: a note there, whichever note it is.
+static bool ShowsTopMostWindow(HWND except) {
+  TopMostSearch search = {except, false};
+  EnumThreadWindows(GetCurrentThreadId(), FindShownTopMost, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Above the owner, and on the always-on-top layer as soon as the owner or any other of our
+// windows is there: a window manager keeps a window of the normal layer beneath every window
+// of that layer, so a box of a plain note would come up under an always-on-top one.
 static void PutOver(HWND window, HWND owner) {
-  const bool topMost = (GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  const bool topMost = IsTopMost(owner) || ShowsTopMostWindow(window);
   SetWindowPos(window, topMost ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -74,6 +100,14 @@ INT_PTR DialogBoxInFront(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pr
                          LPARAM parameter) {
   BeginDialogsInFront(owner);
   const INT_PTR result = DialogBoxParamA(instance, name, owner, procedure, parameter);
+  EndDialogsInFront();
+  return result;
+}
+
+INT_PTR DialogBoxInFrontW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure,
+                          LPARAM parameter) {
+  BeginDialogsInFront(owner);
+  const INT_PTR result = DialogBoxParamW(instance, name, owner, procedure, parameter);
   EndDialogsInFront();
   return result;
 }

@@ -87,17 +87,29 @@ static bool AppendHeader(PrintText* out, const char* sectionName) {
   return true;
 }
 
-static bool AppendPage(PrintText* out, const char* title, const char* text) {
-  DWORD titleLength = BoundedLength(title, kTitleSize - 1);
+// Characters of a UTF-8 text: every byte but the continuation bytes starts one.
+static DWORD Utf8Characters(const char* text, DWORD length) {
+  DWORD count = 0;
+  for (DWORD i = 0; i < length; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+static bool AppendPage(PrintText* out, const char* title, const char* text, bool isUtf8) {
+  DWORD titleLength = BoundedLength(title, (isUtf8 ? kUtf8TitleSize : kTitleSize) - 1);
+  DWORD ruleLength = isUtf8 ? Utf8Characters(title, titleLength) : titleLength;
   DWORD textLength = TextLength(text);
-  DWORD fixed = 2 * titleLength + kTitleSuffixLength + kTitleRuleExtra + kLineEndLength +
-                kPageEndLength;
+  DWORD fixed = titleLength + ruleLength + kTitleSuffixLength + kTitleRuleExtra +
+                kLineEndLength + kPageEndLength;
   if (textLength > kLargestSize - fixed || !Reserve(out, fixed + textLength)) {
     return false;
   }
   Append(out, title, titleLength);
   Append(out, kTitleSuffix, kTitleSuffixLength);
-  AppendRepeated(out, kTitleRule, titleLength + kTitleRuleExtra);
+  AppendRepeated(out, kTitleRule, ruleLength + kTitleRuleExtra);
   Append(out, kLineEnd, kLineEndLength);
   Append(out, text, textLength);
   Append(out, kPageEnd, kPageEndLength);
@@ -148,7 +160,7 @@ PrintTextResult AssemblePrintText(const PrintRequest& request, PrintText* out) {
       continue;
     }
     // Half a note on paper would pass for the whole of it: print all of it or nothing.
-    if (!AppendPage(out, request.pageTitles[index], text)) {
+    if (!AppendPage(out, request.pageTitles[index], text, request.isUtf8)) {
       ReleasePrintText(out);
       return kPrintTextNoMemory;
     }

@@ -12,9 +12,14 @@ const DWORD kPrintBlockMinimum = 32768;  // the block a print starts with; grown
 // next call; NULL reads as the empty text.
 typedef const char* (*PrintPageReader)(int pageIndex, void* context);
 
+// Titles and texts are in the ANSI code page, or in UTF-8 where `isUtf8`: a title's rule
+// then counts its characters, not its bytes.
+const DWORD kUtf8TitleSize = 4 * kTitleSize;   // a title of kTitleSize - 1 UTF-16 units
 struct PrintRequest {
   const char* sectionName;
-  const char* pageTitles[kPageCount];   // each at most kTitleSize bytes, NUL included
+  const char* pageTitles[kPageCount];   // each at most kTitleSize bytes (kUtf8TitleSize in
+                                        // UTF-8), NUL included
+  bool isUtf8;
   int firstPage;                        // 1-based, as the print dialog returns them
   int lastPage;
   PrintPageReader readPage;

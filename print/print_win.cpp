@@ -4,11 +4,12 @@
 
 #include <string.h>
 
-#include "app/slots.h"
 #include "platform/common_dialogs.h"
 #include "platform/front_dialogs.h"
+#include "platform/wide_text.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
+#include "slots/slots.h"
 #include "store/note_store.h"
 #include "store/store.h"
 
@@ -26,19 +27,78 @@ static const WORD kLastPageNumber = kPageCount;
 static const char kDocumentName[] = "Noterra!";
 static const UINT kDrawFormat = DT_EXPANDTABS | DT_WORDBREAK;
 
+static void ReadEditorInto(char* buffer, DWORD size, void* window) {
+  GetDlgItemTextA(static_cast<HWND>(window), IDE_NOTE_EDITOR, buffer, static_cast<int>(size));
+}
+
+// What a print reads its pages through: the note, and where windows are Unicode, the block
+// that holds the last page read as UTF-8.
+struct PrintPages {
+  NoteSlot* slot;
+  bool isUtf8;
+  HGLOBAL block;
+};
+
+// A Unicode text as UTF-8 in the print's block; "" when no memory could hold it.
+static const char* Utf8Of(PrintPages* pages, const WCHAR* text, size_t units) {
+  ReleaseLockedBlock(&pages->block);
+  const int count = units > 0x3FFFFFFF ? 0 : static_cast<int>(units);
+  const int length =
+      count == 0 ? 0 : WideCharToMultiByte(CP_UTF8, 0, text, count, NULL, 0, NULL, NULL);
+  char* utf8 = length < 0 ? NULL : AllocateLockedBlock(static_cast<DWORD>(length) + 1,
+                                                        &pages->block);
+  if (utf8 == NULL) {
+    return "";
+  }
+  if (length > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text, count, utf8, length, NULL, NULL);
+  }
+  utf8[length] = '\0';
+  return utf8;
+}
+
+// A stored page as typed: its Unicode text, or its plain form as the code page reads it.
+static const char* ReadStoredUtf8(PrintPages* pages, int pageIndex) {
+  StoredPage page = ReadStoredPage(pages->slot->sectionName, pageIndex);
+  WideText converted = {NULL, NULL, 0};
+  const char* text = "";
+  if (page.wide != nullptr) {
+    text = Utf8Of(pages, page.wide, page.wideUnits);
+  } else if (ConvertToWide(CP_ACP, page.text, strlen(page.text), &converted)) {
+    text = Utf8Of(pages, converted.text, converted.units);
+  }
+  ReleaseWideText(&converted);
+  ReleaseStoredPage(&page);
+  return text;
+}
+
 // The page the note shows is taken from its editor so that unsaved typing prints; while the
 // page chooser previews another page in the editor, the store holds the current one.
 static const char* ReadNotePage(int pageIndex, void* context) {
-  NoteSlot* slot = static_cast<NoteSlot*>(context);
-  if (pageIndex == slot->currentPage && !slot->isPreviewing) {
-    // Should memory run out, what the editor gave is printed, cut as it is.
-    ReadEditorText(slot->window);
-    return gDisplayBuffer;
+  PrintPages* pages = static_cast<PrintPages*>(context);
+  NoteSlot* slot = pages->slot;
+  const bool isShownPage = pageIndex == slot->currentPage && !slot->isPreviewing;
+  if (!pages->isUtf8) {
+    if (isShownPage) {
+      // Should memory run out, what the editor gave is printed, cut as it is.
+      ReadGrowingText(ReadEditorInto, slot->window);
+      return gDisplayBuffer;
+    }
+    return ReadStoredPageText(slot->sectionName, pageIndex);
   }
-  return ReadStoredPageText(slot->sectionName, pageIndex);
+  if (!isShownPage) {
+    return ReadStoredUtf8(pages, pageIndex);
+  }
+  WideText typed = {NULL, NULL, 0};
+  const char* text = "";
+  if (ReadWindowWide(GetDlgItem(slot->window, IDE_NOTE_EDITOR), &typed)) {
+    text = Utf8Of(pages, typed.text, typed.units);
+  }
+  ReleaseWideText(&typed);
+  return text;
 }
 
-static void DrawOnOneSheet(HDC printer, PrintText* text) {
+static void DrawOnOneSheet(HDC printer, PrintText* text, bool isUtf8) {
   RECT area;
   area.left = 0;
   area.top = 0;
@@ -54,7 +114,14 @@ static void DrawOnOneSheet(HDC printer, PrintText* text) {
     return;
   }
   if (StartPage(printer) >= 0) {
-    DrawTextA(printer, text->text, static_cast<int>(text->length), &area, kDrawFormat);
+    // A UTF-8 print goes out as Unicode, so that every character reaches the sheet.
+    WideText wide = {NULL, NULL, 0};
+    if (!isUtf8) {
+      DrawTextA(printer, text->text, static_cast<int>(text->length), &area, kDrawFormat);
+    } else if (ConvertToWide(CP_UTF8, text->text, text->length, &wide)) {
+      DrawTextW(printer, wide.text, static_cast<int>(wide.units), &area, kDrawFormat);
+    }
+    ReleaseWideText(&wide);
     EndPage(printer);
   }
   EndDoc(printer);
@@ -76,6 +143,8 @@ void PrintNote(HWND window) {
 
   PrintText text;
   memset(&text, 0, sizeof(text));
+  PrintPages pages = {slot, HasWideWindows(), NULL};
+  char utf8Titles[kPageCount][kUtf8TitleSize];
 
   BeginDialogsInFront(dialog.hwndOwner);
   const BOOL confirmed = PrintDialog(&dialog);
@@ -90,8 +159,15 @@ void PrintNote(HWND window) {
   {
     PrintRequest request;
     request.sectionName = slot->sectionName;
+    request.isUtf8 = pages.isUtf8;
     for (int i = 0; i < kPageCount; ++i) {
       request.pageTitles[i] = slot->pageTitles[i];
+      if (pages.isUtf8) {
+        const int length = WideCharToMultiByte(CP_UTF8, 0, slot->wideTitles[i], -1,
+                                               utf8Titles[i], kUtf8TitleSize, NULL, NULL);
+        utf8Titles[i][length > 0 ? length - 1 : 0] = '\0';
+        request.pageTitles[i] = utf8Titles[i];
+      }
     }
     // The copies count is not used: a print is one sheet.
     if ((dialog.Flags & PD_PAGENUMS) != 0) {
@@ -102,15 +178,16 @@ void PrintNote(HWND window) {
       request.lastPage = kLastPageNumber;
     }
     request.readPage = ReadNotePage;
-    request.context = slot;
+    request.context = &pages;
     if (AssemblePrintText(request, &text) != kPrintTextReady) {
       goto release;
     }
   }
-  DrawOnOneSheet(dialog.hDC, &text);
+  DrawOnOneSheet(dialog.hDC, &text, pages.isUtf8);
 
 release:
   ReleasePrintText(&text);
+  ReleaseLockedBlock(&pages.block);
   if (dialog.hDevMode != NULL) {
     GlobalFree(dialog.hDevMode);
   }

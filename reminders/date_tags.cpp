@@ -1,21 +1,12 @@
 // The date-tag grammar, the due test and the reminder scan over the note store.
 //   IsDigit, ParseDateTag, IsTagDue, FindDueTag, FindDueReminder, MarkDueReminder,
-//   ScanReminders, ResetReminderState
+//   ScanReminders
 #include "reminders/date_tags.h"
 
+#include <string.h>
+
+#include "store/note_store.h"
 #include "store/store.h"
-
-bool gAlarmFound;
-int gAlarmSlot;
-int gAlarmPage;
-LocalDate gLastScanDate;
-
-void ResetReminderState() {
-  gAlarmFound = false;
-  gAlarmSlot = 0;
-  gAlarmPage = 0;
-  gLastScanDate = LocalDate();
-}
 
 // Byte positions inside a tag, counted from the at-sign.
 static const int kFirstNumberAt = 1;
@@ -104,60 +95,120 @@ long FindDueTag(const char* text, const LocalDate& today) {
   return -1;
 }
 
-// The first due tag of the store, left as it is; false when none is due.
-static bool FindFirstDueTag(const LocalDate& today) {
+// The text a page's tags are looked for in, once its plain form is in the stored buffer:
+// its Unicode record's body when one stands for that plain form (in a code page of two-byte
+// characters the plain bytes may hold an at-sign that no one typed), the plain form else.
+// *block holds the record, if any; false when the record could not be read.
+static bool TagText(int slot, int page, HGLOBAL* block, char** text) {
+  char* body = nullptr;
+  const SideRecordRead read =
+      ReadMatchingWideRecord(kNoteSections[slot], page, gStoredBuffer, block, &body);
+  *text = read == kSideRecordFound ? body : gStoredBuffer;
+  return read != kSideRecordUnreadable;
+}
+
+// The first due tag of the store, left as it is; due->isDue stays false when none is due.
+static void FindFirstDueTag(DueReminder* due) {
   for (int slot = 0; slot < kNoteSectionCount; ++slot) {
     for (int page = 0; page < kPageCount; ++page) {
       // A page that cannot be read whole is left for a later scan, tag and all.
-      if (ReadWholeStoredText(kNoteSections[slot], PageTextKey(page).text) != kTextFits ||
-          FindDueTag(gStoredBuffer, today) < 0) {
+      if (ReadWholeStoredText(kNoteSections[slot], PageTextKey(page).text) != kTextFits) {
         continue;
       }
-      gAlarmSlot = slot;
-      gAlarmPage = page;
-      return true;
+      HGLOBAL block = nullptr;
+      char* text = nullptr;
+      const bool isDue = TagText(slot, page, &block, &text) && FindDueTag(text, due->scanDate) >= 0;
+      ReleaseLockedBlock(&block);
+      if (!isDue) {
+        continue;
+      }
+      due->isDue = true;
+      due->slot = slot;
+      due->page = page;
+      return;
     }
   }
-  return false;
 }
 
-bool FindDueReminder() {
-  LocalDate today = TodayLocalDate();
-  gLastScanDate = today;
+// A page with a Unicode record is marked there, and its plain form made again from the
+// marked text, so that both forms change together in one rewrite and the record still stands
+// for the plain form. False when memory ran out on the way; nothing is written then.
+static bool MarkWidePage(const DueReminder& due, char* body, long at) {
+  body[at] = kDoneMark;
+  HGLOBAL wideBlock = nullptr;
+  size_t units = 0;
+  const WideUnit* wide = DecodeWideBodyInBlock(body, &units, &wideBlock);
+  HGLOBAL recordBlock = nullptr;
+  char* record = nullptr;
+  bool isMade = wide != nullptr && PutPlainFormInDisplayBuffer(wide, units) == kTextFits;
+  if (isMade) {
+    EncodePageText();
+    isMade = MakeWideRecord(wide, units, gDisplayBuffer, &recordBlock, &record);
+  }
+  if (isMade) {
+    const char* section = kNoteSections[due.slot];
+    const PageKey key = PageTextKey(due.page);
+    const WideKey wideKey = WideTextKey(due.page);
+    const SideTextChange changes[] = {{section, key.text, gDisplayBuffer, true},
+                                      {section, wideKey.text, record, false}};
+    BackUpStoreForToday(gSettingsFileName);
+    WriteSideTextsAfterCopy(changes, 2, gSettingsFileName);
+    // The stored buffer holds the marked text, as after a plain page's mark; both buffers
+    // have the same size.
+    strcpy(gStoredBuffer, gDisplayBuffer);
+  }
+  ReleaseLockedBlock(&recordBlock);
+  ReleaseLockedBlock(&wideBlock);
+  return isMade;
+}
+
+DueReminder FindDueReminder() {
+  DueReminder due = {false, kNoReminder, kNoReminder, TodayLocalDate()};
   if (gStoredBuffer == nullptr || gPageSize == 0) {
-    return false;
+    return due;
   }
   // Forty pages from one read of each section and one of the side file.
   BeginReadSnapshot(gSettingsFileName);
-  bool found = FindFirstDueTag(today);
+  FindFirstDueTag(&due);
   EndReadSnapshot();
-  return found;
+  return due;
 }
 
-bool MarkDueReminder() {
-  if (gStoredBuffer == nullptr || gPageSize == 0) {
+bool MarkDueReminder(const DueReminder& due) {
+  if (!due.isDue || gStoredBuffer == nullptr || gPageSize == 0) {
     return false;
   }
-  const PageKey key = PageTextKey(gAlarmPage);
+  const PageKey key = PageTextKey(due.page);
   // Writing a cut text back would lose its end.
-  if (ReadWholeStoredText(kNoteSections[gAlarmSlot], key.text) != kTextFits) {
+  if (ReadWholeStoredText(kNoteSections[due.slot], key.text) != kTextFits) {
     return false;
   }
-  long at = FindDueTag(gStoredBuffer, gLastScanDate);
+  HGLOBAL block = nullptr;
+  char* text = nullptr;
+  if (!TagText(due.slot, due.page, &block, &text)) {
+    return false;
+  }
+  const long at = FindDueTag(text, due.scanDate);
   if (at < 0) {
+    ReleaseLockedBlock(&block);
     return false;
   }
-  gStoredBuffer[at] = kDoneMark;
   // A failed write keeps the old text, tag unmarked: the reminder is still reported now
   // and fires again at the next scan rather than being lost.
-  WriteSideText(kNoteSections[gAlarmSlot], key.text, gStoredBuffer, gSettingsFileName);
+  if (text != gStoredBuffer) {
+    const bool isMarked = MarkWidePage(due, text, at);
+    ReleaseLockedBlock(&block);
+    return isMarked;
+  }
+  gStoredBuffer[at] = kDoneMark;
+  WriteSideText(kNoteSections[due.slot], key.text, gStoredBuffer, gSettingsFileName);
   return true;
 }
 
-bool ScanReminders() {
-  if (!FindDueReminder()) {
-    return false;
+DueReminder ScanReminders() {
+  const DueReminder due = FindDueReminder();
+  if (due.isDue) {
+    MarkDueReminder(due);
   }
-  MarkDueReminder();
-  return true;
+  return due;
 }

@@ -1,9 +1,8 @@
 // Date tags in page texts (an at-sign and a date, such as @25/12/126) and the reminder scan
 // over the note store. Portable: the scan reaches the store only through store/store.h.
 //   IsDigit, ParseDateTag, IsTagDue, FindDueTag    the tag grammar and the due test
-//   ScanReminders                                  marks the first due tag of the store
+//   DueReminder, ScanReminders                     marks the first due tag of the store
 //   FindDueReminder, MarkDueReminder               the scan in two halves
-//   gAlarmFound, gAlarmSlot, gAlarmPage, gLastScanDate
 #pragma once
 #include "platform/local_date.h"
 
@@ -27,21 +26,23 @@ bool IsTagDue(const DateTag& tag, const LocalDate& today);
 // Offset of the at-sign of the first due tag in a NUL-terminated text, or -1.
 long FindDueTag(const char* text, const LocalDate& today);
 
-// Reads every page of every note section into the stored buffer, in slot, page and byte
-// order; the first due tag gets the done mark and its page is written back. True on a hit:
-// gAlarmSlot and gAlarmPage then name the page and the stored buffer holds its marked text.
-// Takes today's date into gLastScanDate whether or not it finds a tag.
-bool ScanReminders();
-// The scan's two halves. FindDueReminder reads like the scan and takes today's date, but marks
-// nothing: true on a due tag, gAlarmSlot and gAlarmPage then name its page. MarkDueReminder
-// marks the first due tag of that page as the store holds it now and writes the page back;
-// the stored buffer then holds its marked text. False when the page holds no due tag (any
-// more) or cannot be read whole.
-bool FindDueReminder();
-bool MarkDueReminder();
+// The first due tag of the store as a scan found it: the note and page that hold it, and the
+// day it was due against.
+struct DueReminder {
+  bool isDue;          // false: no page holds a due tag, and slot and page are kNoReminder
+  int slot;
+  int page;
+  LocalDate scanDate;  // today, as the scan took it
+};
+const int kNoReminder = -1;
 
-extern bool gAlarmFound;          // the start-up scan's result, set once before any note exists
-extern int gAlarmSlot;            // where the last successful scan found its tag
-extern int gAlarmPage;
-extern LocalDate gLastScanDate;   // date of the last scan
-void ResetReminderState();        // the four above as before any run
+// Reads every page of every note section into the stored buffer, in slot, page and byte
+// order; the first due tag gets the done mark and its page is written back. Returns the tag's
+// page, due or not; on a hit the stored buffer holds its marked text.
+DueReminder ScanReminders();
+// The scan's two halves. FindDueReminder reads like the scan and takes today's date, but marks
+// nothing. MarkDueReminder marks the first due tag of that page as the store holds it now and
+// writes the page back; the stored buffer then holds its marked text. False when the page
+// holds no due tag (any more) or cannot be read whole.
+DueReminder FindDueReminder();
+bool MarkDueReminder(const DueReminder& due);

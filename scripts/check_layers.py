@@ -2,9 +2,10 @@
 """Fails when a product source includes a folder above its own or beside it.
 
 The layers, top to bottom: app/; notes/; tray/, reminders/, print/ and dialogs/ (side by
-side, none includes another); store/; platform/. A file may include its own folder and any
-folder below it. app/slots.h (the shared note records) and resources/ids.h may be included
-from anywhere. Tests, benches and fuzzers are not product code and are not checked.
+side, none includes another); slots/ (the note records, their lookups and the run's flags);
+store/; platform/. A file may include its own folder and any folder below it. Only
+resources/ids.h, which holds ids and no code, may be included from anywhere. Tests, benches
+and fuzzers are not product code and are not checked.
 
     scripts/check_layers.py [ROOT]     prints each offending include; status 1 when any
 """
@@ -16,15 +17,17 @@ LEVELS = {
     "app": 0,
     "notes": 1,
     "tray": 2, "reminders": 2, "print": 2, "dialogs": 2,
-    "store": 3,
-    "platform": 4,
+    "slots": 3,
+    "store": 4,
+    "platform": 5,
 }
-SHARED = {"app/slots.h", "resources/ids.h"}
+SHARED = {"resources/ids.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_ENDINGS = (".cpp", ".h")
 
 
 def offences(root):
+    """The includes against the layers."""
     found = []
     for folder in sorted(LEVELS):
         top = os.path.join(root, folder)
@@ -41,8 +44,8 @@ def offences(root):
                         target = match.group(1)
                         wrong = wrong_way(folder, target)
                         if wrong:
-                            found.append("%s:%d: includes %s (%s)"
-                                         % (os.path.relpath(path, root), number, target, wrong))
+                            relative = os.path.relpath(path, root).replace(os.sep, "/")
+                            found.append("%s:%d: includes %s (%s)" % (relative, number, target, wrong))
     return found
 
 

@@ -1,5 +1,6 @@
-# Sourced by scripts/test.sh and bench/fuzz_scale.sh: the extra libFuzzer flags a target's
-# fuzz/<target>.options file gives (lines starting with "#" are comments), into the named array.
+# Sourced by scripts/fuzz_entry.sh and bench/fuzz_scale.sh: the extra libFuzzer flags a
+# target's fuzz/<target>.options file gives (lines starting with "#" are comments), into the
+# named array.
 #   noterra_fuzz_options ROOT TARGET ARRAY
 noterra_fuzz_options() {
     local file=$1/fuzz/$2.options

@@ -5,6 +5,8 @@
 #                                    the `noterra` command and a menu entry
 #   scripts/install.sh --autostart   the same, and Noterra starts at every login
 #   scripts/install.sh --uninstall   removes everything the installation added
+#   scripts/install.sh --version     the version it installs
+#   scripts/install.sh --help        this text
 # Installed:
 #   ~/.local/bin/noterra                          starts Noterra as scripts/run.sh does,
 #                                                 without building (scripts/launch.sh)
@@ -37,6 +39,10 @@ ICON_SIZE=32
 # The folders this installation made, removed again (when empty) by --uninstall.
 MADE_DIRS=$LIB_DIR/made-folders
 
+# The version, and the launcher the installed command runs.
+# shellcheck source=launch.sh
+. "$ROOT/scripts/launch.sh"
+
 say() { echo "install: $*" >&2; }
 
 usage() {
@@ -50,6 +56,7 @@ for arg in "$@"; do
         --autostart) autostart=1 ;;
         --uninstall) mode=uninstall ;;
         -h|--help) usage; exit 0 ;;
+        --version) echo "Noterra $NOTERRA_VERSION"; exit 0 ;;
         *) say "unknown argument $arg"; usage >&2; exit 64 ;;
     esac
 done
@@ -170,7 +177,7 @@ install_noterra() {
 #!/bin/bash
 # Noterra, installed by scripts/install.sh: starts it under Wine in \$WINEPREFIX (default
 # ~/.wine); arguments go to the program (another settings file name, e.g. noterra NOTES.INI).
-exec $(printf '%q' "$LIB_DIR/launch.sh") $(printf '%q' "$LIB_DIR/NOTERRA.EXE") "\$@"
+NOTERRA_COMMAND=noterra exec $(printf '%q' "$LIB_DIR/launch.sh") $(printf '%q' "$LIB_DIR/NOTERRA.EXE") "\$@"
 EOF
     install -m 755 "$work/noterra" "$COMMAND"
     for scale in "${ICON_SCALES[@]}"; do

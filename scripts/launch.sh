@@ -5,15 +5,54 @@
 #   launch.sh EXE [ARGS...]       checks the display, prepares the prefix, runs wine EXE ARGS
 #                                 until the program ends; told to stop (SIGTERM, SIGHUP, SIGINT)
 #                                 it ends the program as a log-off does
+#   launch.sh EXE --help | --version   the usage or the version; another ARG starting with '-'
+#                                 is refused (status 64); neither starts anything
 # Sourced, it only defines the steps:
+#   noterra_answer_options COMMAND [ARGS...]   answers --help and --version for COMMAND and
+#                                 refuses other options, ending the script; returns when ARGS
+#                                 are for the program
 #   noterra_check_display         fails with a message when there is no X display to draw on
 #   noterra_add_wine_fonts PREFIX copies in the Wine fonts the prefix lacks
 #   noterra_prepare_prefix        creates $WINEPREFIX (default ~/.wine) when missing, adds the
 #                                 fonts, lets Wine draw the note frames (Decorated=N)
 #   noterra_run EXE [ARGS...]     wine EXE ARGS, ended as at a log-off when told to stop;
 #                                 returns the program's exit status
-#   noterra_launch EXE [ARGS...]  the first three, then noterra_run EXE ARGS
+#   noterra_launch EXE [ARGS...]  the first three, then noterra_run EXE ARGS; on a prefix that
+#                                 holds no notes yet it first says where the program shows
 # Nothing here builds or installs anything.
+
+# The program's own --version answers the same (app/command_line.cpp), as About shows it.
+NOTERRA_VERSION=1.60
+NOTERRA_USAGE_EXIT=64
+
+noterra_usage() {
+    cat <<EOF
+Usage: $1 [SETTINGS-FILE]
+Starts Noterra, sticky notes in the notification area, under Wine in \$WINEPREFIX (~/.wine
+when it is not set). SETTINGS-FILE is the settings file in the prefix's Windows directory
+(MEMORA.INI when none is given).
+  --help     show this text
+  --version  show the version
+EOF
+}
+
+# A settings file name never starts with '-': Wine would hand the word to the program, which
+# would keep a set of notes under that name. Nothing is started, built or installed here.
+noterra_answer_options() {
+    local command=$1 arg
+    shift
+    for arg in "$@"; do
+        case $arg in
+            -h|--help) noterra_usage "$command"; exit 0 ;;
+            --version) echo "Noterra $NOTERRA_VERSION"; exit 0 ;;
+            -*)
+                echo "$command: unknown option $arg (a settings file name never starts with '-')" >&2
+                echo "Try '$command --help'." >&2
+                exit "$NOTERRA_USAGE_EXIT"
+                ;;
+        esac
+    done
+}
 
 # Wine draws through X only: a Wayland session serves it through XWayland, which sets DISPLAY.
 noterra_check_display() {
@@ -102,6 +141,15 @@ noterra_run() {
     return "$status"
 }
 
+# Whether the prefix holds the settings file ARG names (MEMORA.INI by default) or its texts;
+# Wine matches the names without regard to case.
+noterra_has_notes() {
+    local windows=$WINEPREFIX/drive_c/windows name=${1:-MEMORA.INI}
+    local texts="${name%???}DAT"
+    [ -d "$windows" ] &&
+        [ -n "$(find "$windows" -maxdepth 1 \( -iname "$name" -o -iname "$texts" \) -print -quit 2>/dev/null)" ]
+}
+
 noterra_launch() {
     local exe=$1
     shift
@@ -111,6 +159,10 @@ noterra_launch() {
         return 1
     fi
     noterra_prepare_prefix
+    # A new, empty main note stays hidden: all a first start shows is the icon.
+    if ! noterra_has_notes "$@"; then
+        echo "Noterra starts in the notification area: click its yellow note icon in your panel to open your notes."
+    fi
     noterra_run "$exe" "$@"
 }
 
@@ -120,6 +172,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
         echo "usage: launch.sh EXE [ARGS...]" >&2
         exit 2
     fi
+    noterra_answer_options "${NOTERRA_COMMAND:-launch.sh EXE}" "${@:2}"
     status=0
     noterra_launch "$@" || status=$?
     exit "$status"

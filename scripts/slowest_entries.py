@@ -1,54 +1,61 @@
 #!/usr/bin/env python3
-"""Prints the slowest test entries of JUnit XML result files, slowest first, one a line as
-"SECONDS  NAME": a ctest entry (ctest --output-junit), a pytest file (pytest --junitxml, its
-cases added up per file) or a fuzz step (scripts/test.sh's own files, suite "fuzz").
-Usage: slowest_entries.py COUNT FILE..."""
+"""Reads the JUnit files ctest writes (ctest --output-junit), one per tier, for the test
+command's summary. Prints the slowest entries, slowest first, one a line as "SECONDS  NAME";
+with --tally, the entries passed, failed and skipped instead, as "PASSED FAILED SKIPPED" (a
+file missing or unreadable counts as one failure: its tier left no report).
+Usage: slowest_entries.py COUNT FILE...  |  slowest_entries.py --tally FILE..."""
 
 import sys
 import xml.etree.ElementTree as ElementTree
 
 
-def pytest_file(classname):
-    """tests.e2e.test_tray.TestMenu -> tests/e2e/test_tray.py"""
-    parts = classname.split(".")
-    for i, part in enumerate(parts):
-        if part.startswith("test_"):
-            return "/".join(parts[:i + 1]) + ".py"
-    return classname
-
-
-def entries(path):
+def cases(path):
+    """The file's entries as (name, seconds, outcome), outcome "passed", "failed" or "skipped";
+    None when it cannot be read."""
     try:
         root = ElementTree.parse(path).getroot()
     except (OSError, ElementTree.ParseError):
-        return {}
-    suites = [root] if root.tag == "testsuite" else list(root.iter("testsuite"))
-    times = {}
-    for suite in suites:
-        kind = suite.get("name", "")
-        for case in suite.iter("testcase"):
-            try:
-                seconds = float(case.get("time", "0"))
-            except ValueError:
-                seconds = 0.0
-            if kind == "pytest":
-                name = pytest_file(case.get("classname", ""))
-            elif kind == "fuzz":
-                name = "fuzz " + case.get("name", "")
-            else:
-                name = case.get("name", "")
-            times[name] = times.get(name, 0.0) + seconds
-    return times
+        return None
+    found = []
+    for case in root.iter("testcase"):
+        try:
+            seconds = float(case.get("time", "0"))
+        except ValueError:
+            seconds = 0.0
+        children = {child.tag for child in case}
+        if "failure" in children or "error" in children or case.get("status") == "fail":
+            outcome = "failed"
+        elif "skipped" in children or case.get("status") in ("notrun", "disabled"):
+            outcome = "skipped"
+        else:
+            outcome = "passed"
+        found.append((case.get("name", ""), seconds, outcome))
+    return found
 
 
-def main(count, paths):
+def slowest(count, paths):
     times = {}
     for path in paths:
-        for name, seconds in entries(path).items():
+        for name, seconds, _ in cases(path) or []:
             times[name] = times.get(name, 0.0) + seconds
     for name, seconds in sorted(times.items(), key=lambda item: -item[1])[:count]:
         print("%8.1f s  %s" % (seconds, name))
 
 
+def tally(paths):
+    totals = {"passed": 0, "failed": 0, "skipped": 0}
+    for path in paths:
+        found = cases(path)
+        if found is None:
+            totals["failed"] += 1
+            continue
+        for _, _, outcome in found:
+            totals[outcome] += 1
+    print("%d %d %d" % (totals["passed"], totals["failed"], totals["skipped"]))
+
+
 if __name__ == "__main__":
-    main(int(sys.argv[1]), sys.argv[2:])
+    if sys.argv[1] == "--tally":
+        tally(sys.argv[2:])
+    else:
+        slowest(int(sys.argv[1]), sys.argv[2:])

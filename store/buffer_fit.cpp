@@ -1,9 +1,10 @@
 // Start-up sizing of the text buffers to what the store already holds, so that no stored
 // page is cut when it is read or decoded.
-//   FitTextBuffersToStore
+//   FitTextBuffersToStore, FitPageSizeTo, LargestSideNeed
 #include "store/store.h"
 #include "store/read_snapshot.h"
 #include "store/side_records.h"
+#include "store/wide_text.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -24,13 +25,9 @@ static DWORD BufferSizeFor(const TextNeed& need) {
 }
 
 // The text ends at its first NUL; memchr and strspn keep the count off the per-byte path.
-static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, bool* ended) {
-  if (*ended) {
-    return;
-  }
+static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need) {
   const unsigned char* nul = static_cast<const unsigned char*>(memchr(bytes, '\0', count));
   const DWORD length = nul != nullptr ? static_cast<DWORD>(nul - bytes) : count;
-  *ended = nul != nullptr;
   need->length += length;
   const unsigned char* end = bytes + length;
   const unsigned char* at = bytes;
@@ -51,14 +48,18 @@ static void CountText(const unsigned char* bytes, DWORD count, TextNeed* need, b
   }
 }
 
-// Under a snapshot that lists the pairs each value is counted where it lies.
-static DWORD LargestListedNeed(const char* bytes, const HeldPair* pairs, DWORD count) {
+DWORD LargestSideNeed(const SideSpan& side) {
   DWORD largest = 0;
-  for (DWORD i = 0; i < count; ++i) {
+  DWORD at = 0;
+  SidePair pair;
+  while (NextSidePair(side, &at, &pair) == kSidePair) {
+    // A Unicode record is read into a block of its own size, never into the text buffers.
+    if (pair.keyLength > 0 && IsWideRecordKey(side.bytes + pair.keyAt, pair.keyLength - 1)) {
+      continue;
+    }
     TextNeed need = {0, 0};
-    bool ended = false;
-    CountText(reinterpret_cast<const unsigned char*>(bytes) + pairs[i].valueOffset,
-              pairs[i].valueLength, &need, &ended);
+    CountText(reinterpret_cast<const unsigned char*>(side.bytes) + pair.valueAt,
+              pair.valueLength, &need);
     if (BufferSizeFor(need) > largest) {
       largest = BufferSizeFor(need);
     }
@@ -69,40 +70,13 @@ static DWORD LargestListedNeed(const char* bytes, const HeldPair* pairs, DWORD c
 static DWORD LargestSideFileNeed(const char* settingsFile) {
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
-  if (!BuildSideFilePaths(settingsFile, sidePath, tempPath)) {
+  SideFile file;
+  if (!BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
+      LoadSideFile(sidePath, &file) != kSideLoaded) {
     return 0;
   }
-  char cache[kChunkSize];
-  SideReader reader;
-  const bool held = OpenHeldSideReader(sidePath, tempPath, &reader);
-  const char* bytes = nullptr;
-  const HeldPair* pairs = nullptr;
-  DWORD count = 0;
-  if (held && ListHeldSidePairs(sidePath, tempPath, &bytes, &pairs, &count)) {
-    return LargestListedNeed(bytes, pairs, count);
-  }
-  if (!held && !OpenSideReader(sidePath, &reader, cache, sizeof cache)) {
-    return 0;
-  }
-  DWORD largest = 0;
-  unsigned char chunk[kChunkSize];
-  SidePair pair;
-  bool intact = true;
-  while (intact && NextSidePair(&reader, &pair) == kSidePair) {
-    TextNeed need = {0, 0};
-    bool ended = false;
-    DWORD left = pair.valueLength;
-    while (intact && left > 0) {
-      DWORD piece = left < kChunkSize ? left : kChunkSize;
-      intact = ReadSideBytes(&reader, chunk, piece);
-      CountText(chunk, piece, &need, &ended);
-      left -= piece;
-    }
-    if (intact && BufferSizeFor(need) > largest) {
-      largest = BufferSizeFor(need);
-    }
-  }
-  CloseSideReader(&reader);
+  const DWORD largest = LargestSideNeed(file.span);
+  ReleaseSideFile(&file);
   return largest;
 }
 
@@ -118,8 +92,7 @@ static DWORD SettingsValueNeed(const char* section, const char* key, const char*
     DWORD result = 0;
     if (whole && length > 0) {
       TextNeed need = {0, 0};
-      bool ended = false;
-      CountText(reinterpret_cast<unsigned char*>(text), length, &need, &ended);
+      CountText(reinterpret_cast<unsigned char*>(text), length, &need);
       result = BufferSizeFor(need);
     }
     if (text != first) {
@@ -150,8 +123,7 @@ static DWORD HeldSectionNeed(const SectionEntries& entries) {
     if (IsSectionFindable(key.text) && FindSectionText(entries, key.text, &text, &length) &&
         length > 0) {
       TextNeed need = {0, 0};
-      bool ended = false;
-      CountText(reinterpret_cast<const unsigned char*>(text), length, &need, &ended);
+      CountText(reinterpret_cast<const unsigned char*>(text), length, &need);
       if (BufferSizeFor(need) > largest) {
         largest = BufferSizeFor(need);
       }
@@ -175,12 +147,20 @@ static DWORD SectionNeed(const char* section, const char* settingsFile) {
   return largest;
 }
 
-bool FitTextBuffersToStore(const char* settingsFile) {
+bool FitPageSizeTo(DWORD largest) {
   if (gPageSize < kMinimumPageSize) {
     gPageSize = kMinimumPageSize;
   } else if (gPageSize > kMaximumPageSize) {
     gPageSize = kMaximumPageSize;
   }
+  if (largest > gPageSize) {
+    DWORD steps = (largest - gPageSize + kPageSizeStep - 1) / kPageSizeStep;
+    gPageSize += steps * kPageSizeStep;
+  }
+  return ResizeTextBuffers();
+}
+
+bool FitTextBuffersToStore(const char* settingsFile) {
   DWORD largest = LargestSideFileNeed(settingsFile);
   for (const char* section : kNoteSections) {
     DWORD need = SectionNeed(section, settingsFile);
@@ -188,9 +168,5 @@ bool FitTextBuffersToStore(const char* settingsFile) {
       largest = need;
     }
   }
-  if (largest > gPageSize) {
-    DWORD steps = (largest - gPageSize + kPageSizeStep - 1) / kPageSizeStep;
-    gPageSize += steps * kPageSizeStep;
-  }
-  return ResizeTextBuffers();
+  return FitPageSizeTo(largest);
 }

@@ -1,14 +1,45 @@
-// Saving and loading a note through the editor, the settings file and the side file.
-//   SaveNote, SavePageText, LoadPageText, ReadEditorText,
-//   PutPageInEditor, NoteEditorOutOfSpace                      (note_store_win.cpp)
-//   ReadNoteSettings, WriteNoteSettings                        (note_settings_win.cpp)
+// A note's settings and its current page, in and out of the store as plain records; the
+// note window's side (the editor, the window rectangle) is the notes folder's.
+//   ReadNoteSettings, WriteNoteSettings, kDefaultNoteSize       (note_settings.cpp)
+//   StoreNote, StorePage, ReadStoredPage, ReleaseStoredPage,
+//   ReadWideTitles, MakeWideRecord, ReadMatchingWideRecord,
+//   DecodeWideBodyInBlock                                       (note_store.cpp)
 #pragma once
-#include <windows.h>
-#include "app/slots.h"
-#include "store/store.h"
+#include <stdint.h>
 
-// ---- note_settings_win.cpp ------------------------------------------------------------
+#include "platform/kernel32.h"
+#include "store/store.h"
+#include "store/wide_text.h"
+
+// ---- note_settings.cpp ----------------------------------------------------------------
 const int kDefaultNoteSize = 200;   // a note's width and height when none is stored
+// PosX and PosY when none is stored: the platform places the window (CW_USEDEFAULT).
+const LONG kPlatformPlacement = INT32_MIN;
+const LONG kDefaultFontWeight = 400;   // FW_NORMAL
+const int kFaceNameSize = 32;          // LF_FACESIZE, the NUL included
+
+#ifdef _WIN32
+// The platform's own record, so that a note's font goes in and out of the store as it is.
+typedef LOGFONTA NoteFont;
+#else
+// LOGFONTA's members under their own names, for the host build.
+struct NoteFont {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  char lfFaceName[kFaceNameSize];
+};
+#endif
 
 // A number the reader validates itself against the screen, so it must know whether the key
 // was there at all.
@@ -23,9 +54,10 @@ struct NoteSettings {
   CheckedNumber posX, posY;     // the window rectangle's left and top
   CheckedNumber sizeX, sizeY;   // its outer width and height
   LONG page;                    // the current page; written, never read
-  LOGFONTA font;                // lfCharSet has no key and stays 0, the ANSI character set
+  NoteFont font;                // lfCharSet has no key and stays 0, the ANSI character set
+  BYTE isFontHeightStored;      // lfHeight was read: the font is the stored one, not the default
   BYTE showStartup;             // main note only
-  BYTE oneTray;                 // main note only: read into gOneTray, saved from gOneTrayNext
+  BYTE oneTray;                 // main note only: read for this run, saved for the next
 };
 
 // The defaults, then every key of the section that is read and holds a non-empty value.
@@ -35,23 +67,88 @@ void ReadNoteSettings(const char* section, bool isMainNote, NoteSettings* settin
 void WriteNoteSettings(const char* section, bool isMainNote, bool wasShown,
                        const NoteSettings& settings);
 
-// ---- note_store_win.cpp ---------------------------------------------------------------
+// ---- note_store.cpp -------------------------------------------------------------------
 
-// Returns false when the page text could not be stored (it then stays in the editor and
-// the store keeps the previous text).
-bool SavePageText(HWND window, NoteSlot* slot);
-bool SaveNote(HWND window, NoteSlot* slot);
-// The current page into the editor, and whether it is empty into the slot; the caller
-// refreshes the icon and places the caret.
-void LoadPageText(HWND window, NoteSlot* slot);
-// The one way a page's text goes into a note's editor: WM_SETTEXT, which carries every length
-// the store takes (a creation text does not). The editor is then checked against the text:
-// when it refused it, holds another length, or ran out of room on the way, or when `isWhole`
-// says the text is only what could be read of its page, the page is marked cut and the editor
-// made read-only, so that no save stores it over the whole page. Returns whether it is whole.
-bool PutPageInEditor(HWND window, NoteSlot* slot, const char* text, bool isWhole);
-// EN_ERRSPACE from the note's editor: a page being put into it counts as cut.
-void NoteEditorOutOfSpace(HWND window);
-// The note editor's whole text into the display buffer, growing the buffers as it needs;
-// kTextNoMemory when it had to be cut.
-TextCapacity ReadEditorText(HWND window);
+// Where the text a save stores comes from.
+enum PageTextSource {
+  kPageTextGiven,       // `text` is the page, in edit form
+  // The page could not be had whole (memory ran out on the way): a cut text must not
+  // replace the whole one, so the stored text stays and the save fails.
+  kPageTextCut,
+  // The editor does not hold this page (a preview of another, or only the head of this one):
+  // the stored text stays, and the save counts as stored only when the store can be read,
+  // since a page cut because its files cannot be reached is stored nowhere it is known.
+  kPageTextInStore,
+};
+
+// The current page of a note, as a save hands it to the store.
+// The wide forms are the title and text as typed, where the editor is a Unicode window;
+// nullptr where it is not (and the Unicode records then stay as they are: one that still
+// matches the plain form still gives its characters back).
+struct PageToStore {
+  const char* section;
+  int page;                  // its Title and Text keys
+  const char* title;         // the plain form of the title
+  const char* text;          // edit form; may be the display buffer itself (kPageTextGiven)
+  PageTextSource source;
+  const WideUnit* wideTitle;
+  size_t wideTitleUnits;
+  const WideUnit* wideText;  // the same text as the editor holds it (kPageTextGiven)
+  size_t wideTextUnits;
+};
+
+struct NoteToStore {
+  bool isMainNote;
+  bool wasShown;             // the place, size and page are written only then
+  NoteSettings settings;
+  PageToStore page;          // in the note's own section
+};
+
+// isBlank, when stored: the page as it now stands in the store holds nothing but spaces and
+// line ends (the design's "the current page is blank", a tab counting as a space).
+struct PageStoreResult {
+  bool isStored;
+  bool isBlank;
+};
+
+// Each save first makes the day's copy of the store (BackUpStoreForToday), so the copy holds
+// the files as they stood before it. On return the display buffer holds the page in stored
+// form. A page that is not stored leaves the previous text in the store.
+PageStoreResult StorePage(const PageToStore& page);
+// The note's settings, then its page.
+PageStoreResult StoreNote(const NoteToStore& note);
+
+// A page read whole when memory and the store allow (ReadStoredPageText), in the display
+// buffer in edit form. isWhole is false when the text may be cut or missing: then it must
+// not be stored back over the page. `wide`, when the page's Unicode record stands for the
+// plain form read, is the text as typed, in edit form, in a block of its own that
+// ReleaseStoredPage gives back; nullptr otherwise, and the plain form is the page.
+struct StoredPage {
+  const char* text;
+  bool isWhole;
+  bool isBlank;   // only spaces, CRs and LFs
+  const WideUnit* wide;
+  size_t wideUnits;
+  HGLOBAL wideBlock;
+};
+StoredPage ReadStoredPage(const char* section, int page);
+void ReleaseStoredPage(StoredPage* page);
+// The Unicode form of each of a section's titles, as ReadPageTitles read their plain forms:
+// each that its record stands for is written into wide[page], NUL-terminated, and its
+// hasWide[page] set; the others are left alone.
+void ReadWideTitles(const char* section, const char titles[kPageCount][kTitleSize],
+                    WideUnit wide[kPageCount][kTitleSize], bool hasWide[kPageCount]);
+
+// The Unicode record of a text or title in a block of its own (*record inside it): nullptr,
+// and no block, for a text the plain form gives back as it is, which needs none. False when
+// a record is needed and no memory could hold it.
+bool MakeWideRecord(const WideUnit* wide, size_t units, const char* plain, HGLOBAL* block,
+                    char** record);
+// Page `page`'s Unicode text record, in a block of its own, when it stands for `plain`, the
+// page's stored form as just read: kSideRecordFound and *body, the record's text, inside the
+// block. kSideRecordAbsent when there is none or it is stale or damaged (no block then).
+SideRecordRead ReadMatchingWideRecord(const char* section, int page, const char* plain,
+                                      HGLOBAL* block, char** body);
+// A record's body as UTF-16 in edit form, in a block of its own; nullptr when it is damaged
+// or no memory could hold it.
+WideUnit* DecodeWideBodyInBlock(const char* body, size_t* units, HGLOBAL* block);

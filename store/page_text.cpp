@@ -1,9 +1,8 @@
 // The two shared text buffers and the two forms of a page text.
 //   gPageSize, gDisplayBuffer, gStoredBuffer, ResizeTextBuffers, FreeTextBuffers,
 //   EnsureTextCapacity, EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
-//   IsBlankStoredText, ReadWholeStoredText, ReadStoredPageText, ReadGrowingText,
-//   AllocateLockedBlock,
-//   ReleaseLockedBlock
+//   IsBlankStoredText, PutPlainFormInDisplayBuffer, GrowTextBuffersFor, ReadWholeStoredText,
+//   ReadStoredPageText, ReadGrowingText, AllocateLockedBlock, ReleaseLockedBlock
 #include "store/store.h"
 
 #include <string.h>
@@ -223,6 +222,32 @@ static bool GrowTextBuffersTo(unsigned long long size) {
     return false;
   }
   return true;
+}
+
+bool GrowTextBuffersFor(unsigned long long length) {
+  return GrowTextBuffersTo(length + kPageSizeSlack + 1);
+}
+
+TextCapacity PutPlainFormInDisplayBuffer(const WCHAR* text, size_t units) {
+  static const size_t kLongestConversion = 0x3FFFFFFF;
+  if (gDisplayBuffer == nullptr || units > kLongestConversion) {
+    return kTextNoMemory;
+  }
+  const int count = static_cast<int>(units);
+  const int length =
+      count == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, text, count, nullptr, 0, nullptr, nullptr);
+  if (length < 0 || (count > 0 && length == 0) ||
+      !GrowTextBuffersFor(static_cast<unsigned long long>(length))) {
+    return kTextNoMemory;
+  }
+  if (length > 0 &&
+      WideCharToMultiByte(CP_ACP, 0, text, count, gDisplayBuffer, length, nullptr, nullptr) !=
+          length) {
+    gDisplayBuffer[0] = '\0';
+    return kTextNoMemory;
+  }
+  gDisplayBuffer[length] = '\0';
+  return kTextFits;
 }
 
 TextCapacity ReadWholeStoredText(const char* section, const char* key) {

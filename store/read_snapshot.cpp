@@ -1,9 +1,10 @@
-// Start-up and note creation read dozens of settings keys and every page; a snapshot held
-// around them reads each settings section and the side file once and answers the rest from
-// memory. What could not be read whole (no memory, a section beyond any sensible size) is
-// simply not held: those reads go to the files one by one, as without a snapshot.
+// Start-up and note creation read dozens of settings keys; a snapshot held around them reads
+// each settings section once and answers the rest from memory. What could not be read whole
+// (no memory, a section beyond any sensible size) is simply not held: those reads go to the
+// file one by one, as without a snapshot. The side file is not held: each read of it is one
+// call for the whole file, and holding it made no start-up measurably faster.
 //   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue, FindHeldSection,
-//   OpenHeldSideReader, ListHeldSidePairs, FindHeldSideValue, ResetStoreState
+//   ResetStoreState
 #include "store/read_snapshot.h"
 #include "store/store.h"
 
@@ -15,12 +16,6 @@ static const DWORD kLargestSectionRead = 4 * kMaximumPageSize;
 // What GetPrivateProfileSectionA reports when it had to cut the section: two less than the
 // buffer, which a section that just fits would report too.
 static const DWORD kCutSectionMargin = 2;
-// No pair list grows beyond this many bytes; a side file that would need one is read
-// record by record.
-static const DWORD kLargestPairList = 4 * kMaximumPageSize;
-// The pairs listed on the stack before the list needs a block of its own.
-static const DWORD kFirstPairList = 64;
-
 // The list's end made sure of, whatever the call left there: the empty string after the
 // last entry, and one more NUL.
 static const DWORD kListEndBytes = 2;
@@ -39,24 +34,11 @@ struct HeldSection {
   DWORD count;
 };
 
-enum PairListState { kPairsNotListed, kPairsListed, kPairsUnlisted };
-
 struct ReadSnapshot {
   int holds;
   char settingsFile[MAX_PATH];
   HeldSection sections[kNoteSectionCount];
   HeldSection* lastSection;   // asked for last: reads come a section at a time
-  char sidePath[MAX_PATH];
-  HGLOBAL sideBlock;
-  char* sideBytes;   // the whole side file and one spare byte; null until read
-  DWORD sideSize;
-  // The side file's pairs in file order, listed on the first key looked up, so that each
-  // page read passes over a short list rather than over the records; kPairsUnlisted when
-  // the list could not be had, and the reads scan the records instead.
-  PairListState pairState;
-  HGLOBAL pairBlock;
-  HeldPair* pairs;
-  DWORD pairCount;
 };
 
 static ReadSnapshot sSnapshot;
@@ -81,14 +63,6 @@ void DropReadSnapshot() {
     section.count = 0;
   }
   sSnapshot.lastSection = nullptr;
-  ReleaseLockedBlock(&sSnapshot.sideBlock);
-  sSnapshot.sideBytes = nullptr;
-  sSnapshot.sideSize = 0;
-  sSnapshot.sidePath[0] = '\0';
-  ReleaseLockedBlock(&sSnapshot.pairBlock);
-  sSnapshot.pairs = nullptr;
-  sSnapshot.pairCount = 0;
-  sSnapshot.pairState = kPairsNotListed;
 }
 
 void EndReadSnapshot() {
@@ -213,177 +187,6 @@ bool FindHeldSettingsValue(const char* settingsFile, const char* section, const 
     return false;
   }
   *length = FindSectionValue(entries, key, buffer, size);
-  return true;
-}
-
-// The whole side file in one read. A store that does not exist at all reads as empty, as a
-// read of it would find nothing. One that cannot be opened or read whole, or that stands only
-// as the temporary file a failed save left, is not held: those reads go to the files and
-// their own rules.
-static bool ReadWholeSideFile(const char* sidePath, const char* tempPath) {
-  if (strlen(sidePath) >= sizeof sSnapshot.sidePath) {
-    return false;
-  }
-  HFILE file = _lopen(sidePath, OF_READ);
-  if (file == HFILE_ERROR && (!IsMissingFile(sidePath) || !IsMissingFile(tempPath))) {
-    return false;
-  }
-  LONG end = file == HFILE_ERROR ? 0 : _llseek(file, 0, FILE_END);
-  bool read = end >= 0;
-  DWORD size = read ? static_cast<DWORD>(end) : 0;
-  HGLOBAL block = nullptr;
-  char* bytes = read ? AllocateLockedBlock(size + 1, &block) : nullptr;
-  read = bytes != nullptr;
-  if (read && file != HFILE_ERROR && size > 0) {
-    read = _llseek(file, 0, FILE_BEGIN) == 0 && _lread(file, bytes, size) == size;
-  }
-  if (file != HFILE_ERROR) {
-    _lclose(file);
-  }
-  if (!read) {
-    ReleaseLockedBlock(&block);
-    return false;
-  }
-  strcpy(sSnapshot.sidePath, sidePath);
-  sSnapshot.sideBlock = block;
-  sSnapshot.sideBytes = bytes;
-  sSnapshot.sideSize = size;
-  return true;
-}
-
-// A reader over the held copy. A cache one byte larger than the file holds all of it, so no
-// read goes to the file.
-static void OpenReaderOverHeldBytes(SideReader* reader) {
-  reader->file = HFILE_ERROR;
-  reader->size = sSnapshot.sideSize;
-  reader->position = 0;
-  reader->filePointer = 0;
-  reader->cache = sSnapshot.sideBytes;
-  reader->cacheSize = sSnapshot.sideSize + 1;
-  reader->cacheStart = 0;
-  reader->cacheLength = sSnapshot.sideSize;
-  reader->failed = false;
-}
-
-// Whether the snapshot holds, or can now read, this store's side file.
-static bool HoldsSideFile(const char* sidePath, const char* tempPath) {
-  if (sSnapshot.holds == 0 || sidePath == nullptr) {
-    return false;
-  }
-  if (sSnapshot.sideBytes != nullptr) {
-    return strcmp(sSnapshot.sidePath, sidePath) == 0;
-  }
-  return ReadWholeSideFile(sidePath, tempPath);
-}
-
-bool OpenHeldSideReader(const char* sidePath, const char* tempPath, SideReader* reader) {
-  if (!HoldsSideFile(sidePath, tempPath)) {
-    return false;
-  }
-  OpenReaderOverHeldBytes(reader);
-  return true;
-}
-
-// A list that outgrows its room moves to a block twice the size; false when none can be had.
-static bool GrowPairList(HeldPair** pairs, DWORD count, DWORD* room, HGLOBAL* block) {
-  const unsigned long long bytes = 2ULL * *room * sizeof(HeldPair);
-  if (bytes > kLargestPairList) {
-    return false;
-  }
-  HGLOBAL grownBlock = nullptr;
-  HeldPair* grown = reinterpret_cast<HeldPair*>(
-      AllocateLockedBlock(static_cast<DWORD>(bytes), &grownBlock));
-  if (grown == nullptr) {
-    return false;
-  }
-  memcpy(grown, *pairs, count * sizeof(HeldPair));
-  ReleaseLockedBlock(block);
-  *block = grownBlock;
-  *pairs = grown;
-  *room *= 2;
-  return true;
-}
-
-// Walks the pairs a reader trusts, as a lookup would, in one pass. Most stores have few
-// pairs: they are listed on the stack first and kept in a block of just their size.
-static void ListHeldPairs() {
-  sSnapshot.pairState = kPairsUnlisted;
-  HeldPair first[kFirstPairList];
-  HeldPair* pairs = first;
-  DWORD room = kFirstPairList;
-  HGLOBAL block = nullptr;
-  DWORD count = 0;
-  SideReader reader;
-  OpenReaderOverHeldBytes(&reader);
-  SidePair pair;
-  while (NextSidePair(&reader, &pair) == kSidePair) {
-    if (count == room && !GrowPairList(&pairs, count, &room, &block)) {
-      ReleaseLockedBlock(&block);
-      return;
-    }
-    HeldPair& held = pairs[count++];
-    held.keyOffset = pair.keyOffset;
-    held.keyLength = pair.keyLength;
-    held.valueOffset = reader.position;
-    held.valueLength = pair.valueLength;
-    if (!SkipSideBytes(&reader, pair.valueLength)) {
-      break;
-    }
-  }
-  if (block == nullptr && count > 0) {
-    pairs = reinterpret_cast<HeldPair*>(
-        AllocateLockedBlock(static_cast<DWORD>(count * sizeof(HeldPair)), &block));
-    if (pairs == nullptr) {
-      return;
-    }
-    memcpy(pairs, first, count * sizeof(HeldPair));
-  }
-  sSnapshot.pairBlock = block;
-  sSnapshot.pairs = count > 0 ? pairs : nullptr;
-  sSnapshot.pairCount = count;
-  sSnapshot.pairState = kPairsListed;
-}
-
-bool ListHeldSidePairs(const char* sidePath, const char* tempPath, const char** bytes,
-                       const HeldPair** pairs, DWORD* count) {
-  if (!HoldsSideFile(sidePath, tempPath)) {
-    return false;
-  }
-  if (sSnapshot.pairState == kPairsNotListed) {
-    ListHeldPairs();
-  }
-  if (sSnapshot.pairState != kPairsListed) {
-    return false;
-  }
-  *bytes = sSnapshot.sideBytes;
-  *pairs = sSnapshot.pairs;
-  *count = sSnapshot.pairCount;
-  return true;
-}
-
-bool FindHeldSideValue(const char* sidePath, const char* tempPath, const char* sideKey,
-                       const char** value, DWORD* valueLength, bool* found) {
-  const char* bytes = nullptr;
-  const HeldPair* pairs = nullptr;
-  DWORD count = 0;
-  if (sideKey == nullptr || !ListHeldSidePairs(sidePath, tempPath, &bytes, &pairs, &count)) {
-    return false;
-  }
-  // A key is matched whole, NUL included, and only when a reader keeps it whole in its head.
-  const size_t length = strlen(sideKey) + 1;
-  *found = false;
-  if (length > kSideKeyHeadSize) {
-    return true;
-  }
-  for (DWORD i = 0; i < count; ++i) {
-    const HeldPair& pair = pairs[i];
-    if (pair.keyLength == length && memcmp(bytes + pair.keyOffset, sideKey, length) == 0) {
-      *value = bytes + pair.valueOffset;
-      *valueLength = pair.valueLength;
-      *found = true;
-      return true;
-    }
-  }
   return true;
 }
 

@@ -3,17 +3,16 @@
 // bringing back a side file an interrupted save left only as its temporary file. A damaged
 // side file is set aside whole, under a name of its own, before the first save that would
 // leave part of it out.
-//   ReadProfileText, WriteSideText, RecoverSideFile, CanStoreTexts
+//   ReadProfileText, ReadSideRecord, ReadSideRecords, WriteSideText, WriteSideTextAfterCopy,
+//   WriteSideTextsAfterCopy, RecoverSideFile, CanStoreTexts
 #include "store/store.h"
-#include "store/read_snapshot.h"
 #include "store/side_records.h"
 
 #include <string.h>
 
 static const DWORD kSideKeySize = MAX_PATH;
-// Read cache of a lookup, on the stack; a save takes its two halves of a global block.
-static const DWORD kReadCacheSize = 4096;
-static const DWORD kCopyHalfSize = 8192;
+// A save's output buffer, a global block.
+static const DWORD kWriteBufferSize = 8192;
 
 static const char kSideKeyJoin = '_';
 
@@ -31,18 +30,12 @@ static bool FormSideKey(const char* section, const char* key, char* sideKey) {
   return true;
 }
 
-// The file a read takes the page texts from: the side file, or, while a save that could not
+// The store a read takes the page texts from: the side file, or, while a save that could not
 // put its new side file in place has left the store only as its temporary file, that file.
-// False when the store exists but cannot be read; true and no open file when there is none.
-static bool OpenStoreForReading(const char* sidePath, const char* tempPath, SideReader* reader,
-                                char* cache, DWORD cacheSize) {
-  if (OpenSideReader(sidePath, reader, cache, cacheSize)) {
-    return true;
-  }
-  if (!IsMissingFile(sidePath)) {
-    return false;
-  }
-  return OpenSideReader(tempPath, reader, cache, cacheSize) || IsMissingFile(tempPath);
+// kSideMissing when there is neither.
+static SideLoad LoadStoreForReading(const char* sidePath, const char* tempPath, SideFile* file) {
+  const SideLoad side = LoadSideFile(sidePath, file);
+  return side == kSideMissing ? LoadSideFile(tempPath, file) : side;
 }
 
 bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD size,
@@ -65,53 +58,83 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
       !FormSideKey(section, key, sideKey)) {
     return false;
   }
-  char cache[kReadCacheSize];
-  SideReader reader;
-  const bool held = OpenHeldSideReader(sidePath, tempPath, &reader);
-  const char* value = nullptr;
-  DWORD valueLength = 0;
-  bool found = false;
-  if (held && FindHeldSideValue(sidePath, tempPath, sideKey, &value, &valueLength, &found)) {
-    if (found) {
-      // A value longer than the buffer is cut to fit, as below.
-      DWORD wanted = valueLength < size ? valueLength : size - 1;
-      memcpy(buffer, value, wanted);
-      buffer[wanted] = '\0';
-    }
-    return true;
+  SideFile file;
+  const SideLoad load = LoadStoreForReading(sidePath, tempPath, &file);
+  if (load != kSideLoaded) {
+    return load == kSideMissing;   // nothing stored yet, or not known
   }
-  if (!held && !OpenStoreForReading(sidePath, tempPath, &reader, cache, sizeof cache)) {
+  ReadSideValue(file.span, sideKey, buffer, size);
+  ReleaseSideFile(&file);
+  return true;
+}
+
+SideRecordRead ReadSideRecord(const char* section, const char* key, const char* settingsFile,
+                              HGLOBAL* block, char** value) {
+  *block = nullptr;
+  *value = nullptr;
+  char sidePath[MAX_PATH];
+  char tempPath[MAX_PATH];
+  char sideKey[kSideKeySize];
+  if (section == nullptr || key == nullptr ||
+      !BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
+      !FormSideKey(section, key, sideKey)) {
+    return kSideRecordUnreadable;
+  }
+  SideFile file;
+  const SideLoad load = LoadStoreForReading(sidePath, tempPath, &file);
+  if (load != kSideLoaded) {
+    return load == kSideMissing ? kSideRecordAbsent : kSideRecordUnreadable;
+  }
+  const char* found = nullptr;
+  DWORD length = 0;
+  SideRecordRead result = kSideRecordAbsent;
+  if (FindSideValue(file.span, sideKey, &found, &length)) {
+    // The value's own NUL, when the file holds it, is written again at its end.
+    const DWORD text = length > 0 && found[length - 1] == '\0' ? length - 1 : length;
+    *value = text < 0xFFFFFFFFu ? AllocateLockedBlock(text + 1, block) : nullptr;
+    if (*value == nullptr) {
+      result = kSideRecordUnreadable;
+    } else {
+      memcpy(*value, found, text);
+      (*value)[text] = '\0';
+      result = kSideRecordFound;
+    }
+  }
+  ReleaseSideFile(&file);
+  return result;
+}
+
+bool ReadSideRecords(const char* section, const char* const* keys, int count,
+                     const char* settingsFile, SideValueFound found, void* context) {
+  char sidePath[MAX_PATH];
+  char tempPath[MAX_PATH];
+  if (section == nullptr || !BuildSideFilePaths(settingsFile, sidePath, tempPath)) {
     return false;
   }
-  if (!held && reader.file == HFILE_ERROR) {
-    return true;   // nothing stored yet
+  SideFile file;
+  const SideLoad load = LoadStoreForReading(sidePath, tempPath, &file);
+  if (load != kSideLoaded) {
+    return load == kSideMissing;
   }
-  SidePair pair;
-  SidePairStatus status;
-  while ((status = NextSidePair(&reader, &pair)) == kSidePair) {
-    if (IsSideKey(pair, sideKey)) {
-      // A value longer than the buffer is cut to fit; the page reads grow the buffers
-      // until nothing is cut.
-      DWORD wanted = pair.valueLength < size ? pair.valueLength : size - 1;
-      if (ReadSideBytes(&reader, buffer, wanted)) {
-        buffer[wanted] = '\0';
-      } else {
-        buffer[0] = '\0';
-      }
-      break;
-    }
-    if (!SkipSideBytes(&reader, pair.valueLength)) {
-      break;
+  bool formed = true;
+  for (int i = 0; i < count; ++i) {
+    char sideKey[kSideKeySize];
+    const char* value = nullptr;
+    DWORD length = 0;
+    if (!FormSideKey(section, keys[i], sideKey)) {
+      formed = false;
+    } else if (FindSideValue(file.span, sideKey, &value, &length)) {
+      found(i, value, length, context);
     }
   }
-  bool known = !reader.failed && status != kSideUnreadable;
-  CloseSideReader(&reader);
-  return known;
+  ReleaseSideFile(&file);
+  return formed;
 }
 
 // ---- writing --------------------------------------------------------------------------
 
-// Output gathers in a buffer so that small records do not cost a system call each.
+// Output gathers in a buffer so that small records do not cost a system call each; a run of
+// old pairs larger than the buffer goes out in one call.
 struct SideWriter {
   HFILE file;
   char* buffer;
@@ -119,168 +142,85 @@ struct SideWriter {
   DWORD used;
 };
 
+static bool WriteOut(HFILE file, const char* bytes, DWORD count) {
+  // A zero-byte _lwrite would cut the file, so nothing is written at all.
+  return count == 0 || _lwrite(file, bytes, count) == count;
+}
+
 static bool FlushWriter(SideWriter* writer) {
-  // A zero-byte _lwrite would cut the file, so an empty buffer is not written at all.
-  if (writer->used == 0) {
-    return true;
-  }
-  bool written = _lwrite(writer->file, writer->buffer, writer->used) == writer->used;
+  bool written = WriteOut(writer->file, writer->buffer, writer->used);
   writer->used = 0;
   return written;
 }
 
-static bool Put(SideWriter* writer, const void* bytes, DWORD count) {
-  const char* source = static_cast<const char*>(bytes);
-  while (count > 0) {
-    if (writer->used == writer->size && !FlushWriter(writer)) {
+static bool PutToFile(const char* bytes, DWORD count, void* context) {
+  SideWriter* writer = static_cast<SideWriter*>(context);
+  if (count > writer->size - writer->used) {
+    if (!FlushWriter(writer)) {
       return false;
     }
-    DWORD room = writer->size - writer->used;
-    DWORD piece = count < room ? count : room;
-    memcpy(writer->buffer + writer->used, source, piece);
-    writer->used += piece;
-    source += piece;
-    count -= piece;
+    if (count > writer->size) {
+      return WriteOut(writer->file, bytes, count);
+    }
   }
+  memcpy(writer->buffer + writer->used, bytes, count);
+  writer->used += count;
   return true;
 }
 
-static bool PutLength(SideWriter* writer, DWORD length) {
-  unsigned char bytes[kSideLengthSize];
-  for (DWORD i = 0; i < kSideLengthSize; ++i) {
-    bytes[i] = (unsigned char)(length >> (i * kBitsPerByte) & kByteMask);
-  }
-  return Put(writer, bytes, sizeof bytes);
-}
-
-static bool PutRecord(SideWriter* writer, const char* text) {
-  DWORD length = (DWORD)strlen(text) + 1;
-  return PutLength(writer, length) && Put(writer, text, length);
-}
-
-// Records of any length pass through the output buffer piece by piece.
-static bool CopyBytes(SideReader* reader, SideWriter* writer, DWORD count) {
-  while (count > 0) {
-    if (writer->used == writer->size && !FlushWriter(writer)) {
-      return false;
-    }
-    DWORD room = writer->size - writer->used;
-    DWORD piece = count < room ? count : room;
-    if (!ReadSideBytes(reader, writer->buffer + writer->used, piece)) {
-      return false;
-    }
-    writer->used += piece;
-    count -= piece;
-  }
-  return true;
-}
-
-static bool CopyPair(SideReader* reader, SideWriter* writer, const SidePair& pair) {
-  if (!PutLength(writer, pair.keyLength)) {
-    return false;
-  }
-  if (pair.keyLength <= pair.keyHeadLength) {
-    if (!Put(writer, pair.keyHead, pair.keyLength)) {
-      return false;
-    }
-  } else {
-    DWORD valueStart = reader->position;
-    if (!SeekSide(reader, pair.keyOffset) || !CopyBytes(reader, writer, pair.keyLength) ||
-        !SeekSide(reader, valueStart)) {
-      return false;
-    }
-  }
-  return PutLength(writer, pair.valueLength) && CopyBytes(reader, writer, pair.valueLength);
-}
-
-// Copies every complete pair that the write does not replace. A damaged tail ends the copy
-// as a terminator would; the pairs before it are kept, and *dropsUnread tells that bytes of
-// the old file (a damaged record, anything after the terminator) did not come across.
-static bool CopyKeptPairs(SideReader* reader, SideWriter* writer, const char* match,
-                          bool wholeKey, bool* dropsUnread) {
-  SidePair pair;
-  SidePairStatus status;
-  while ((status = NextSidePair(reader, &pair)) == kSidePair) {
-    bool dropped = wholeKey ? IsSideKey(pair, match) : HasSidePrefix(pair, match);
-    if (dropped) {
-      if (!SkipSideBytes(reader, pair.valueLength)) {
-        return false;
-      }
-    } else if (!CopyPair(reader, writer, pair)) {
-      return false;
-    }
-  }
-  // What could not be read is not damaged: it must not be left out as if it were.
-  if (status == kSideUnreadable) {
-    return false;
-  }
-  *dropsUnread = status == kSideDamaged || (status == kSideEnd && reader->position < reader->size);
-  return true;
-}
-
-// Opens the side file a write copies from. A side file that exists but cannot be read must
+// Loads the side file a write copies from. A side file that exists but cannot be read must
 // not be replaced by one without it. A temporary file without a side file is the only copy
 // of the store, left by a save whose new side file could not be put in place: it comes
-// back first, never to be overwritten. *hasSideFile tells whether there is a file to copy.
-static bool OpenStoreForWriting(const char* sidePath, const char* tempPath, SideReader* reader,
-                                char* cache, DWORD cacheSize, bool* hasSideFile) {
-  *hasSideFile = OpenSideReader(sidePath, reader, cache, cacheSize);
-  if (*hasSideFile) {
-    return true;
-  }
-  if (!IsMissingFile(sidePath)) {
-    return false;
+// back first, never to be overwritten. kSideMissing when there is no store yet.
+static SideLoad LoadStoreForWriting(const char* sidePath, const char* tempPath,
+                                    SideFile* file) {
+  const SideLoad side = LoadSideFile(sidePath, file);
+  if (side != kSideMissing) {
+    return side;
   }
   DWORD tempAttributes = GetFileAttributesA(tempPath);
   if (tempAttributes == INVALID_FILE_ATTRIBUTES) {
-    return LastErrorSaysMissing();
+    return LastErrorSaysMissing() ? kSideMissing : kSideUnreadable;
   }
   if ((tempAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
       !MoveFileExA(tempPath, sidePath, MOVEFILE_WRITE_THROUGH)) {
-    return false;
+    return kSideUnreadable;
   }
-  *hasSideFile = OpenSideReader(sidePath, reader, cache, cacheSize);
-  return *hasSideFile;
+  return LoadSideFile(sidePath, file) == kSideLoaded ? kSideLoaded : kSideUnreadable;
 }
 
 // Writes the whole new side file into the temporary file and flushes it. Every file and
-// the block are released on every path; false means the temporary file must not replace
+// block are released on every path; false means the temporary file must not replace
 // anything. *dropsUnread, which the caller clears, is set when old bytes were left out.
-static bool WriteTemporaryFile(const char* sidePath, const char* tempPath, const char* match,
-                               bool wholeKey, const char* value, bool* dropsUnread) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 2 * kCopyHalfSize);
-  char* scratch = block != nullptr ? static_cast<char*>(GlobalLock(block)) : nullptr;
-  if (scratch == nullptr) {
-    if (block != nullptr) {
-      GlobalFree(block);
-    }
+static bool WriteTemporaryFile(const char* sidePath, const char* tempPath,
+                               const SideChange* changes, int count, bool* dropsUnread) {
+  HGLOBAL block = nullptr;
+  char* buffer = AllocateLockedBlock(kWriteBufferSize, &block);
+  if (buffer == nullptr) {
     return false;
   }
-  SideReader reader;
-  bool hasSideFile = false;
-  bool written = OpenStoreForWriting(sidePath, tempPath, &reader, scratch, kCopyHalfSize,
-                                     &hasSideFile);
-  SideWriter writer = {HFILE_ERROR, scratch + kCopyHalfSize, kCopyHalfSize, 0};
+  SideFile old;
+  const SideLoad load = LoadStoreForWriting(sidePath, tempPath, &old);
+  static const SideSpan kNoStore = {"", 0};
+  SideWriter writer = {HFILE_ERROR, buffer, kWriteBufferSize, 0};
+  bool written = load != kSideUnreadable;
   if (written) {
     writer.file = _lcreat(tempPath, 0);
     written = writer.file != HFILE_ERROR;
   }
-  if (written && hasSideFile) {
-    written = CopyKeptPairs(&reader, &writer, match, wholeKey, dropsUnread);
+  written = written && ComposeSideFile(load == kSideLoaded ? old.span : kNoStore, changes,
+                                       count, PutToFile, &writer, dropsUnread) &&
+            FlushWriter(&writer);
+  if (load == kSideLoaded) {
+    ReleaseSideFile(&old);
   }
-  CloseSideReader(&reader);
-  if (written && value != nullptr && value[0] != '\0') {
-    written = PutRecord(&writer, match) && PutRecord(&writer, value);
-  }
-  written = written && PutRecord(&writer, kSideTerminator) && FlushWriter(&writer);
   if (writer.file != HFILE_ERROR) {
     written = written && FlushFileHandle(writer.file);
     if (_lclose(writer.file) == HFILE_ERROR) {
       written = false;
     }
   }
-  GlobalUnlock(block);
-  GlobalFree(block);
+  ReleaseLockedBlock(&block);
   return written;
 }
 
@@ -317,21 +257,38 @@ static bool ReplaceSideFile(const char* sidePath, const char* tempPath, bool dro
   return false;
 }
 
-static bool WriteSideTextOnce(const char* section, const char* key, const char* value,
-                   const char* settingsFile) {
-  DropReadSnapshot();
-  BackUpStoreForToday(settingsFile);
-  char sidePath[MAX_PATH];
-  char tempPath[MAX_PATH];
-  char match[kSideKeySize];
-  if (section == nullptr || !BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
-      !FormSideKey(section, key, match)) {
+// The side-file keys of the changes, formed once for every try.
+struct SideMatches {
+  char keys[kMaxSideTextChanges][kSideKeySize];
+  SideChange changes[kMaxSideTextChanges];
+};
+
+static bool FormSideMatches(const SideTextChange* changes, int count, SideMatches* matches) {
+  if (count < 1 || count > kMaxSideTextChanges) {
     return false;
   }
-  bool wholeKey = key != nullptr;
+  for (int i = 0; i < count; ++i) {
+    const SideTextChange& change = changes[i];
+    if (change.section == nullptr || !FormSideKey(change.section, change.key, matches->keys[i])) {
+      return false;
+    }
+    matches->changes[i].match = matches->keys[i];
+    matches->changes[i].wholeKey = change.key != nullptr;
+    matches->changes[i].value = change.key != nullptr ? change.value : nullptr;
+  }
+  return true;
+}
+
+static bool WriteSideTextsOnce(const SideTextChange* changes, int count,
+                               const SideMatches& matches, const char* settingsFile) {
+  DropReadSnapshot();
+  char sidePath[MAX_PATH];
+  char tempPath[MAX_PATH];
+  if (!BuildSideFilePaths(settingsFile, sidePath, tempPath)) {
+    return false;
+  }
   bool dropsUnread = false;
-  if (!WriteTemporaryFile(sidePath, tempPath, match, wholeKey, wholeKey ? value : nullptr,
-                          &dropsUnread)) {
+  if (!WriteTemporaryFile(sidePath, tempPath, matches.changes, count, &dropsUnread)) {
     DeleteFileA(tempPath);
     return false;
   }
@@ -340,17 +297,41 @@ static bool WriteSideTextOnce(const char* section, const char* key, const char* 
   }
   // Only now that the side file holds the new state may the settings file's copy go: a
   // failure before this point leaves the old text readable from one file or the other.
-  return WriteSettingsValue(settingsFile, section, key, nullptr) != FALSE;
+  bool removed = true;
+  for (int i = 0; i < count; ++i) {
+    if (changes[i].isSettingsKey &&
+        !WriteSettingsValue(settingsFile, changes[i].section, changes[i].key, nullptr)) {
+      removed = false;
+    }
+  }
+  return removed;
 }
 
-bool WriteSideText(const char* section, const char* key, const char* value,
-                   const char* settingsFile) {
-  if (WriteSideTextOnce(section, key, value, settingsFile)) {
+bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
+                             const char* settingsFile) {
+  SideMatches matches;
+  if (!FormSideMatches(changes, count, &matches)) {
+    return false;
+  }
+  if (WriteSideTextsOnce(changes, count, matches, settingsFile)) {
     return true;
   }
   // The day's copy, made just before, may have taken the room this write needed: a save
   // never fails because of the copy.
-  return DropTodaysBackup(settingsFile) && WriteSideTextOnce(section, key, value, settingsFile);
+  return DropTodaysBackup(settingsFile) &&
+         WriteSideTextsOnce(changes, count, matches, settingsFile);
+}
+
+bool WriteSideTextAfterCopy(const char* section, const char* key, const char* value,
+                            const char* settingsFile) {
+  const SideTextChange change = {section, key, value, true};
+  return WriteSideTextsAfterCopy(&change, 1, settingsFile);
+}
+
+bool WriteSideText(const char* section, const char* key, const char* value,
+                   const char* settingsFile) {
+  BackUpStoreForToday(settingsFile);
+  return WriteSideTextAfterCopy(section, key, value, settingsFile);
 }
 
 // The file system matches names without regard to case; every path compared here is

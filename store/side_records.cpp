@@ -1,10 +1,12 @@
-// Reading the text side file's records, each length checked before it is trusted, and
-// forming the side file's, temporary file's and damaged copy's paths.
-//   BuildSettingsFilePath, BuildSideFilePaths, BuildDamagedCopyPath, IsMissingFile,
-//   LastErrorSaysMissing,
-//   OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes, SkipSideBytes, SeekSide,
-//   IsSideKey, HasSidePrefix
+// The text side file's records, each length checked before it is trusted, read from the
+// file's bytes, and the new file a write composes of them; the side file's, temporary file's
+// and damaged copy's paths.
+//   BuildSettingsFilePath, BuildSideFilePaths, BuildDamagedCopyPath, FileNamePart,
+//   IsMissingFile, LastErrorSaysMissing,
+//   LoadSideFile, ReleaseSideFile, NextSidePair, IsSideKey, HasSidePrefix, FindSideValue,
+//   ReadSideValue, ComposeSideFile
 #include "store/side_records.h"
+#include "store/store.h"
 
 #include <string.h>
 
@@ -81,167 +83,179 @@ bool IsMissingFile(const char* path) {
   return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && LastErrorSaysMissing();
 }
 
-bool OpenSideReader(const char* path, SideReader* reader, char* cache, DWORD cacheSize) {
-  reader->file = _lopen(path, OF_READ);
-  reader->size = 0;
-  reader->position = 0;
-  reader->filePointer = 0;
-  reader->cache = cache;
-  reader->cacheSize = cache != nullptr ? cacheSize : 0;
-  reader->cacheStart = 0;
-  reader->cacheLength = 0;
-  reader->failed = false;
-  if (reader->file == HFILE_ERROR) {
-    return false;
+// Read in one call: a walk then passes over memory, and a lookup or a copy costs one system
+// call for the whole file rather than several per record.
+SideLoad LoadSideFile(const char* path, SideFile* file) {
+  file->span.bytes = nullptr;
+  file->span.size = 0;
+  file->block = nullptr;
+  HFILE handle = _lopen(path, OF_READ);
+  if (handle == HFILE_ERROR) {
+    return IsMissingFile(path) ? kSideMissing : kSideUnreadable;
   }
-  LONG end = _llseek(reader->file, 0, FILE_END);
-  if (end < 0) {
-    CloseSideReader(reader);
-    return false;
-  }
-  reader->size = (DWORD)end;
-  reader->filePointer = (DWORD)end;
-  return true;
-}
-
-void CloseSideReader(SideReader* reader) {
-  if (reader->file != HFILE_ERROR) {
-    _lclose(reader->file);
-    reader->file = HFILE_ERROR;
-  }
-}
-
-static DWORD Remaining(const SideReader* reader) {
-  return reader->size - reader->position;
-}
-
-// A failure here is the file's, not the data's: the reader remembers it, so that nobody
-// takes what could not be read for a damaged or a finished file.
-static bool ReadFileAt(SideReader* reader, DWORD offset, void* buffer, DWORD count) {
-  if (reader->filePointer != offset) {
-    if (_llseek(reader->file, (LONG)offset, FILE_BEGIN) != (LONG)offset) {
-      reader->failed = true;
-      return false;
-    }
-    reader->filePointer = offset;
-  }
-  if (_lread(reader->file, buffer, count) != count) {
-    reader->failed = true;
-    return false;
-  }
-  reader->filePointer += count;
-  return true;
-}
-
-bool ReadSideBytes(SideReader* reader, void* buffer, DWORD count) {
-  // After a failed read the file's position is unknown, and so is everything after it.
-  if (reader->failed || count > Remaining(reader)) {
-    return false;
-  }
-  // Most reads, a length or a key's head, lie wholly in the cache.
-  const DWORD cacheOffset = reader->position - reader->cacheStart;
-  if (reader->position >= reader->cacheStart && cacheOffset < reader->cacheLength &&
-      count <= reader->cacheLength - cacheOffset) {
-    memcpy(buffer, reader->cache + cacheOffset, count);
-    reader->position += count;
-    return true;
-  }
-  char* target = static_cast<char*>(buffer);
-  while (count > 0) {
-    DWORD cacheEnd = reader->cacheStart + reader->cacheLength;
-    if (reader->position >= reader->cacheStart && reader->position < cacheEnd) {
-      DWORD offset = reader->position - reader->cacheStart;
-      DWORD piece = count < cacheEnd - reader->position ? count : cacheEnd - reader->position;
-      memcpy(target, reader->cache + offset, piece);
-      target += piece;
-      reader->position += piece;
-      count -= piece;
-    } else if (count >= reader->cacheSize) {
-      // Large pieces skip the cache; a copy loop sizes them to its own buffer.
-      if (!ReadFileAt(reader, reader->position, target, count)) {
-        return false;
-      }
-      reader->position += count;
-      count = 0;
-    } else {
-      DWORD fill = Remaining(reader) < reader->cacheSize ? Remaining(reader) : reader->cacheSize;
-      if (!ReadFileAt(reader, reader->position, reader->cache, fill)) {
-        reader->cacheLength = 0;
-        return false;
-      }
-      reader->cacheStart = reader->position;
-      reader->cacheLength = fill;
+  LONG end = _llseek(handle, 0, FILE_END);
+  char* bytes = nullptr;
+  if (end >= 0) {
+    const DWORD size = static_cast<DWORD>(end);
+    bytes = size <= sizeof file->small ? file->small : AllocateLockedBlock(size, &file->block);
+    if (bytes != nullptr && size > 0 &&
+        (_llseek(handle, 0, FILE_BEGIN) != 0 || _lread(handle, bytes, size) != size)) {
+      bytes = nullptr;
     }
   }
-  return true;
-}
-
-bool SeekSide(SideReader* reader, DWORD position) {
-  if (position > reader->size) {
-    return false;
-  }
-  reader->position = position;
-  return true;
-}
-
-bool SkipSideBytes(SideReader* reader, DWORD count) {
-  if (count > Remaining(reader)) {
-    return false;
-  }
-  return SeekSide(reader, reader->position + count);
-}
-
-static bool ReadLength(SideReader* reader, DWORD* length) {
-  unsigned char bytes[kSideLengthSize];
-  if (!ReadSideBytes(reader, bytes, sizeof bytes)) {
-    return false;
-  }
-  *length = 0;
-  for (DWORD i = kSideLengthSize; i-- > 0;) {
-    *length = *length << kBitsPerByte | bytes[i];
-  }
-  return true;
-}
-
-static SidePairStatus Stopped(const SideReader* reader) {
-  return reader->failed ? kSideUnreadable : kSideDamaged;
-}
-
-SidePairStatus NextSidePair(SideReader* reader, SidePair* pair) {
-  if (reader->failed) {
+  _lclose(handle);
+  if (bytes == nullptr) {
+    ReleaseLockedBlock(&file->block);
     return kSideUnreadable;
   }
-  if (Remaining(reader) == 0) {
+  file->span.bytes = bytes;
+  file->span.size = static_cast<DWORD>(end);
+  return kSideLoaded;
+}
+
+void ReleaseSideFile(SideFile* file) {
+  ReleaseLockedBlock(&file->block);
+  file->span.bytes = nullptr;
+  file->span.size = 0;
+}
+
+// The record whose length starts at *at: false when the length or the bytes it counts run
+// past the end. The subtraction never wraps: *at never passes the end.
+static bool NextRecord(const SideSpan& side, DWORD* at, DWORD* textAt, DWORD* length) {
+  if (side.size - *at < kSideLengthSize) {
+    return false;
+  }
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(side.bytes) + *at;
+  DWORD value = 0;
+  for (DWORD i = kSideLengthSize; i-- > 0;) {
+    value = value << kBitsPerByte | bytes[i];
+  }
+  if (value > side.size - *at - kSideLengthSize) {
+    return false;
+  }
+  *textAt = *at + kSideLengthSize;
+  *length = value;
+  *at = *textAt + value;
+  return true;
+}
+
+SidePairStatus NextSidePair(const SideSpan& side, DWORD* at, SidePair* pair) {
+  if (*at == side.size) {
     return kSideEndOfFile;
   }
-  if (!ReadLength(reader, &pair->keyLength) || pair->keyLength > Remaining(reader)) {
-    return Stopped(reader);
-  }
-  pair->keyOffset = reader->position;
-  pair->keyHeadLength =
-      pair->keyLength < kSideKeyHeadSize ? pair->keyLength : kSideKeyHeadSize;
-  if (!ReadSideBytes(reader, pair->keyHead, pair->keyHeadLength) ||
-      !SkipSideBytes(reader, pair->keyLength - pair->keyHeadLength)) {
-    return Stopped(reader);
+  DWORD next = *at;
+  pair->start = next;
+  if (!NextRecord(side, &next, &pair->keyAt, &pair->keyLength)) {
+    return kSideDamaged;
   }
   if (pair->keyLength == kTerminatorLength &&
-      memcmp(pair->keyHead, kSideTerminator, kTerminatorLength) == 0) {
+      memcmp(side.bytes + pair->keyAt, kSideTerminator, kTerminatorLength) == 0) {
+    *at = next;
     return kSideEnd;
   }
   // A key whose value is missing or runs past the end is not trusted either.
-  if (!ReadLength(reader, &pair->valueLength) || pair->valueLength > Remaining(reader)) {
-    return Stopped(reader);
+  if (!NextRecord(side, &next, &pair->valueAt, &pair->valueLength)) {
+    return kSideDamaged;
   }
+  pair->end = next;
+  *at = next;
   return kSidePair;
 }
 
-bool IsSideKey(const SidePair& pair, const char* sideKey) {
-  DWORD length = (DWORD)strlen(sideKey) + 1;
-  return pair.keyLength == length && length <= pair.keyHeadLength &&
-         memcmp(pair.keyHead, sideKey, length) == 0;
+bool IsSideKey(const SideSpan& side, const SidePair& pair, const char* sideKey) {
+  const size_t length = strlen(sideKey) + 1;
+  return pair.keyLength == length && memcmp(side.bytes + pair.keyAt, sideKey, length) == 0;
 }
 
-bool HasSidePrefix(const SidePair& pair, const char* prefix) {
-  DWORD length = (DWORD)strlen(prefix);
-  return length <= pair.keyHeadLength && memcmp(pair.keyHead, prefix, length) == 0;
+bool HasSidePrefix(const SideSpan& side, const SidePair& pair, const char* prefix) {
+  const size_t length = strlen(prefix);
+  return pair.keyLength >= length && memcmp(side.bytes + pair.keyAt, prefix, length) == 0;
+}
+
+bool FindSideValue(const SideSpan& side, const char* sideKey, const char** value,
+                   DWORD* valueLength) {
+  DWORD at = 0;
+  SidePair pair;
+  while (NextSidePair(side, &at, &pair) == kSidePair) {
+    if (IsSideKey(side, pair, sideKey)) {
+      *value = side.bytes + pair.valueAt;
+      *valueLength = pair.valueLength;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReadSideValue(const SideSpan& side, const char* sideKey, char* buffer, DWORD size) {
+  const char* value = nullptr;
+  DWORD valueLength = 0;
+  buffer[0] = '\0';
+  if (!FindSideValue(side, sideKey, &value, &valueLength)) {
+    return false;
+  }
+  // A value longer than the buffer is cut to fit; the page reads grow the buffers until
+  // nothing is cut.
+  const DWORD wanted = valueLength < size ? valueLength : size - 1;
+  memcpy(buffer, value, wanted);
+  buffer[wanted] = '\0';
+  return true;
+}
+
+static bool PutRecord(const char* text, SideOutput output, void* context) {
+  const DWORD length = static_cast<DWORD>(strlen(text)) + 1;
+  char lengthBytes[kSideLengthSize];
+  for (DWORD i = 0; i < kSideLengthSize; ++i) {
+    lengthBytes[i] = static_cast<char>(length >> (i * kBitsPerByte) & kByteMask);
+  }
+  return output(lengthBytes, kSideLengthSize, context) && output(text, length, context);
+}
+
+// Bytes [from, to) of the old file; nothing when the run is empty.
+static bool PutRun(const SideSpan& old, DWORD from, DWORD to, SideOutput output,
+                   void* context) {
+  return to <= from || output(old.bytes + from, to - from, context);
+}
+
+// Whether one of the changes replaces or removes this pair.
+static bool IsChanged(const SideSpan& old, const SidePair& pair, const SideChange* changes,
+                      int count) {
+  for (int i = 0; i < count; ++i) {
+    const SideChange& change = changes[i];
+    if (change.wholeKey ? IsSideKey(old, pair, change.match)
+                        : HasSidePrefix(old, pair, change.match)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ComposeSideFile(const SideSpan& old, const SideChange* changes, int count,
+                     SideOutput output, void* context, bool* dropsUnread) {
+  // The pairs between two dropped ones go out as one run of the old bytes.
+  DWORD at = 0;
+  DWORD runStart = 0;
+  DWORD pairsEnd = 0;
+  SidePair pair;
+  SidePairStatus status;
+  while ((status = NextSidePair(old, &at, &pair)) == kSidePair) {
+    if (IsChanged(old, pair, changes, count)) {
+      if (!PutRun(old, runStart, pair.start, output, context)) {
+        return false;
+      }
+      runStart = pair.end;
+    }
+    pairsEnd = pair.end;
+  }
+  if (!PutRun(old, runStart, pairsEnd, output, context)) {
+    return false;
+  }
+  *dropsUnread = status == kSideDamaged || (status == kSideEnd && at < old.size);
+  for (int i = 0; i < count; ++i) {
+    const SideChange& change = changes[i];
+    if (change.wholeKey && change.value != nullptr && change.value[0] != '\0' &&
+        !(PutRecord(change.match, output, context) && PutRecord(change.value, output, context))) {
+      return false;
+    }
+  }
+  return PutRecord(kSideTerminator, output, context);
 }

@@ -1,9 +1,11 @@
-// The text side file's records as the store reads them: paths, and a reader that checks
-// every length against the bytes left in the file before trusting it.
+// The text side file's format: paths, the file's bytes read whole, and the one walker of its
+// records, which checks every length against the bytes left before trusting it; the new file
+// a write makes is composed from the old one's bytes.
 //   BuildSettingsFilePath, BuildSideFilePaths, BuildDamagedCopyPath, FileNamePart,
 //   IsMissingFile, LastErrorSaysMissing,
-//   OpenSideReader, CloseSideReader, NextSidePair, ReadSideBytes, SkipSideBytes, SeekSide,
-//   IsSideKey, HasSidePrefix, kSideTerminator
+//   LoadSideFile, ReleaseSideFile, NextSidePair, IsSideKey, HasSidePrefix, FindSideValue,
+//   ReadSideValue, ComposeSideFile, kSideTerminator
+//   LargestSideNeed                                            (buffer_fit.cpp)
 #pragma once
 #include "platform/kernel32.h"
 
@@ -11,8 +13,6 @@ extern const char kSideTerminator[];   // "[End]"
 const DWORD kSideLengthSize = 4;   // little-endian, unsigned
 const DWORD kBitsPerByte = 8;
 const DWORD kByteMask = 0xFF;
-// A key longer than this cannot equal any key the store builds, so only its head is kept.
-const DWORD kSideKeyHeadSize = MAX_PATH + 1;
 
 // The settings file's full path as the private-profile functions resolve the name (a
 // MAX_PATH buffer); false when it would not fit.
@@ -35,45 +35,75 @@ bool IsMissingFile(const char* path);
 // Whether the last failing file call failed because its file or folder does not exist.
 bool LastErrorSaysMissing();
 
-// Reads go through the caller's cache block, so a file of small records costs a few system
-// calls rather than several per record; seeking within the file is free until the next read.
-struct SideReader {
-  HFILE file;
-  DWORD size;          // length of the file
-  DWORD position;      // offset of the next byte to read
-  DWORD filePointer;   // where the file's own position stands
-  char* cache;
-  DWORD cacheSize;
-  DWORD cacheStart;    // file offset of cache[0]
-  DWORD cacheLength;   // bytes of the file held in the cache
-  bool failed;         // a read or seek of the file itself failed: the rest is unknown
+// A side file's bytes.
+struct SideSpan {
+  const char* bytes;
+  DWORD size;
 };
 
-// False when the file does not exist or cannot be opened; reader->file is then HFILE_ERROR.
-// The cache may be null (cacheSize 0): every read then goes to the file.
-bool OpenSideReader(const char* path, SideReader* reader, char* cache, DWORD cacheSize);
-void CloseSideReader(SideReader* reader);
+// A side file read whole. A small one needs no block, so that a short store reads even when
+// memory has run out.
+const DWORD kSmallSideFileSize = 4096;
+struct SideFile {
+  SideSpan span;
+  HGLOBAL block;
+  char small[kSmallSideFileSize];
+};
+enum SideLoad { kSideLoaded, kSideMissing, kSideUnreadable };
+// kSideMissing only when the file is known not to exist; kSideUnreadable when it exists but
+// could not be opened or read whole, or no memory could hold it. Only kSideLoaded needs a
+// ReleaseSideFile.
+SideLoad LoadSideFile(const char* path, SideFile* file);
+void ReleaseSideFile(SideFile* file);
 
 enum SidePairStatus {
-  kSidePair,         // a whole pair lies ahead; the reader stands at the value's first byte
-  kSideEnd,          // the "[End]" record
-  kSideEndOfFile,    // the file ends before a terminator (damaged), at a record boundary
-  kSideDamaged,      // a record is cut short or its length runs past the end of the file
-  kSideUnreadable,   // the file could not be read on: what follows is not known
+  kSidePair,         // a whole pair
+  kSideEnd,          // the "[End]" record; *at is past it
+  kSideEndOfFile,    // the bytes end before a terminator (damaged), at a record boundary
+  kSideDamaged,      // a record is cut short or its length runs past the end of the bytes
 };
 
+// Where one pair lies: [start, end) holds both records, their lengths included.
 struct SidePair {
-  DWORD keyOffset;                 // offset of the key record's text
-  DWORD keyLength;                 // as stored, NUL included
-  char keyHead[kSideKeyHeadSize];  // the first bytes of the key record
-  DWORD keyHeadLength;
-  DWORD valueLength;               // as stored, NUL included
+  DWORD start;
+  DWORD keyAt;         // the key record's text
+  DWORD keyLength;     // as stored, NUL included
+  DWORD valueAt;
+  DWORD valueLength;   // as stored, NUL included
+  DWORD end;
 };
 
-SidePairStatus NextSidePair(SideReader* reader, SidePair* pair);
-bool ReadSideBytes(SideReader* reader, void* buffer, DWORD count);
-bool SkipSideBytes(SideReader* reader, DWORD count);
-bool SeekSide(SideReader* reader, DWORD position);
+// The pair whose key record starts at *at; on kSidePair and kSideEnd *at moves past it.
+SidePairStatus NextSidePair(const SideSpan& side, DWORD* at, SidePair* pair);
+// Whole key, byte for byte, and key beginning with prefix.
+bool IsSideKey(const SideSpan& side, const SidePair& pair, const char* sideKey);
+bool HasSidePrefix(const SideSpan& side, const SidePair& pair, const char* prefix);
+// The value of the first whole pair whose key is sideKey, as stored (NUL included when the
+// file holds it): false when no pair before the end or the first damaged record has it.
+bool FindSideValue(const SideSpan& side, const char* sideKey, const char** value,
+                   DWORD* valueLength);
+// That value into buffer (size > 0), terminated and cut to fit, as a page read takes it; the
+// empty string and false when there is none.
+bool ReadSideValue(const SideSpan& side, const char* sideKey, char* buffer, DWORD size);
 
-bool IsSideKey(const SidePair& pair, const char* sideKey);       // whole key, byte for byte
-bool HasSidePrefix(const SidePair& pair, const char* prefix);    // key begins with prefix
+// Takes the next bytes of the new side file; false when they could not be kept.
+typedef bool (*SideOutput)(const char* bytes, DWORD count, void* context);
+// One pair a write replaces or removes: with wholeKey the pair whose key is `match`, which
+// `value` then replaces (an empty or no value removes it); without, every pair whose key
+// begins with `match` (a section's removal).
+struct SideChange {
+  const char* match;
+  bool wholeKey;
+  const char* value;
+};
+// The new side file a write makes of `old`: every whole pair no change names, in order, then
+// the new pair of each change that has a non-empty value, in the changes' order, then the
+// terminator. A damaged tail ends the old pairs as a terminator would; *dropsUnread tells
+// that bytes of the old file (a damaged record, anything after the terminator) were left
+// out. False when output refused bytes.
+bool ComposeSideFile(const SideSpan& old, const SideChange* changes, int count,
+                     SideOutput output, void* context, bool* dropsUnread);
+
+// The buffer size the largest value of the whole pairs of `side` needs, with its edit form
+// and the slack; 0 when there is none.
+DWORD LargestSideNeed(const SideSpan& side);

@@ -1,6 +1,7 @@
 // The note store's portable core: the settings file name, page-text access through the
 // settings file and the text side file, the two shared text buffers and the page text forms.
-//   ReadProfileText, WriteSideText, RecoverSideFile,
+//   ReadProfileText, ReadSideRecord, ReadSideRecords, WriteSideText, WriteSideTextAfterCopy,
+//   WriteSideTextsAfterCopy, RecoverSideFile,
 //   CanStoreTexts                                              (side_file.cpp)
 //   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers,
 //   EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
@@ -13,7 +14,7 @@
 //   ResetStoreState                                           (read_snapshot.cpp)
 //   CountSectionEntries, IndexSectionEntries, FindSectionValue,
 //   FindSectionText, IsSectionFindable                         (settings_section.cpp)
-//   FitTextBuffersToStore                                      (buffer_fit.cpp)
+//   FitTextBuffersToStore, FitPageSizeTo                       (buffer_fit.cpp)
 //   BackUpStoreForToday, DropTodaysBackup, ForgetDailyBackupForTests,
 //   kBackupFolderName, kBackupDaysKept                         (daily_backup.cpp)
 #pragma once
@@ -69,10 +70,10 @@ bool ReadSettingNumber(const char* section, const char* key, DWORD size, long* v
 void WriteSettingNumber(const char* section, const char* key, long value);
 
 // ---- read_snapshot.cpp ----------------------------------------------------------------
-// While a read snapshot is held, each settings section and the side file are read from disk
-// once, on first use, and every read of them is answered from memory exactly as the
-// per-key read would answer it. Any write through the store drops what was read, so the
-// next read sees the files as they are. Holds nest; the last release frees everything.
+// While a read snapshot is held, each settings section is read from disk once, on first
+// use, and every read of its keys is answered from memory exactly as the per-key read would
+// answer it. Any write through the store drops what was read, so the next read sees the
+// file as it is. Holds nest; the last release frees everything.
 void BeginReadSnapshot(const char* settingsFile);
 void EndReadSnapshot();
 void DropReadSnapshot();   // the files are about to change
@@ -157,6 +158,13 @@ const char* ReadStoredPageText(const char* section, int pageIndex, bool* isWhole
 // kTextFits, or kTextNoMemory when no more could be had: the display buffer then holds what
 // the last read left there, cut to the buffer.
 typedef void (*TextBufferReader)(char* buffer, DWORD size, void* context);
+// The plain form of a Unicode text (edit form, `units` UTF-16 units): the ANSI code page's
+// best form of it, as the system converts it, put into the display buffer, which grows to
+// fit. kTextFits, or kTextNoMemory with the buffer as it was.
+TextCapacity PutPlainFormInDisplayBuffer(const WCHAR* text, size_t units);
+// Grows the buffers, in whole steps, until a text of `length` bytes fits them with the slack;
+// false, with the buffers as they were, when the memory cannot be had.
+bool GrowTextBuffersFor(unsigned long long length);
 TextCapacity ReadGrowingText(TextBufferReader read, void* context);
 // A movable global block of `size` bytes, locked; nullptr (and *block nullptr) when it cannot
 // be had. ReleaseLockedBlock unlocks and frees it and clears *block; safe on nullptr.
@@ -173,6 +181,8 @@ const DWORD kMaximumPageSize = 4 * 1024 * 1024;
 // stored buffer and its edit form fits the display buffer with the 20-byte slack, and
 // allocates both buffers (ResizeTextBuffers). False when the buffers could not be had.
 bool FitTextBuffersToStore(const char* settingsFile);
+// The same for texts of which the largest needs buffers of `largest` bytes.
+bool FitPageSizeTo(DWORD largest);
 
 // ---- side_file.cpp --------------------------------------------------------------------
 // Value of section/key from the settings file, else from the side file; "" when neither.
@@ -182,8 +192,38 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
 // Replaces (or, with an empty value, removes) one pair; with key == nullptr removes every
 // pair of the section and the whole settings section. Returns false when the side file could
 // not be safely replaced; the old value then stays readable.
+// The day's copy of the store (BackUpStoreForToday) comes first, as for every save.
 bool WriteSideText(const char* section, const char* key, const char* value,
                    const char* settingsFile);
+// The same write for a save that made the day's copy itself before it touched any file.
+bool WriteSideTextAfterCopy(const char* section, const char* key, const char* value,
+                            const char* settingsFile);
+// One pair of a write that changes several in one rewrite of the side file (a page and its
+// Unicode records): as WriteSideText's arguments. isSettingsKey: the key may also stand in
+// the settings file, which it then leaves once the side file holds the new state.
+struct SideTextChange {
+  const char* section;
+  const char* key;
+  const char* value;
+  bool isSettingsKey;
+};
+const int kMaxSideTextChanges = 16;
+// Every change in one rewrite: each pair is its old or its new value together with all the
+// others. False, with the old values readable, as for WriteSideTextAfterCopy.
+bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
+                             const char* settingsFile);
+// Value of section/key from the side file alone, whole and NUL-terminated, in a block of
+// its own (*value; release *block with ReleaseLockedBlock).
+enum SideRecordRead { kSideRecordFound, kSideRecordAbsent, kSideRecordUnreadable };
+SideRecordRead ReadSideRecord(const char* section, const char* key, const char* settingsFile,
+                              HGLOBAL* block, char** value);
+// Each of `count` keys of the section looked up in one read of the side file alone: `found`
+// gets the index and the value (`length` bytes, a NUL among them only when the file holds
+// it) of each that has one, while the file is held. False when the side file could not be
+// read; true, with no call, when there is none.
+typedef void (*SideValueFound)(int index, const char* value, DWORD length, void* context);
+bool ReadSideRecords(const char* section, const char* const* keys, int count,
+                     const char* settingsFile, SideValueFound found, void* context);
 // Start-up: makes a temporary file that an interrupted save left alone the side file; one
 // beside a side file is deleted.
 void RecoverSideFile(const char* settingsFile);

@@ -5,7 +5,7 @@
 //   ResetTrayState                                             (tray_win.cpp)
 #pragma once
 #include <windows.h>
-#include "app/slots.h"
+#include "slots/slots.h"
 
 BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot);
 // A new note's icon is added once the message queue is first empty (the message loop calls

@@ -22,9 +22,10 @@ static_assert(offsetof(NOTIFYICONDATAA, szTip) + 64 == kNotifyIconDataSize,
 static const char kOneTrayNotice[] = "Change will take place\nat next launch of NOTERRA.EXE";
 static const char kOneTrayNoticeTitle[] = "Warning !";
 
-static UINT gTaskbarCreatedMessage;
+// The registered "TaskbarCreated" message; 0 until it is registered.
+static UINT sTaskbarCreatedMessage;
 // The slot whose pictures the single One-tray icon shows now, for re-adding it as it was.
-static NoteSlot* gOneTrayPictureSlot;
+static NoteSlot* sOneTrayPictureSlot;
 
 static bool AllCreatedNotesEmpty() {
   for (int i = 0; i < kSlotCount; ++i) {
@@ -37,7 +38,7 @@ static bool AllCreatedNotesEmpty() {
 
 // The One-tray icon is marked when any note holds text, a note's own icon when that note does.
 static bool ShowsEmpty(const NoteSlot* slot) {
-  return gOneTray ? AllCreatedNotesEmpty() : slot->isEmpty != 0;
+  return gRunFlags.oneTray ? AllCreatedNotesEmpty() : slot->isEmpty != 0;
 }
 
 static UINT FlagsFor(DWORD operation) {
@@ -55,15 +56,15 @@ struct PendingIcon {
   NoteSlot* pictures;   // NULL when nothing waits
   bool empty;
 };
-static PendingIcon gPendingIcons[kSlotCount];
+static PendingIcon sPendingIcons[kSlotCount];
 
 // The icon still to come for the note this window is, or NULL when nothing waits for it.
 static PendingIcon* PendingIconFor(HWND window) {
   const NoteSlot* owner = FindCreatedSlotOrNull(window);
-  if (owner == NULL || gPendingIcons[SlotIndex(owner)].pictures == NULL) {
+  if (owner == NULL || sPendingIcons[SlotIndex(owner)].pictures == NULL) {
     return NULL;
   }
-  return &gPendingIcons[SlotIndex(owner)];
+  return &sPendingIcons[SlotIndex(owner)];
 }
 
 static BOOL SendTrayIcon(HWND window, DWORD operation, NoteSlot* pictures, bool empty) {
@@ -76,15 +77,15 @@ static BOOL SendTrayIcon(HWND window, DWORD operation, NoteSlot* pictures, bool 
   data.uCallbackMessage = WM_TRAYNOTIFY;
   data.hIcon = empty ? pictures->iconEmpty : pictures->iconFull;
   // The single One-tray icon always carries the main note's tip, whatever pictures it shows.
-  const NoteSlot* tipSlot = gOneTray ? &gNoteSlots[kMainSlot] : pictures;
+  const NoteSlot* tipSlot = gRunFlags.oneTray ? &gNoteSlots[kMainSlot] : pictures;
   strncpy(data.szTip, tipSlot->windowTitle, sizeof(data.szTip) - 1);
   return ShellNotifyIcon(operation, &data);
 }
 
 BOOL UpdateTrayIcon(HWND window, DWORD operation, NoteSlot* slot) {
   const bool empty = ShowsEmpty(slot);
-  if (gOneTray && operation != NIM_DELETE) {
-    gOneTrayPictureSlot = slot;
+  if (gRunFlags.oneTray && operation != NIM_DELETE) {
+    sOneTrayPictureSlot = slot;
   }
   PendingIcon* pending = PendingIconFor(window);
   if (pending != NULL) {
@@ -108,16 +109,16 @@ void AddTrayIconWhenIdle(HWND window, NoteSlot* slot) {
   if (owner == NULL) {
     return;
   }
-  if (gOneTray) {
-    gOneTrayPictureSlot = slot;
+  if (gRunFlags.oneTray) {
+    sOneTrayPictureSlot = slot;
   }
-  gPendingIcons[SlotIndex(owner)].pictures = slot;
-  gPendingIcons[SlotIndex(owner)].empty = ShowsEmpty(slot);
+  sPendingIcons[SlotIndex(owner)].pictures = slot;
+  sPendingIcons[SlotIndex(owner)].empty = ShowsEmpty(slot);
 }
 
 void AddPendingTrayIcons() {
   for (int i = 0; i < kSlotCount; ++i) {
-    PendingIcon* pending = &gPendingIcons[i];
+    PendingIcon* pending = &sPendingIcons[i];
     if (pending->pictures != NULL) {
       NoteSlot* pictures = pending->pictures;
       pending->pictures = NULL;
@@ -129,7 +130,7 @@ void AddPendingTrayIcons() {
 static const int kKeyboardOwnerSize = 1;
 
 // The note whose tray menu is open, so that the end of the run can close the menu first.
-static HWND gTrayMenuWindow;
+static HWND sTrayMenuWindow;
 
 // The menu loop has the keyboard only while this thread holds the foreground, and a hidden
 // note cannot take it (under a window manager not even a shown one can, once the user has
@@ -149,18 +150,37 @@ static HWND CreateKeyboardOwner() {
   return owner;
 }
 
+// Wine puts the request's message time on the X server's clock with an offset learnt from the
+// input events it has read, each against a tick count that the Wine server refreshes only every
+// 16 ms, and keeps the largest offset it has met: a time taken just now can come out ahead of
+// the X server's clock, by a millisecond of rounding or by as much as that refresh, and stays
+// ahead so for the rest of the run. The server ignores a request from its future.
+static const LONG kRequestTimeLeadMs = 20;
+// Each wait lasts a millisecond or more, and the tick count moves at least every 16 ms.
+static const int kMaxLeadWaits = 100;
+
+static bool ClockPast(DWORD time) {
+  return static_cast<LONG>(GetTickCount() - time) >= kRequestTimeLeadMs;
+}
+
 // Under X the request for the keyboard carries the time of the last message this thread took
 // from its queue, and the server ignores a request older than its last change of focus. The
 // icon's callback is sent, not posted, so that time may be the key that closed the previous
 // menu, from before that menu's end moved the focus: a message posted and taken now makes it
-// current.
+// current. The request then waits until that time lies behind the server's clock, or the menu
+// would come up with its keys still going to the window that had them.
 static void TakeFreshMessageTime(HWND window) {
   if (window == NULL) {
     return;
   }
   PostMessageA(window, WM_NULL, 0, 0);
   MSG message;
-  PeekMessageA(&message, window, WM_NULL, WM_NULL, PM_REMOVE);
+  if (!PeekMessageA(&message, window, WM_NULL, WM_NULL, PM_REMOVE)) {
+    return;
+  }
+  for (int i = 0; i < kMaxLeadWaits && !ClockPast(message.time); ++i) {
+    Sleep(1);
+  }
 }
 
 // The foreground goes back to the window that had it: a note the user was typing in, or the
@@ -187,17 +207,17 @@ static void OnTrayMenu(HWND window) {
   // The menu closes when the user clicks elsewhere only if this thread is in the foreground,
   // and the posted null message lets the menu loop notice that it has ended.
   SetForegroundWindow(keyboard != NULL ? keyboard : window);
-  gTrayMenuWindow = window;
+  sTrayMenuWindow = window;
   TrackPopupMenu(slot->popupMenu, TPM_RIGHTALIGN, cursor.x, cursor.y, 0, window, NULL);
-  gTrayMenuWindow = NULL;
+  sTrayMenuWindow = NULL;
   PostMessageA(window, WM_NULL, 0, 0);
   EndKeyboardOwner(keyboard, previous);
 }
 
 void CloseTrayMenu() {
-  if (gTrayMenuWindow != NULL) {
+  if (sTrayMenuWindow != NULL) {
     // The system's handling of this message ends the menu that the window owns.
-    SendMessageA(gTrayMenuWindow, WM_CANCELMODE, 0, 0);
+    SendMessageA(sTrayMenuWindow, WM_CANCELMODE, 0, 0);
   }
 }
 
@@ -221,22 +241,22 @@ LRESULT OnTrayNotify(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnOneTrayCommand(HWND window) {
-  gOneTrayNext = gOneTrayNext ? 0 : 1;
+  gRunFlags.oneTrayNext = gRunFlags.oneTrayNext ? 0 : 1;
   SetMenuItemState(gNoteSlots[kMainSlot].popupMenu, IDM_ONE_TRAY,
-                   gOneTrayNext ? MFS_CHECKED : MFS_UNCHECKED);
+                   gRunFlags.oneTrayNext ? MFS_CHECKED : MFS_UNCHECKED);
   MessageBoxInFront(window, kOneTrayNotice, kOneTrayNoticeTitle, MB_OK | MB_ICONINFORMATION);
 }
 
-void RegisterTaskbarRestart() { gTaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated"); }
+void RegisterTaskbarRestart() { sTaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated"); }
 
 bool IsTaskbarRestart(UINT message) {
-  return gTaskbarCreatedMessage != 0 && message == gTaskbarCreatedMessage;
+  return sTaskbarCreatedMessage != 0 && message == sTaskbarCreatedMessage;
 }
 
 void OnTaskbarRestart() {
-  if (gOneTray) {
+  if (gRunFlags.oneTray) {
     NoteSlot* main = &gNoteSlots[kMainSlot];
-    NoteSlot* pictures = gOneTrayPictureSlot != NULL ? gOneTrayPictureSlot : main;
+    NoteSlot* pictures = sOneTrayPictureSlot != NULL ? sOneTrayPictureSlot : main;
     UpdateTrayIcon(main->window, NIM_ADD, pictures);
     return;
   }
@@ -248,8 +268,8 @@ void OnTaskbarRestart() {
 }
 
 void ResetTrayState() {
-  gTaskbarCreatedMessage = 0;
-  gOneTrayPictureSlot = NULL;
-  gTrayMenuWindow = NULL;
-  ZeroMemory(gPendingIcons, sizeof(gPendingIcons));
+  sTaskbarCreatedMessage = 0;
+  sOneTrayPictureSlot = NULL;
+  sTrayMenuWindow = NULL;
+  ZeroMemory(sPendingIcons, sizeof(sPendingIcons));
 }

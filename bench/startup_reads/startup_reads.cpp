@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
 #include "tests/gui/startup_stores.h"

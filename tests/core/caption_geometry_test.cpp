@@ -64,11 +64,11 @@ TEST(CaptionLayout, MetricsGiveHeightAndArrowRectangles) {
   for (const Case& c : cases) {
     SetCaptionLayout(21, 19, c.metric, c.tool);
     SCOPED_TRACE(testing::Message() << "tool " << c.tool << " metric " << c.metric);
-    EXPECT_EQ(gCaptionHeight, c.height);
-    EXPECT_EQ(gCaptionButtonWidth, 21);
-    EXPECT_EQ(gCaptionButtonHeight, 19);
-    EXPECT_EQ(AsBox(gLeftArrowRect), c.left);
-    EXPECT_EQ(AsBox(gRightArrowRect), c.right);
+    EXPECT_EQ(gCaptionLayout.captionHeight, c.height);
+    EXPECT_EQ(gCaptionLayout.captionButtonWidth, 21);
+    EXPECT_EQ(gCaptionLayout.captionButtonHeight, 19);
+    EXPECT_EQ(AsBox(gCaptionLayout.leftArrowRect), c.left);
+    EXPECT_EQ(AsBox(gCaptionLayout.rightArrowRect), c.right);
   }
 }
 

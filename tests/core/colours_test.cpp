@@ -33,23 +33,23 @@ TEST(ColourDefaults, WhatANewNoteIsPaintedWithOnEachScreenDepth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.planes << "x" << c.bits);
-    textColour = Rgb(1, 2, 3);
+    ColourScheme scheme = {};
+    scheme.textColour = Rgb(1, 2, 3);
     const int mode = ColourModeForDepth(c.planes, c.bits);
     EXPECT_EQ(mode, c.mode);
-    SetDefaultColours(mode);
-    EXPECT_EQ(noteColour, c.note) << std::hex << noteColour;
-    EXPECT_EQ(captionColour, c.caption) << std::hex << captionColour;
-    EXPECT_EQ(shadowColour, c.shadow) << std::hex << shadowColour;
-    EXPECT_EQ(textColour, kBlack);
+    SetDefaultColours(&scheme, mode);
+    EXPECT_EQ(scheme.noteColour, c.note) << std::hex << scheme.noteColour;
+    EXPECT_EQ(scheme.captionColour, c.caption) << std::hex << scheme.captionColour;
+    EXPECT_EQ(scheme.shadowColour, c.shadow) << std::hex << scheme.shadowColour;
+    EXPECT_EQ(scheme.textColour, kBlack);
     // The defaults are set as they stand, not worked out from the sheet the way a chosen
     // colour's caption is.
-    const ColourValue shownCaption = captionColour;
-    DeriveCaptionColours();
+    const ColourValue shownCaption = scheme.captionColour;
+    DeriveCaptionColours(&scheme);
     if (mode == kColourModeMany) {
-      EXPECT_NE(captionColour, shownCaption);
+      EXPECT_NE(scheme.captionColour, shownCaption);
     }
   }
-  ResetColourScheme();
 }
 
 TEST(DeriveCaptionColours, EachChannelScaledThenHalved) {
@@ -63,11 +63,12 @@ TEST(DeriveCaptionColours, EachChannelScaledThenHalved) {
       {0x00010203, 0x00000102, 0x00000001},   // truncating divisions
   };
   for (const Case& c : cases) {
-    noteColour = c.note;
-    DeriveCaptionColours();
-    EXPECT_EQ(captionColour, c.caption) << std::hex << c.note;
-    EXPECT_EQ(shadowColour, c.shadow) << std::hex << c.note;
-    EXPECT_EQ(noteColour, c.note);
+    ColourScheme scheme = {};
+    scheme.noteColour = c.note;
+    DeriveCaptionColours(&scheme);
+    EXPECT_EQ(scheme.captionColour, c.caption) << std::hex << c.note;
+    EXPECT_EQ(scheme.shadowColour, c.shadow) << std::hex << c.note;
+    EXPECT_EQ(scheme.noteColour, c.note);
   }
 }
 

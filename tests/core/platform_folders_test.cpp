@@ -1,6 +1,6 @@
 // Folder and name contracts the store meets when a save fails or a damaged file is set
-// aside: every file set the core runs on (the host's files, the in-memory set the fuzzers
-// use, the real KERNEL32 under Wine) must give the same answers.
+// aside: both file layers the core runs on (the native stand-in on the host's files, the
+// real KERNEL32 under Wine) must give the same answers.
 #include "store_fixture.h"
 
 namespace store_test {

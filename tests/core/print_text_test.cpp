@@ -44,6 +44,7 @@ PrintRequest MakeRequest(FakeNote* note, const char* section, int first, int las
   for (int i = 0; i < kPageCount; ++i) {
     request.pageTitles[i] = note->titles[i];
   }
+  request.isUtf8 = false;
   request.firstPage = first;
   request.lastPage = last;
   request.readPage = ReadFakePage;
@@ -132,20 +133,27 @@ TEST_F(PrintTextTest, AssemblesHeaderAndNonBlankPagesOfTheRange) {
 }
 
 TEST_F(PrintTextTest, TitlesAreUnderlinedTogetherWithTheirColon) {
+  // In UTF-8 the rule counts characters: each is one on the sheet, whatever its bytes.
   struct Case {
     const char* title;
+    bool isUtf8;
     const char* expectedBlock;
   } cases[] = {
-      {"", " :\r\n--\r\nx\r\n\r\n"},
-      {"Shopping", "Shopping :\r\n----------\r\nx\r\n\r\n"},
+      {"", false, " :\r\n--\r\nx\r\n\r\n"},
+      {"Shopping", false, "Shopping :\r\n----------\r\nx\r\n\r\n"},
+      {"Shopping", true, "Shopping :\r\n----------\r\nx\r\n\r\n"},
+      {"\xd0\x9f\xd0\xbe\xd0\xba\xd1\x83\xd0\xbf\xd0\xba\xd0\xb8", true,
+       "\xd0\x9f\xd0\xbe\xd0\xba\xd1\x83\xd0\xbf\xd0\xba\xd0\xb8 :\r\n---------\r\nx\r\n\r\n"},
+      {"\xe6\x97\xa5\xf0\x9f\x98\x80", true, "\xe6\x97\xa5\xf0\x9f\x98\x80 :\r\n----\r\nx\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     FakeNote note = MakeNote();
     note.titles[1] = c.title;
     note.texts[1] = "x";
-    EXPECT_EQ(std::string("Memora\r\n======\r\n\r\n") + c.expectedBlock,
-              Assemble(MakeRequest(&note, "Memora", 2, 2)));
+    PrintRequest request = MakeRequest(&note, "Memora", 2, 2);
+    request.isUtf8 = c.isUtf8;
+    EXPECT_EQ(std::string("Memora\r\n======\r\n\r\n") + c.expectedBlock, Assemble(request));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/kernel32.h"
+#include "store/note_store.h"
 #include "store/store.h"
 #include "store_fixture.h"
 #include "tests/local_date_support.h"
@@ -21,7 +22,6 @@ const int kGreen = 1;
 const int kBlue = 2;
 const int kRed = 3;
 const int kPathLength = 80;
-const int kNoAlarm = -1;
 
 std::string TextKey(int page) { return "Text" + std::to_string(page); }
 
@@ -37,9 +37,6 @@ class ReminderScan : public store_test::StoreFixture {
     strcpy(gSettingsFileName, settingsName_.c_str());
     LocalDate today = DateYMD(2026, 12, 22);
     PinLocalDateForTests(&today);
-    gAlarmSlot = kNoAlarm;
-    gAlarmPage = kNoAlarm;
-    gLastScanDate = DateYMD(0, 0, 0);
   }
 
   void TearDown() override {
@@ -62,10 +59,12 @@ class ReminderScan : public store_test::StoreFixture {
 
   std::string SideFileBytes() { return ReadBytes(sidePath_); }
 
-  void ExpectAlarm(int slot, int page) {
-    EXPECT_TRUE(ScanReminders());
-    EXPECT_EQ(slot, gAlarmSlot);
-    EXPECT_EQ(page, gAlarmPage);
+  DueReminder ExpectAlarm(int slot, int page) {
+    const DueReminder due = ScanReminders();
+    EXPECT_TRUE(due.isDue);
+    EXPECT_EQ(slot, due.slot);
+    EXPECT_EQ(page, due.page);
+    return due;
   }
 };
 
@@ -82,9 +81,10 @@ TEST_F(ReminderScan, FiresOneTagPerScanInSlotPageAndByteOrder) {
   ExpectAlarm(kGreen, 0);
   EXPECT_EQ("two in one page #01/01/100 and #02/01/100", Stored(kGreen, 0));
 
-  EXPECT_FALSE(ScanReminders());
-  EXPECT_EQ(kGreen, gAlarmSlot);   // a miss leaves the last alarm alone
-  EXPECT_EQ(0, gAlarmPage);
+  const DueReminder miss = ScanReminders();
+  EXPECT_FALSE(miss.isDue);
+  EXPECT_EQ(kNoReminder, miss.slot);
+  EXPECT_EQ(kNoReminder, miss.page);
   EXPECT_EQ("first #01/01/100", Stored(kMain, 2));
   EXPECT_EQ("second #01/01/100", Stored(kMain, 5));
 }
@@ -119,7 +119,7 @@ TEST_F(ReminderScan, WriteBackChangesExactlyTheAtSign) {
   // The scan leaves the marked text in the stored buffer for the caller.
   EXPECT_STREQ("line one\xa3pay #22/12/126 \xb9\xb2 rent\xa3", gStoredBuffer);
 
-  EXPECT_FALSE(ScanReminders());
+  EXPECT_FALSE(ScanReminders().isDue);
   EXPECT_EQ(after, SideFileBytes());
 }
 
@@ -139,22 +139,22 @@ TEST_F(ReminderScan, MissRecordsTheDateAndWritesNothing) {
   Store(kBlue, 1, "@12/25/126 month 25, @25.12/126 also month 25, @25/12/\xb9\xb9");
   std::string before = SideFileBytes();
 
-  EXPECT_FALSE(ScanReminders());
-  EXPECT_EQ(kNoAlarm, gAlarmSlot);
-  EXPECT_EQ(kNoAlarm, gAlarmPage);
-  EXPECT_EQ(2026, gLastScanDate.year);
-  EXPECT_EQ(12, gLastScanDate.month);
-  EXPECT_EQ(22, gLastScanDate.day);
+  const DueReminder miss = ScanReminders();
+  EXPECT_FALSE(miss.isDue);
+  EXPECT_EQ(kNoReminder, miss.slot);
+  EXPECT_EQ(kNoReminder, miss.page);
+  EXPECT_EQ(2026, miss.scanDate.year);
+  EXPECT_EQ(12, miss.scanDate.month);
+  EXPECT_EQ(22, miss.scanDate.day);
   EXPECT_EQ(before, SideFileBytes());
 }
 
 TEST_F(ReminderScan, TagFallsDueWhenTheDayComes) {
   Store(kGreen, 6, "@25/12/126 call the bank");
-  EXPECT_FALSE(ScanReminders());
+  EXPECT_FALSE(ScanReminders().isDue);
   LocalDate christmas = DateYMD(2026, 12, 25);
   PinLocalDateForTests(&christmas);
-  ExpectAlarm(kGreen, 6);
-  EXPECT_EQ(25, gLastScanDate.day);
+  EXPECT_EQ(25, ExpectAlarm(kGreen, 6).scanDate.day);
 }
 
 TEST_F(ReminderScan, TextLongerThanTheBuffersIsMarkedWhole) {
@@ -174,8 +174,45 @@ TEST_F(ReminderScan, TextLongerThanTheBuffersIsMarkedWhole) {
 }
 
 TEST_F(ReminderScan, EmptyStoreFindsNothing) {
-  EXPECT_FALSE(ScanReminders());
+  EXPECT_FALSE(ScanReminders().isDue);
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(sidePath_.c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+typedef std::basic_string<WideUnit> Wide;
+
+Wide W(const char16_t* text) {
+  Wide wide;
+  for (; *text != 0; ++text) {
+    wide.push_back(static_cast<WideUnit>(*text));
+  }
+  return wide;
+}
+
+// A page typed in a script the code page lacks keeps its tag in its Unicode record; the fired
+// tag is marked there and in the plain form together, and the page reads back with every
+// character and the mark.
+TEST_F(ReminderScan, ATagInAUnicodePageIsMarkedInBothForms) {
+  const Wide typed = W(u"\u041f\u043e\u0437\u0432\u043e\u043d\u0438\u0442\u044c @20/12/126 \u0431\u0430\u043d\u043a");
+  const std::string plain = "????????? @20/12/126 ????";
+  PageToStore page = {kNoteSections[kBlue], 4, "Title", plain.c_str(), kPageTextGiven,
+                      nullptr, 0, typed.c_str(), typed.size()};
+  ASSERT_TRUE(StorePage(page).isStored);
+  const DueReminder due = ScanReminders();
+  EXPECT_TRUE(due.isDue);
+  EXPECT_EQ(due.slot, kBlue);
+  EXPECT_EQ(due.page, 4);
+  EXPECT_EQ(Stored(kBlue, 4), "????????? #20/12/126 ????");
+  StoredPage read = ReadStoredPage(kNoteSections[kBlue], 4);
+  ASSERT_NE(read.wide, nullptr) << "the record no longer stands for the marked plain form";
+  Wide marked = typed;
+  marked[marked.find('@')] = '#';
+  EXPECT_EQ(Wide(read.wide, read.wideUnits), marked);
+  ReleaseStoredPage(&read);
+  EXPECT_FALSE(ScanReminders().isDue);
 }
 
 }  // namespace

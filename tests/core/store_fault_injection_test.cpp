@@ -13,7 +13,9 @@
 #include <map>
 
 #include "reminders/date_tags.h"
+#include "store/note_store.h"
 #include "tests/local_date_support.h"
+#include "tests/support/failure_points.h"
 
 namespace store_test {
 namespace {
@@ -63,14 +65,6 @@ Pairs InStoreOrder(const Texts& texts) {
     pairs.push_back(Pair(text.first, text.second));
   }
   return pairs;
-}
-
-// An editor holding `text`: GetDlgItemTextA's way of cutting to the buffer.
-void ReadFakeEditor(char* buffer, DWORD size, void* context) {
-  const std::string& text = *static_cast<const std::string*>(context);
-  size_t length = text.size() < size - 1 ? text.size() : size - 1;
-  memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
 }
 
 struct Operation {
@@ -163,28 +157,30 @@ class FaultInjection : public StoreFixture {
     long tried = 0;
     long lost = 0;
     for (bool persistent : {false, true}) {
-      for (long n = 1;; ++n) {
-        ASSERT_LT(n, kMostFailurePoints) << op.name;
-        op.prepare();
-        NativeFailCall(n, persistent);
-        bool result = op.run();
-        const char* failed = NativeFailedCallName();
-        std::string failedCall = failed != nullptr ? failed : "";
-        NativeFailCall(0, false);
-        std::string why;
-        bool kept = op.kept(result, &why);
-        if (failedCall.empty()) {
-          EXPECT_TRUE(result) << op.name << ": fails with nothing failing";
-          EXPECT_TRUE(kept) << op.name << " with nothing failing: " << why;
-          break;
-        }
-        ++tried;
-        if (!kept) {
-          ++lost;
-          ADD_FAILURE() << op.name << ": call " << n << " (" << failedCall << ") failing "
-                        << (persistent ? "for good" : "once") << " lost data: " << why;
-        }
-      }
+      SCOPED_TRACE(testing::Message() << op.name << ", failing " << (persistent ? "for good" : "once"));
+      const failure_points::FailurePointTally tally = failure_points::TryEveryFailurePoint(
+          [&](failure_points::FailurePoint* point) {
+            op.prepare();
+            NativeFailCall(point->call, persistent);
+            bool result = op.run();
+            const char* failed = NativeFailedCallName();
+            std::string failedCall = failed != nullptr ? failed : "";
+            NativeFailCall(0, false);
+            std::string why;
+            bool kept = op.kept(result, &why);
+            if (failedCall.empty()) {
+              EXPECT_TRUE(result) << op.name << ": fails with nothing failing";
+              EXPECT_TRUE(kept) << op.name << " with nothing failing: " << why;
+              return;
+            }
+            point->failed = true;
+            if (!kept) {
+              point->lost = "(" + failedCall + ") " + why;
+            }
+          },
+          kMostFailurePoints);
+      tried += tally.tried;
+      lost += tally.lost;
     }
     printf("fault injection: %s: %ld failure points tried, %ld lost\n", op.name, tried, lost);
     RecordProperty(std::string("failure_points: ") + op.name, static_cast<int>(tried));
@@ -276,8 +272,8 @@ TEST_F(FaultInjection, PageSavesAndSectionRemoval) {
   }
 }
 
-// SaveNote's sequence: the note's settings one key at a time, its page title, then the
-// page as SavePageText takes it from the editor (growing the buffers for a long one).
+// A close's save (StoreNote): the day's copy, the note's settings one key at a time, its page
+// title, then the page as the editor gave it (growing the buffers for a long one).
 TEST_F(FaultInjection, NoteSave) {
   const Settings oldSettings = {
       {"TopMost", "1"},      {"PosX", "10"},           {"PosY", "20"},
@@ -309,28 +305,99 @@ TEST_F(FaultInjection, NoteSave) {
     }
     PrepareFullStore(settings);
   };
-  op.run = [&] {
-    for (const auto& setting : newSettings) {
-      if (setting.first == "lfFaceName" || setting.first == "Title4") {
-        WritePrivateProfileStringA(kMainSection, setting.first.c_str(), setting.second.c_str(),
-                                   gSettingsFileName);
-      } else {
-        WriteSettingNumber(kMainSection, setting.first.c_str(),
-                           ParseLong(setting.second.c_str()));
-      }
-    }
-    std::string editor = typed;
-    if (ReadGrowingText(ReadFakeEditor, &editor) != kTextFits) {
-      return false;
-    }
-    EncodePageText();
-    return WriteSideText(kMainSection, "Text4", gDisplayBuffer, gSettingsFileName);
-  };
+  NoteToStore note;
+  memset(&note, 0, sizeof note);
+  note.isMainNote = true;
+  note.wasShown = true;
+  // Every number of the new settings is its old one plus 3.
+  note.settings.topMost = 4;
+  note.settings.posX.value = 13;
+  note.settings.posY.value = 23;
+  note.settings.sizeX.value = 203;
+  note.settings.sizeY.value = 203;
+  note.settings.page = 3;
+  note.settings.font.lfHeight = 19;
+  note.settings.font.lfWidth = 3;
+  note.settings.font.lfEscapement = 3;
+  note.settings.font.lfOrientation = 3;
+  note.settings.font.lfWeight = 403;
+  note.settings.font.lfItalic = 3;
+  note.settings.font.lfUnderline = 3;
+  note.settings.font.lfStrikeOut = 3;
+  note.settings.font.lfOutPrecision = 3;
+  note.settings.font.lfClipPrecision = 3;
+  note.settings.font.lfQuality = 3;
+  note.settings.font.lfPitchAndFamily = 3;
+  strcpy(note.settings.font.lfFaceName, "New Face");
+  note.settings.showStartup = 4;
+  note.settings.oneTray = 3;
+  note.page.section = kMainSection;
+  note.page.page = 4;
+  note.page.title = "New title";
+  note.page.text = typed.c_str();
+  note.page.source = kPageTextGiven;
+  op.run = [&] { return StoreNote(note).isStored; };
   op.kept = [&](bool result, std::string* why) {
     Texts changed = {{SideKey(0, 4), stored}};
     bool kept = PagesKept(old_, changed, why) && SideFileWellFormed(why);
     kept = SettingsKept(kMainSection, oldSettings, newSettings, why) && kept;
     if (result && !PagesKept(changed, {}, why)) {
+      *why += "said stored but is not; ";
+      kept = false;
+    }
+    return kept;
+  };
+  TryEveryFailurePoint(op);
+}
+
+// A page typed in a script the code page cannot hold, saved over one that already has its
+// Unicode record: its plain text and its record change in one rewrite, so the page reads as
+// its old characters or its new ones, never as one form's text with the other's record.
+TEST_F(FaultInjection, WidePageSave) {
+  typedef std::basic_string<WideUnit> Wide;
+  const Wide oldTyped(40, static_cast<WideUnit>(0x0416));   // Cyrillic
+  const Wide newTyped(2600, static_cast<WideUnit>(0x4E2D));   // CJK, longer than the buffers
+  const Wide oldTitle(5, static_cast<WideUnit>(0x0436));
+  const Wide newTitle(6, static_cast<WideUnit>(0x3042));
+  const std::string oldPlain(oldTyped.size(), '?');
+  const std::string newPlain(newTyped.size(), '?');
+  auto save = [&](const Wide& typed, const std::string& plain, const Wide& title,
+                  const char* plainTitle) {
+    PageToStore page = {kMainSection, 4, plainTitle, plain.c_str(), kPageTextGiven,
+                        title.c_str(), title.size(), typed.c_str(), typed.size()};
+    return StorePage(page).isStored;
+  };
+  // The page as a load shows it, in its Unicode form, and its title likewise.
+  auto shown = [&](Wide* title) {
+    StoredPage page = ReadStoredPage(kMainSection, 4);
+    Wide text = page.wide != nullptr ? Wide(page.wide, page.wideUnits) : Wide();
+    ReleaseStoredPage(&page);
+    char titles[kPageCount][kTitleSize];
+    WideUnit wide[kPageCount][kTitleSize];
+    bool hasWide[kPageCount];
+    ReadPageTitles(kMainSection, titles);
+    ReadWideTitles(kMainSection, titles, wide, hasWide);
+    *title = hasWide[4] ? Wide(wide[4]) : Wide();
+    return text;
+  };
+  Texts old = old_;
+  old.erase(SideKey(0, 4));
+  Operation op;
+  op.name = "wide page save";
+  op.prepare = [&] {
+    PrepareFullStore();
+    ASSERT_TRUE(save(oldTyped, oldPlain, oldTitle, "?????"));
+  };
+  op.run = [&] { return save(newTyped, newPlain, newTitle, "??????"); };
+  op.kept = [&](bool result, std::string* why) {
+    bool kept = PagesKept(old, {}, why) && SideFileWellFormed(why);
+    Wide title;
+    const Wide text = shown(&title);
+    if (text != oldTyped && text != newTyped) {
+      *why += "the page reads " + std::to_string(text.size()) + " units; ";
+      kept = false;
+    }
+    if (result && (text != newTyped || title != newTitle)) {
       *why += "said stored but is not; ";
       kept = false;
     }
@@ -504,7 +571,7 @@ TEST_F(FaultInjection, ReminderScan) {
   Operation op;
   op.name = "reminder scan";
   op.prepare = [&] { PrepareFullStore(); };
-  op.run = [&] { return ScanReminders(); };
+  op.run = [&] { return ScanReminders().isDue; };
   op.kept = [&](bool, std::string* why) {
     return PagesKept(old_, {{SideKey(2, 2), marked}}, why) && SideFileWellFormed(why);
   };

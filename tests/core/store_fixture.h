@@ -81,7 +81,6 @@ class StoreFixture : public ::testing::Test {
     }
 #ifndef _WIN32
     NativeSetWindowsDirectory(nullptr);
-    // The host's call: with the in-memory file set the folder exists only on the host.
     rmdir(nativeFolder_.c_str());
 #endif
   }

@@ -1,6 +1,6 @@
-// Settings answered from a whole section, and the read snapshot that serves start-up. The
-// answers must be those of one GetPrivateProfileStringA call per key: natively that is our
-// stand-in, under Wine the real KERNEL32, so the same table checks both.
+// Settings answered from a whole section, and the read snapshot of the settings sections that
+// serves start-up. The answers must be those of one GetPrivateProfileStringA call per key:
+// natively that is our stand-in, under Wine the real KERNEL32, so the same table checks both.
 #include "store_fixture.h"
 
 namespace store_test {
@@ -112,11 +112,12 @@ TEST_F(SectionReads, HeldReadsSeeEveryWriteAndNothingElse) {
   BeginReadSnapshot(settingsName_.c_str());
   EXPECT_EQ(Read("Memora", "Title0", 80), "first");
   EXPECT_EQ(Read("Memora", "Text0"), "one");
-  // Changed behind the store's back, the files are not read again while the snapshot holds.
+  // Changed behind the store's back, the settings file is not read again while the snapshot
+  // holds; the side file is never held, and reads as it stands.
   WriteSettings("[Memora]\r\nTitle0=changed\r\n");
   WriteSide({{"Memora_Text0", "two"}});
   EXPECT_EQ(Read("Memora", "Title0", 80), "first");
-  EXPECT_EQ(Read("Memora", "Text0"), "one");
+  EXPECT_EQ(Read("Memora", "Text0"), "two");
   // Any write through the store drops what was read: the next reads see both files whole.
   ASSERT_TRUE(Write("Memora", "Text5", "five"));
   EXPECT_EQ(Read("Memora", "Title0", 80), "changed");

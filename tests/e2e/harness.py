@@ -130,7 +130,8 @@ def side_file(pairs):
     return out + record("[End]")
 
 
-def parse_side_file(data):
+def parse_side_file(data, raw=False):
+    """The side file's pairs, their texts read in code page 1252, or as bytes when raw."""
     records = []
     offset = 0
     while True:
@@ -141,8 +142,8 @@ def parse_side_file(data):
         if length == 0 or len(text) != length or text[-1] != 0:
             raise ValueError("bad record at offset %d" % offset)
         offset += 4 + length
-        records.append(text[:-1].decode("cp1252"))
-        if len(records) % 2 == 1 and records[-1] == "[End]":
+        records.append(text[:-1] if raw else text[:-1].decode("cp1252"))
+        if len(records) % 2 == 1 and records[-1] in ("[End]", b"[End]"):
             if offset != len(data):
                 raise ValueError("bytes after the terminator")
             records.pop()

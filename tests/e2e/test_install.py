@@ -61,6 +61,13 @@ def test_install_start_at_login_and_uninstall_without_a_trace(wm_desktop, tmp_pa
             assert png.size == (size, size)
             assert png.convert("RGBA").resize((32, 32), Image.NEAREST).tobytes() == program_icon.tobytes()
 
+    # The installed command answers --help and --version itself, starting nothing.
+    for word, first_line in (("--help", "Usage: noterra [SETTINGS-FILE]"), ("--version", "Noterra ")):
+        answered = subprocess.run([str(command), word], capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                                  timeout=60)
+        assert answered.returncode == 0 and answered.stdout.startswith(first_line), answered
+    assert not wm_desktop.find_windows(cls=harness.MAIN_CLASS)
+
     # As the session starts it at login: the entry's command, in the user's own prefix.
     process = wm_desktop.start_command(shlex.split(entry(login)["Exec"]), HOME=str(home))
     wait_icon(wm_desktop, MAIN_TITLE, timeout=30)

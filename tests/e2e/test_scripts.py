@@ -74,3 +74,41 @@ def test_a_stopped_launcher_ends_the_program_as_a_log_off_does(wm_desktop, signa
     # Only a save of every note, as at a log-off or Exit, writes the page size and the place.
     stored = settings(wm_desktop)["memora"]
     assert "pagesize" in stored and "posx" in stored
+
+
+FIRST_START = "click its yellow note icon in your panel"
+# (files in the prefix's Windows directory, the arguments, whether the start says to click)
+PREFIX_NOTES = [
+    pytest.param((), (), True, id="new-prefix"),
+    pytest.param(("MEMORA.INI",), (), False, id="notes"),
+    pytest.param(("memora.dat",), (), False, id="texts-only-any-case"),
+    pytest.param(("MEMORA.INI",), ("NOTES.INI",), True, id="other-settings-file"),
+    pytest.param(("notes.ini",), ("NOTES.INI",), False, id="its-settings-file"),
+]
+
+
+@pytest.mark.parametrize("files, args, says", PREFIX_NOTES)
+def test_a_start_in_a_prefix_without_notes_says_to_click_the_icon(tmp_path, files, args, says):
+    """A new, empty main note stays hidden, so a first start shows only the tray icon; run.sh and
+    the installed command (both scripts/launch.sh) say so in one line, and only then."""
+    tools = tmp_path / "bin"
+    tools.mkdir()
+    started = tmp_path / "started"
+    (tools / "wine").write_text('#!/bin/sh\n[ "$1" = reg ] || echo "$@" >>\'%s\'\n' % started)
+    (tools / "wine").chmod(0o755)
+    windows = tmp_path / "prefix" / "drive_c" / "windows"
+    (windows / "Fonts").mkdir(parents=True)
+    (windows / "Fonts" / "marlett.ttf").write_bytes(b"")
+    for name in files:
+        (windows / name).write_bytes(b"")
+    exe = tmp_path / "NOTERRA.EXE"
+    exe.write_bytes(b"")
+    env = dict(os.environ, DISPLAY=":97", PATH="%s:%s" % (tools, os.environ["PATH"]),
+               WINEPREFIX=str(tmp_path / "prefix"))
+    result = subprocess.run([str(harness.REPO / "scripts" / "launch.sh"), str(exe), *args], env=env,
+                            capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60)
+    assert result.returncode == 0, result.stderr
+    assert started.read_text().split() == [str(exe), *args]
+    said = [line for line in result.stdout.splitlines() if FIRST_START in line]
+    assert len(said) == (1 if says else 0), result.stdout
+    assert result.stdout.count("\n") == len(said)

@@ -25,7 +25,12 @@ top-levels here, managed by openbox. What differs:
     x_focus() -> X window id              the window X sends the keys to
     wait_window_manager()                 until openbox has handled everything sent to it before
     wait_gone(hwnd, timeout=10)           also until X no longer shows it and openbox has caught up
+    xdo_press(x, y, button=1), xdo_release(button=1)   a button pressed at a point and released
+                                          where the pointer then is (xdo_move between: a drag)
     x_windows() -> [XWindow]              the X window tree (id, name, res_class, rect, depth)
+    x_stacking() -> [X window id]         the root's children (openbox's frames, and the windows
+                                          Wine places itself), the topmost first
+    x_top_level(hwnd) -> X window id      the root's child that shows hwnd (its frame), 0 if none
 Keys through X (xdo_key, xdo_type) wait until X's focus is on a window of the foreground
 window's thread (Wine hands a key that comes in on any of them to that thread's focus): on a
 busy machine openbox hands the X focus over late, and a key sent before lands elsewhere. A
@@ -334,6 +339,16 @@ class WmDesktop(harness.Desktop):
                                 text=True, check=True, stdin=subprocess.DEVNULL, timeout=30)
         return parse_tree(result.stdout)
 
+    def x_stacking(self):
+        return [window.id for window in self.x_windows() if window.depth == 0]
+
+    def x_top_level(self, hwnd):
+        own = self.x_window(hwnd)
+        parents = {window.id: window for window in self.x_windows()}
+        while own in parents and parents[own].depth > 0:
+            own = parents[own].parent
+        return own if own in parents else 0
+
     def _viewable(self, window_id):
         result = subprocess.run(["xwininfo", "-display", self.display, "-id", str(window_id)],
                                 capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=30)
@@ -390,6 +405,12 @@ class WmDesktop(harness.Desktop):
     def click_icon(self, icon, button="left"):
         self.wait_window_manager()
         self.xdo_click(*icon.center, button={"left": 1, "middle": 2, "right": 3}[button])
+
+    def xdo_press(self, x, y, button=1):
+        self._xdotool("mousemove", x, y, "mousedown", button)
+
+    def xdo_release(self, button=1):
+        self._xdotool("mouseup", button)
 
     def wait_gone(self, hwnd, timeout=10):
         """Gone from the X screen as well, and openbox done with it: when the focused window goes,

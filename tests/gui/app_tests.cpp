@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
 #include "store/store.h"
@@ -45,21 +45,7 @@ void CommandAnsweringYes(HWND window, int id) {
 }
 
 
-class AppTest : public testing::Test {
- protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
-  void Prepare(const std::string& iniText, const std::string& side = "") {
-    WriteWindowsFile(ini_, iniText);
-    if (!side.empty()) {
-      WriteWindowsFile(SideFileName(ini_), side);
-    }
-  }
-  std::string ini_;
-};
+class AppTest : public NoteFilesTest {};
 
 TEST_F(AppTest, MainNoteWithoutSectionComesUpWithDefaults) {
   AppRun run(ini_);
@@ -117,10 +103,10 @@ TEST_F(AppTest, SavedSectionGivesFontTitlesGeometryAndText) {
 struct GeometryCase {
   const char* settings;
   int width, height;
-  bool systemPlaced;
+  int left;
 };
 
-TEST_F(AppTest, OutOfScreenGeometryFallsBack) {
+TEST_F(AppTest, OutOfScreenSizeFallsBack) {
   const int sw = GetSystemMetrics(SM_CXSCREEN);
   const int sh = GetSystemMetrics(SM_CYSCREEN);
   char tooWide[128], screenWide[128], pastRight[128], tallNeg[128];
@@ -128,12 +114,13 @@ TEST_F(AppTest, OutOfScreenGeometryFallsBack) {
   snprintf(screenWide, sizeof(screenWide), "SizeX=%d\r\nPosX=0\r\nPosY=0\r\n", sw);
   snprintf(pastRight, sizeof(pastRight), "PosX=%d\r\nPosY=10\r\n", sw - 200 + 1);
   snprintf(tallNeg, sizeof(tallNeg), "SizeX=250\r\nSizeY=-5\r\nPosX=0\r\nPosY=%d\r\n", sh - 200);
+  // A note one pixel past the right edge keeps its place (screen_edges_test.cpp).
   const GeometryCase cases[] = {
-      {tooWide, 200, 200, false},
-      {screenWide, sw, 200, false},
-      {"SizeX=-3\r\nPosX=0\r\nPosY=0\r\n", 200, 200, false},
-      {pastRight, 200, 200, true},
-      {tallNeg, 250, 200, false},
+      {tooWide, 200, 200, 0},
+      {screenWide, sw, 200, 0},
+      {"SizeX=-3\r\nPosX=0\r\nPosY=0\r\n", 200, 200, 0},
+      {pastRight, 200, 200, sw - 200 + 1},
+      {tallNeg, 250, 200, 0},
   };
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -144,11 +131,7 @@ TEST_F(AppTest, OutOfScreenGeometryFallsBack) {
     GetWindowRect(gNoteSlots[kMainSlot].window, &rc);
     EXPECT_EQ(rc.right - rc.left, c.width);
     EXPECT_EQ(rc.bottom - rc.top, c.height);
-    if (!c.systemPlaced) {
-      EXPECT_EQ(rc.left, 0);
-    } else {
-      EXPECT_NE(rc.left, sw - 200 + 1);
-    }
+    EXPECT_EQ(rc.left, c.left);
   }
 }
 
@@ -436,8 +419,8 @@ TEST_F(AppTest, TheRunDoesNotEndWhileANoteCannotBeStored) {
   SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, "typed while the exit ran");
   SaveBlocker blocker(ini_);
   ASSERT_TRUE(blocker.made());
-  RunShutdown();   // what the program does once its loop has ended
-  EXPECT_EQ(gShuttingDown, 0);
+  RunShutdown(false);   // what the program does once its loop has ended
+  EXPECT_EQ(gRunFlags.shuttingDown, 0);
   EXPECT_TRUE(green.isCreated);
   EXPECT_TRUE(IsWindowVisible(green.window));
   EXPECT_EQ(EditorText(green.window), "typed while the exit ran");
@@ -543,7 +526,7 @@ TEST_F(AppTest, ExitFromTheMainMenuInOneTrayModeActsOnTheActiveNote) {
           SideFileBytes({{"Memora_Text0", "m"}, {"Memora Green_Text0", "g"}}));
   AppRun run(ini_);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(gOneTray);
+  ASSERT_TRUE(gRunFlags.oneTray);
   NoteSlot& green = gNoteSlots[1];
   ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(green.window) != 0; }));
   SetActiveWindow(green.window);
@@ -617,7 +600,7 @@ TEST_F(AppTest, TheEndOfASessionStoresEveryNoteWhenAskedAndNothingAfter) {
   SendMessageA(main.window, WM_CLOSE, 0, 0);   // the main note hidden in the tray
   const std::string longText(4000, 'g');
   SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, longText.c_str());
-  gColoursChanged = 1;
+  gColours.coloursChanged = 1;
 
   EXPECT_EQ(SendMessageA(green.window, WM_QUERYENDSESSION, 0, 0), TRUE);
   EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find(longText), std::string::npos);
@@ -638,8 +621,9 @@ TEST_F(AppTest, TheEndOfASessionStoresEveryNoteWhenAskedAndNothingAfter) {
   const std::string storedSettings = ReadWindowsFile(ini_);
   SendMessageA(main.window, WM_ENDSESSION, TRUE, 0);
   EXPECT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(kQuitSessionEnded));
   SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, "typed after the end");
-  run.Stop();
+  run.Stop(msg.wParam == static_cast<WPARAM>(kQuitSessionEnded));
   EXPECT_EQ(ReadWindowsFile(SideFileName(ini_)), storedSide);
   EXPECT_EQ(ReadWindowsFile(ini_), storedSettings);
 }
@@ -678,10 +662,10 @@ TEST_F(AppTest, ShowAtStartupAndOneTrayTogglesAreSavedByTheMainNote) {
     for (int i = 0; i < 2; ++i) {
       EXPECT_TRUE(CommandWithNotice(main, IDM_ONE_TRAY));
     }
-    EXPECT_EQ(gOneTrayNext, 0);
+    EXPECT_EQ(gRunFlags.oneTrayNext, 0);
     EXPECT_EQ(MenuState(gNoteSlots[0], IDM_ONE_TRAY), 0u);
     EXPECT_TRUE(CommandWithNotice(main, IDM_ONE_TRAY));
-    EXPECT_EQ(gOneTray, 0);   // the mode of this run does not change
+    EXPECT_EQ(gRunFlags.oneTray, 0);   // the mode of this run does not change
   }
   EXPECT_EQ(Setting(ini_, "Memora", "ShowStartup"), "0");
   EXPECT_EQ(Setting(ini_, "Memora", "OneTray"), "1");

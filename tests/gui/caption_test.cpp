@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/caption_geometry.h"
 #include "notes/colours.h"
 #include "notes/notes.h"
@@ -105,19 +105,15 @@ LRESULT CALLBACK BlockDialogs(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(NULL, code, wParam, lParam);
 }
 
-class CaptionGui : public testing::Test {
+class CaptionGui : public NoteFilesTest {
  protected:
   void TearDown() override {
     CancelDialogWatch();
     app_.reset();
-    if (!ini_.empty()) {
-      DeleteWindowsFile(ini_);
-      DeleteWindowsFile(SideFileName(ini_));
-    }
+    NoteFilesTest::TearDown();
   }
 
   void Start(const std::string& extraMainKeys = "") {
-    ini_ = UniqueSettingsName();
     std::string ini = "[Memora]\r\nPosX=100\r\nPosY=80\r\nSizeX=200\r\nSizeY=200\r\n";
     for (int page = 0; page < kPageCount; ++page) {
       ini += "Title" + std::to_string(page) + "=" + PageTitle(page) + "\r\n";
@@ -181,7 +177,6 @@ class CaptionGui : public testing::Test {
     PumpPending();
   }
 
-  std::string ini_;
   std::unique_ptr<AppRun> app_;
   NoteSlot* slot_ = nullptr;
   HWND window_ = NULL;
@@ -261,8 +256,9 @@ TEST_F(CaptionGui, DoubleClickOnArrowsOrTitleGoesToTheSystemAndStepsNothing) {
 // tier's hit-test table.
 TEST_F(CaptionGui, EachClickAreaDoesWhatItShows) {
   Start();
-  ASSERT_EQ(gCaptionHeight, 20) << "the click table assumes Wine's 19-pixel caption";
-  const int normalMetric = gCaptionHeight - 1;
+  ASSERT_EQ(gCaptionLayout.captionHeight, 20)
+      << "the click table assumes Wine's 19-pixel caption";
+  const int normalMetric = gCaptionLayout.captionHeight - 1;
   enum Expect { kBack, kForward, kChooser, kNothing };
   struct Case {
     bool tool;
@@ -281,7 +277,8 @@ TEST_F(CaptionGui, EachClickAreaDoesWhatItShows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.tool ? "tool " : "normal ") << c.metric << ", width "
                                     << c.width << " at " << c.x << "," << c.y);
-    SetCaptionLayout(gCaptionButtonWidth, gCaptionButtonHeight, c.metric, c.tool);
+    SetCaptionLayout(gCaptionLayout.captionButtonWidth, gCaptionLayout.captionButtonHeight,
+                     c.metric, c.tool);
     Resize(c.width);
     const int before = slot_->currentPage;
     EXPECT_EQ(ClickCancellingChooser(c.x, c.y), c.expect == kChooser);
@@ -324,7 +321,6 @@ TEST_F(CaptionGui, ChooserDropsTheListAndPreviewsWithoutStoringThePreview) {
       SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PAGE_LIST, CBN_SELCHANGE),
                    reinterpret_cast<LPARAM>(list));
       EXPECT_EQ(EditorText(window_), PageText(page));
-      EXPECT_EQ(slot_->chosenPage, page);
     }
     // A save of the note while the preview shows (F2, the daily scan, a colour choice)
     // must keep the current page's own text.
@@ -473,7 +469,6 @@ TEST_F(CaptionGui, ChooserEndings) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(slot_->currentPage, c.pageAfter);
     EXPECT_EQ(EditorText(window_), PageText(c.pageAfter));
-    EXPECT_EQ(slot_->chosenPage, c.select);
     EXPECT_EQ(slot_->pageDialog, (HWND)NULL);
     EXPECT_FALSE(slot_->isPreviewing);
   }
@@ -485,7 +480,6 @@ TEST_F(CaptionGui, DialogsThatCannotOpenLeaveTheNoteOnAValidPage) {
   Click(WM_NCLBUTTONDOWN, 115, 12);
   ASSERT_EQ(slot_->currentPage, 2);
   SetDlgItemTextA(window_, IDE_NOTE_EDITOR, "typed on page 2");
-  slot_->chosenPage = -1;   // stale from no chooser at all
   HHOOK hook = SetWindowsHookExA(WH_CBT, BlockDialogs, NULL, GetCurrentThreadId());
   EXPECT_EQ(Click(WM_NCLBUTTONDOWN, 74, 10), 0);
   EXPECT_EQ(slot_->currentPage, 2);
@@ -645,7 +639,7 @@ int TakeRepaintCommands(HWND window) {
 
 TEST_F(CaptionGui, ToolWindowHitTestsPostTheButtonRepaint) {
   Start("ToolWindow=1\r\n");
-  ASSERT_TRUE(gToolWindow);
+  ASSERT_TRUE(gRunFlags.toolWindow);
   ASSERT_TRUE(GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
   PumpPending();
   gLastHitTest = 0;
@@ -676,8 +670,10 @@ TEST_F(CaptionGui, ToolWindowHitTestsPostTheButtonRepaint) {
 
 TEST_F(CaptionGui, ButtonRepaintCommandPaintsOnlyTheStripsRoundTheCloseButton) {
   Start("ToolWindow=1\r\n");
-  ASSERT_EQ(gCaptionButtonWidth, 15) << "the points assume Wine's small caption buttons";
-  ASSERT_EQ(gCaptionHeight, 16);
+  const COLORREF captionColour = gColours.scheme.captionColour;
+  ASSERT_EQ(gCaptionLayout.captionButtonWidth, 15)
+      << "the points assume Wine's small caption buttons";
+  ASSERT_EQ(gCaptionLayout.captionHeight, 16);
   HDC dc = GetWindowDC(window_);
   const RECT dirty = {150, 2, 198, 19};
   FillRect(dc, &dirty, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -712,6 +708,9 @@ TEST_F(CaptionGui, NormalStyleHitTestsPostNothing) {
 
 TEST_F(CaptionGui, PaintedCaptionPixels) {
   Start();
+  const COLORREF noteColour = gColours.scheme.noteColour;
+  const COLORREF captionColour = gColours.scheme.captionColour;
+  const COLORREF shadowColour = gColours.scheme.shadowColour;
   Repaint();
   const COLORREF yellow = RGB(255, 255, 0);
   struct Probe {
@@ -750,13 +749,13 @@ TEST_F(CaptionGui, PaintedCaptionPixels) {
 
 TEST_F(CaptionGui, NoCustomPaintDuringShutdown) {
   Start();
-  gShuttingDown = 1;
+  gRunFlags.shuttingDown = 1;
   Repaint();
   const COLORREF band = Pixel(150, 12);
-  gShuttingDown = 0;
-  EXPECT_NE(band, captionColour);
+  gRunFlags.shuttingDown = 0;
+  EXPECT_NE(band, gColours.scheme.captionColour);
   Repaint();
-  EXPECT_EQ(Pixel(150, 12), captionColour);
+  EXPECT_EQ(Pixel(150, 12), gColours.scheme.captionColour);
 }
 
 TEST_F(CaptionGui, WindowOfNoSlotKeepsTheSystemCaption) {
@@ -771,16 +770,16 @@ TEST_F(CaptionGui, WindowOfNoSlotKeepsTheSystemCaption) {
   HDC dc = GetWindowDC(stranger);
   const COLORREF band = GetPixel(dc, 150, 12);
   ReleaseDC(stranger, dc);
-  EXPECT_NE(band, captionColour);
+  EXPECT_NE(band, gColours.scheme.captionColour);
   RECT rect;
   GetWindowRect(stranger, &rect);
   SendMessageA(stranger, WM_NCLBUTTONDOWN, HTNOWHERE, MAKELPARAM(rect.left + 115, rect.top + 12));
   EXPECT_EQ(slot_->currentPage, 0);
   EXPECT_EQ(EditorText(window_), PageText(0));
   // Its destruction must not be taken for the main note's (which would end the run).
-  gShuttingDown = 1;
+  gRunFlags.shuttingDown = 1;
   DestroyWindow(stranger);
-  gShuttingDown = 0;
+  gRunFlags.shuttingDown = 0;
 }
 
 TEST_F(CaptionGui, ClickIntoEditorSendsButtonAtWindowCornerPoint) {

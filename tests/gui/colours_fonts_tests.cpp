@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
 #include "store/store.h"
@@ -17,24 +17,17 @@ std::string Setting(const std::string& ini, const char* key) {
   return value;
 }
 
-class ChooserTest : public testing::Test {
+class ChooserTest : public NoteFilesTest {
  protected:
   void SetUp() override {
-    ini_ = UniqueSettingsName();
-    WriteWindowsFile(ini_, "[Memora]\r\n");
-    WriteWindowsFile(SideFileName(ini_),
-                     SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "green"}}));
-  }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
+    NoteFilesTest::SetUp();
+    Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "main"}, {"Memora Green_Text0", "green"}}));
   }
   bool BothShown() {
     return PumpMessagesUntil([] {
       return IsWindowVisible(gNoteSlots[0].window) && IsWindowVisible(gNoteSlots[1].window);
     });
   }
-  std::string ini_;
 };
 
 // False when the command showed no chooser: a chooser that never opened changes nothing
@@ -48,10 +41,10 @@ TEST_F(ChooserTest, CancelledColourChooserChangesNothing) {
   {
     AppRun run(ini_);
     ASSERT_TRUE(BothShown());
-    const HBRUSH before = gNoteBrush;
+    const HBRUSH before = gColours.noteBrush;
     EXPECT_TRUE(ChooseWith(gNoteSlots[0].window, IDM_BACK_COLOUR, IDCANCEL));
-    EXPECT_EQ(gColoursChanged, 0);
-    EXPECT_EQ(gNoteBrush, before);
+    EXPECT_EQ(gColours.coloursChanged, 0);
+    EXPECT_EQ(gColours.noteBrush, before);
     EXPECT_TRUE(IsWindowVisible(gNoteSlots[0].window));
     EXPECT_TRUE(IsWindowVisible(gNoteSlots[1].window));
   }
@@ -63,13 +56,13 @@ TEST_F(ChooserTest, ConfirmedColourRebuildsBrushesHidesNotesAndIsSaved) {
   {
     AppRun run(ini_);
     ASSERT_TRUE(BothShown());
-    const ColourValue before = noteColour;
+    const ColourValue before = gColours.scheme.noteColour;
     EXPECT_TRUE(ChooseWith(gNoteSlots[0].window, IDM_BACK_COLOUR, IDOK));
-    EXPECT_EQ(gColoursChanged, 1);
-    EXPECT_EQ(noteColour, before);   // confirmed unchanged still counts as a choice
+    EXPECT_EQ(gColours.coloursChanged, 1);
+    EXPECT_EQ(gColours.scheme.noteColour, before);   // confirmed unchanged still counts as a choice
     LOGBRUSH brush;
-    ASSERT_NE(GetObjectA(gNoteBrush, sizeof(brush), &brush), 0);
-    EXPECT_EQ(brush.lbColor, noteColour);
+    ASSERT_NE(GetObjectA(gColours.noteBrush, sizeof(brush), &brush), 0);
+    EXPECT_EQ(brush.lbColor, gColours.scheme.noteColour);
     EXPECT_FALSE(IsWindowVisible(gNoteSlots[0].window));
     EXPECT_FALSE(IsWindowVisible(gNoteSlots[1].window));
 
@@ -78,9 +71,9 @@ TEST_F(ChooserTest, ConfirmedColourRebuildsBrushesHidesNotesAndIsSaved) {
     HDC dc = GetDC(editor);
     const LRESULT answer = SendMessageA(gNoteSlots[0].window, WM_CTLCOLOREDIT,
                                         reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(editor));
-    EXPECT_EQ(reinterpret_cast<HBRUSH>(answer), gNoteBrush);
-    EXPECT_EQ(GetBkColor(dc), noteColour);
-    EXPECT_EQ(GetTextColor(dc), textColour);
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(answer), gColours.noteBrush);
+    EXPECT_EQ(GetBkColor(dc), gColours.scheme.noteColour);
+    EXPECT_EQ(GetTextColor(dc), gColours.scheme.textColour);
     ReleaseDC(editor, dc);
 
     EXPECT_TRUE(ChooseWith(gNoteSlots[0].window, IDM_TEXT_COLOUR, IDOK));

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
@@ -49,7 +49,7 @@ TEST(CommonDialogs, ADialogThatCannotBeHadActsAsCancelled) {
                                    reinterpret_cast<void*>(LookUpAllBut));
       ASSERT_TRUE(gLookup->found());
       const HFONT font = main.font;
-      const HBRUSH brush = gNoteBrush;
+      const HBRUSH brush = gColours.noteBrush;
       const LOGFONTA logFont = main.logFont;
       const bool shown =
           RunWithDialog([&] { SendMessageA(main.window, WM_COMMAND, c.command, 0); },
@@ -57,8 +57,8 @@ TEST(CommonDialogs, ADialogThatCannotBeHadActsAsCancelled) {
       EXPECT_FALSE(shown);
       delete gLookup;
       gLookup = NULL;
-      EXPECT_EQ(gColoursChanged, 0);
-      EXPECT_EQ(gNoteBrush, brush);
+      EXPECT_EQ(gColours.coloursChanged, 0);
+      EXPECT_EQ(gColours.noteBrush, brush);
       EXPECT_EQ(main.font, font);
       EXPECT_EQ(memcmp(&main.logFont, &logFont, sizeof(logFont)), 0);
       EXPECT_TRUE(IsWindowVisible(main.window)) << "a chosen colour would have closed the note";

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/kilobytes.h"
 #include "resources/ids.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "platform/local_date.h"
 #include "resources/ids.h"
@@ -118,21 +118,18 @@ std::string EditLastCharacter(const NoteSlot& slot, const std::string& text) {
   return text.substr(0, text.size() - 1) + "!";
 }
 
-class EditorLoads : public testing::Test {
+class EditorLoads : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
   void TearDown() override {
     CancelDialogWatch();
     PinLocalDateForTests(nullptr);
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
+    NoteFilesTest::TearDown();
   }
   void Prepare(const side_file::Pairs& pairs) {
     WriteWindowsFile(ini_, "[Memora]\r\nPosX=100\r\nPosY=80\r\nSizeX=200\r\nSizeY=200\r\n");
     WriteWindowsFile(SideFileName(ini_), side_file::SideBytes(pairs));
   }
   static std::string Key(int page) { return "Memora_Text" + std::to_string(page); }
-  std::string ini_;
 };
 
 enum LoadPath { kAtStartup, kByPageStep, kByChooser, kByReminder };
@@ -374,6 +371,41 @@ TEST_F(EditorLoads, ThePageFullNoticeComesAfterThePasteSoAReminderInItKeepsItsPa
   EXPECT_EQ(EditorText(main.window), std::string(kFiredTag) + "the day's page");
   EXPECT_EQ(StoredValue(ini_, Key(kStartPage)), "first0123456789");
   EXPECT_EQ(StoredValue(ini_, Key(kReminderPage)), std::string(kFiredTag) + "the day's page");
+}
+
+// The longest page the editor takes in the widest form the store holds: CJK, three bytes a
+// character in its Unicode record and, in a code page of two-byte characters, two in its
+// plain form. It is stored and read back whole, and editable.
+TEST_F(EditorLoads, TheLongestPageInTheWidestFormComesBackWhole) {
+  std::wstring text;
+  text.reserve(kLongestPage + 100);
+  for (int line = 0; text.size() < kLongestPage; ++line) {
+    text.append(98, static_cast<wchar_t>(0x4E00 + line % 20000));
+    text += L"\r\n";
+  }
+  text.resize(kLongestPage);
+  text[text.size() - 2] = text[text.size() - 1] = 0x4E2D;
+  Prepare({{Key(kStartPage), kShortPage}});
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "typed" : "after a restart");
+    AppRun app(ini_);
+    ASSERT_TRUE(app.started());
+    NoteSlot& main = gNoteSlots[kMainSlot];
+    ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(main.window) != 0; }));
+    if (run == 0) {
+      SetWindowTextW(Editor(main), text.c_str());
+    }
+    const int units = GetWindowTextLengthW(Editor(main));
+    ASSERT_EQ(static_cast<size_t>(units), text.size());
+    std::wstring held(text.size() + 1, L'\0');
+    GetWindowTextW(Editor(main), &held[0], units + 1);
+    held.resize(static_cast<size_t>(units));
+    EXPECT_TRUE(held == text);
+    EXPECT_FALSE(main.isPageCut);
+    EXPECT_FALSE(IsReadOnly(main));
+    SendMessageA(main.window, WM_COMMAND, IDM_EXIT, 0);
+  }
+  EXPECT_GT(StoredValue(ini_, "Memora_UText0").size(), 3 * (kLongestPage - kLongestPage / 50));
 }
 
 }  // namespace

@@ -15,12 +15,13 @@
 #include <tuple>
 #include <vector>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "platform/local_date.h"
 #include "platform/shell_notify.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
 #include "store/store.h"
+#include "tests/support/failure_points.h"
 #include "tests/support/side_file_codec.h"
 #include "tests/gui/gui_support.h"
 #include "tests/local_date_support.h"
@@ -389,32 +390,29 @@ class FaultInjection : public testing::TestWithParam<FailurePointCase> {
   void TryEveryFailurePoint(const Operation& op, bool lasting) {
     FailureInjector injector;
     ASSERT_TRUE(injector.reachesTheStore());
-    int tried = 0;
-    int lost = 0;
-    for (int failAt = 1;; ++failAt) {
-      SCOPED_TRACE(testing::Message() << op.name << (lasting ? ", lasting" : ", once")
-                                      << " failure at call " << failAt);
-      Prepare();
-      std::unique_ptr<AppRun> run;
-      ASSERT_TRUE(StartAndType(&run)) << "the notes did not come up";
-      gInjection = Injection{true, lasting, failAt, 0, false, "", nullptr};
-      op.run();
-      gInjection.armed = false;
-      PumpPending();
-      const bool failed = gInjection.failed;
-      if (failed) {
-        ++tried;
-        const std::string faults = CheckAfterFailure(ini_, op.expected);
-        EXPECT_EQ(faults, "") << "the first failed call: " << gInjection.firstFailed;
-        lost += faults.empty() ? 0 : 1;
-      }
-      CancelDialogWatch();
-      run->Release();
-      RemoveRunFiles(ini_);
-      if (!failed) {
-        break;
-      }
-    }
+    SCOPED_TRACE(testing::Message() << op.name << (lasting ? ", lasting" : ", once"));
+    const failure_points::FailurePointTally tally =
+        failure_points::TryEveryFailurePoint([&](failure_points::FailurePoint* point) {
+          Prepare();
+          std::unique_ptr<AppRun> run;
+          ASSERT_TRUE(StartAndType(&run)) << "the notes did not come up";
+          gInjection = Injection{true, lasting, static_cast<int>(point->call), 0, false, "", nullptr};
+          op.run();
+          gInjection.armed = false;
+          PumpPending();
+          point->failed = gInjection.failed;
+          if (point->failed) {
+            const std::string faults = CheckAfterFailure(ini_, op.expected);
+            if (!faults.empty()) {
+              point->lost = faults + "; the first failed call: " + gInjection.firstFailed;
+            }
+          }
+          CancelDialogWatch();
+          run->Release();
+          RemoveRunFiles(ini_);
+        });
+    const int tried = static_cast<int>(tally.tried);
+    const int lost = static_cast<int>(tally.lost);
     printf("fault injection, %s, %s: %d failure points tried, %d of them losing data\n", op.name,
            lasting ? "lasting" : "once", tried, lost);
     EXPECT_GT(tried, 0);
@@ -471,7 +469,7 @@ void ExitAndShutDown() {
   SendMessageA(gNoteSlots[kMainSlot].window, WM_COMMAND, IDM_EXIT, 0);
   MSG msg;
   if (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    RunShutdown();
+    RunShutdown(false);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "reminders/date_tags.h"
 #include "resources/ids.h"
@@ -47,6 +47,20 @@ std::string UniqueSettingsName() {
 
 std::string SideFileName(const std::string& settingsName) {
   return settingsName.substr(0, settingsName.size() - 3) + "DAT";
+}
+
+void NoteFilesTest::SetUp() { ini_ = UniqueSettingsName(); }
+
+void NoteFilesTest::TearDown() {
+  DeleteWindowsFile(ini_);
+  DeleteWindowsFile(SideFileName(ini_));
+}
+
+void NoteFilesTest::Prepare(const std::string& settings, const std::string& side) {
+  WriteWindowsFile(ini_, settings);
+  if (!side.empty()) {
+    WriteWindowsFile(SideFileName(ini_), side);
+  }
 }
 
 std::string SideFileBytes(const std::initializer_list<std::pair<std::string, std::string>>& pairs) {
@@ -308,14 +322,14 @@ static BOOL CALLBACK CollectThreadWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
-void AppRun::Stop() {
+void AppRun::Stop(bool sessionEnded) {
   if (stopped_ || !started_) {
     stopped_ = true;
     return;
   }
   stopped_ = true;
   CancelDialogWatch();
-  RunShutdown();
+  RunShutdown(sessionEnded);
   // The program leaves its note windows hidden until the process ends; a test process runs
   // many programs, so the windows go now and the classes can really be unregistered.
   std::vector<HWND> windows;
@@ -330,9 +344,6 @@ void AppRun::Stop() {
   RemoveDailyCopies(settingsName_);
 }
 
-void AppRun::Release() {
-  gSessionEnded = 1;
-  Stop();
-}
+void AppRun::Release() { Stop(true); }
 
 AppRun::~AppRun() { Stop(); }

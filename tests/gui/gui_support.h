@@ -1,10 +1,12 @@
 // Support for the GUI tests: runs the real start-up and shutdown of the program inside the
 // test process, on prepared settings and side files, and drives modal dialogs.
-//   AppRun (start/stop around a test), PumpMessagesUntil, PumpPending, OnNextDialog,
-//   RunWithDialog, EditorText, ShellHasIcon, ImportRedirect, SaveBlocker,
+//   NoteFilesTest (a test's own settings and side file), AppRun (start/stop around a test),
+//   PumpMessagesUntil, PumpPending, OnNextDialog, RunWithDialog, EditorText, ShellHasIcon, ImportRedirect, SaveBlocker,
 //   WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
 #pragma once
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -87,7 +89,8 @@ class AppRun {
   explicit AppRun(const std::string& settingsName);
   ~AppRun();
   bool started() const { return started_; }
-  void Stop();
+  // sessionEnded: the run's loop ended with the session (kQuitSessionEnded).
+  void Stop(bool sessionEnded = false);
   // Ends the run as the end of a session does, for a test that has made its checks: the
   // shutdown releases everything as Stop does, without saving every note once more.
   void Release();
@@ -95,4 +98,16 @@ class AppRun {
   std::string settingsName_;
   bool started_ = false;
   bool stopped_ = false;
+};
+
+// The fixture of a test on its own store: a fresh settings name in ini_ (its side file is
+// SideFileName(ini_)), both files removed after the test however it ended. A fixture that
+// adds to SetUp or TearDown calls these first (SetUp) or last (TearDown).
+class NoteFilesTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Writes the settings file and, unless it is empty, the side file.
+  void Prepare(const std::string& settings, const std::string& side = "");
+  std::string ini_;
 };

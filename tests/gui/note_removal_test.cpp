@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "resources/ids.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
@@ -45,18 +45,13 @@ BOOL WINAPI FailGreenSectionRemoval(LPCSTR section, LPCSTR key, LPCSTR value, LP
   return reinterpret_cast<Write>(gProfileRedirect->original())(section, key, value, file);
 }
 
-class NoteRemoval : public testing::Test {
+class NoteRemoval : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
   // A green note with two pages and a page title, up at start-up.
   void PrepareGreenNote() {
     WriteWindowsFile(ini_, "[Memora]\r\nShowStartup=1\r\n[Memora Green]\r\nTitle5=Kept\r\n");
     WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora Green_Text0", "green"},
                                                         {"Memora Green_Text5", "five"}}));
-  }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
   }
   std::string Stored(const char* key) {
     char value[256] = "";
@@ -74,7 +69,6 @@ class NoteRemoval : public testing::Test {
         [] { SendMessageA(gNoteSlots[kGreenSlot].window, WM_COMMAND, IDM_DESTROY, 0); },
         [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); });
   }
-  std::string ini_;
 };
 
 // A removal the store did not take keeps the note, on screen with its text and its icon,

@@ -4,49 +4,40 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
+#include "notes/notes.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
 
 namespace {
 
-class NoteStoreTest : public testing::Test {
+class NoteStoreTest : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
   std::string StoredPage(const char* key) {
     std::string value(64 * 1024, '\0');
     ReadProfileText("Memora", key, &value[0], static_cast<DWORD>(value.size()), ini_.c_str());
     return value.c_str();
   }
-  std::string ini_;
 };
 
-// Each pound sign typed reads back as a line break, one byte more in the editor: a page
-// that just fitted the buffers as typed no longer fits them as it comes back. Stepped away
-// from and back to, it must come back whole, editable, and be saved back unchanged.
-TEST_F(NoteStoreTest, PageOfPoundSignsSteppedBackToIsNeitherCutNorSavedCut) {
-  WriteWindowsFile(ini_, "[Memora]\r\nShowStartup=1\r\n");
+// A page an older copy stored with many line-end marks (pounds typed there, say) grows by one
+// byte for each as it comes back: a page that just fitted the buffers as stored no longer fits
+// them in the editor. Stepped away from and back to, it must come back whole, editable, and be
+// saved back unchanged.
+TEST_F(NoteStoreTest, PageOfLineEndMarksSteppedBackToIsNeitherCutNorSavedCut) {
+  std::string stored;
+  for (int i = 0; i < 70; ++i) {
+    stored += std::string(27, 'p') + "\xA3";
+  }
+  stored += std::string(60, 'q');
+  ASSERT_EQ(stored.size(), 2020u);
+  Prepare("[Memora]\r\nShowStartup=1\r\n", SideFileBytes({{"Memora_Text0", stored}}));
   AppRun run(ini_);
   ASSERT_TRUE(run.started());
   NoteSlot& main = gNoteSlots[kMainSlot];
-  std::string typed;
-  for (int i = 0; i < 70; ++i) {
-    typed += std::string(27, 'p') + "\xA3";
-  }
-  typed += std::string(60, 'q');
-  ASSERT_EQ(typed.size(), 2020u);
-  ASSERT_EQ(gPageSize, kDefaultPageSize);
-  SetDlgItemTextA(main.window, IDE_NOTE_EDITOR, typed.c_str());
   ASSERT_TRUE(SavePageText(main.window, &main));
-  const std::string stored = StoredPage("Text0");
-  ASSERT_TRUE(stored == typed) << stored.size();
-  ASSERT_EQ(gPageSize, kDefaultPageSize) << "saved without growing the buffers";
+  ASSERT_TRUE(StoredPage("Text0") == stored) << StoredPage("Text0").size();
 
   // As the page arrows do: save, change the page, load.
   main.currentPage = 1;
@@ -56,7 +47,7 @@ TEST_F(NoteStoreTest, PageOfPoundSignsSteppedBackToIsNeitherCutNorSavedCut) {
   LoadPageText(main.window, &main);
 
   std::string shown = EditorText(main.window);
-  EXPECT_EQ(shown.size(), typed.size() + 70) << "page cut on reload";
+  EXPECT_EQ(shown.size(), stored.size() + 70) << "page cut on reload";
   HWND editor = GetDlgItem(main.window, IDE_NOTE_EDITOR);
   EXPECT_EQ(GetWindowLongA(editor, GWL_STYLE) & ES_READONLY, 0);
   ASSERT_TRUE(SavePageText(main.window, &main));

@@ -4,26 +4,20 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/caption_geometry.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
 
 namespace {
 
-class NoteWindowTest : public testing::Test {
+class NoteWindowTest : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
   // The main note with some text, shown at start-up.
   void PrepareShownMain(const std::string& settings) {
     WriteWindowsFile(ini_, "[Memora]\r\n" + settings);
     WriteWindowsFile(SideFileName(ini_), SideFileBytes({{"Memora_Text0", "note"}}));
   }
-  std::string ini_;
 };
 
 // The smallest size the system lets the user drag a note to: it starts from its own minimum
@@ -44,7 +38,7 @@ SIZE MinimumTrackSize(HWND window) {
 int CloseBoxLeft(HWND window) {
   RECT rect;
   GetWindowRect(window, &rect);
-  const int y = rect.top + gCaptionHeight / 2;
+  const int y = rect.top + gCaptionLayout.captionHeight / 2;
   for (int x = rect.left; x < rect.right; ++x) {
     if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
       return x - rect.left;

@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "print/print_text.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
 
@@ -133,18 +132,23 @@ int WINAPI HookStartPage(HDC dc) {
   return gSeen->startPageResult;
 }
 
-int WINAPI HookDrawText(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
+// The print goes out as Unicode; what it drew is kept as UTF-8, its length in characters.
+int WINAPI HookDrawText(HDC dc, LPCWSTR text, int length, LPRECT rect, UINT format) {
+  typedef int(WINAPI * DrawTextFunction)(HDC, LPCWSTR, int, LPRECT, UINT);
   if (dc != gSeen->dc) {
-    return Original<int(WINAPI*)(HDC, LPCSTR, int, LPRECT, UINT)>(kDrawText)(dc, text, length,
-                                                                            rect, format);
+    return Original<DrawTextFunction>(kDrawText)(dc, text, length, rect, format);
   }
   gSeen->calls.push_back("DrawText");
-  gSeen->drawn.assign(text, length < 0 ? strlen(text) : static_cast<size_t>(length));
+  const int units = length < 0 ? lstrlenW(text) : length;
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, units, NULL, 0, NULL, NULL);
+  gSeen->drawn.assign(static_cast<size_t>(bytes), '\0');
+  if (bytes > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text, units, &gSeen->drawn[0], bytes, NULL, NULL);
+  }
   gSeen->drawnLength = length;
   gSeen->drawRect = *rect;
   gSeen->drawFormat = format;
-  return Original<int(WINAPI*)(HDC, LPCSTR, int, LPRECT, UINT)>(kDrawText)(dc, text, length,
-                                                                          rect, format);
+  return Original<DrawTextFunction>(kDrawText)(dc, text, length, rect, format);
 }
 
 int WINAPI HookEndPage(HDC dc) {
@@ -192,7 +196,7 @@ class Watch {
         {"kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(HookGetProcAddress)},
         {"gdi32.dll", "StartDocA", reinterpret_cast<void*>(HookStartDoc)},
         {"gdi32.dll", "StartPage", reinterpret_cast<void*>(HookStartPage)},
-        {"user32.dll", "DrawTextA", reinterpret_cast<void*>(HookDrawText)},
+        {"user32.dll", "DrawTextW", reinterpret_cast<void*>(HookDrawText)},
         {"gdi32.dll", "EndPage", reinterpret_cast<void*>(HookEndPage)},
         {"gdi32.dll", "EndDoc", reinterpret_cast<void*>(HookEndDoc)},
         {"gdi32.dll", "DeleteDC", reinterpret_cast<void*>(HookDeleteDC)},
@@ -258,13 +262,8 @@ bool HasPrinter() {
   return needed > 0;
 }
 
-class PrintCommandTest : public testing::Test {
+class PrintCommandTest : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
   // Page 1 shows "saved" (the editor will hold unsaved typing over it), page 3 only spaces
   // and line ends, page 5 a titled text, page 10 the last.
   void PrepareNote(const std::string& extraSettings = "") {
@@ -275,7 +274,6 @@ class PrintCommandTest : public testing::Test {
                                     {"Memora_Text4", "milk\xA3" "bread"},
                                     {"Memora_Text9", "last"}}));
   }
-  std::string ini_;
 };
 
 TEST_F(PrintCommandTest, AsksTheDialogForTheCurrentPageOfTheNote) {
@@ -418,7 +416,6 @@ TEST_F(PrintCommandTest, AnEditorTextLongerThanThePageSizePrintsWhole) {
     SendMessageA(main.window, WM_COMMAND, IDM_PRINT, 0);
   }
   EXPECT_EQ(Header("Memora") + Page("Page 1", typed), seen.drawn);
-  EXPECT_GT(gPageSize, typed.size() + kPageSizeSlack);
   ExpectAllReleased(seen, 1);
 }
 

@@ -2,14 +2,14 @@
 // driven through WM_TIMER with the local date pinned.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "platform/local_date.h"
 #include "reminders/reminders.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
 #include "tests/local_date_support.h"
@@ -65,16 +65,24 @@ void WatchAlarmBox(AlarmBox* box) {
   });
 }
 
-class ReminderFlow : public testing::Test {
+class ReminderFlow : public NoteFilesTest {
  protected:
-  void SetUp() override { ini_ = UniqueSettingsName(); }
   void TearDown() override {
+    run_.reset();
     CancelDialogWatch();
     PinLocalDateForTests(nullptr);
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
+    NoteFilesTest::TearDown();
   }
   void PrepareSide(const std::string& side) { WriteWindowsFile(SideFileName(ini_), side); }
+  // Where every daily flow begins: the store, the day of the start-up scan, and the run up
+  // with the main note on screen. False when it did not come up so.
+  bool StartShowingMain(const std::string& side, const LocalDate& day) {
+    PrepareSide(side);
+    PinLocalDateForTests(&day);
+    run_.reset();
+    run_.reset(new AppRun(ini_));
+    return run_->started() && PumpMessagesUntil([] { return Shows(kMainSlot); });
+  }
   std::string Stored(const char* section, int page) {
     std::string buffer(gPageSize, '\0');
     ReadProfileText(section, ("Text" + std::to_string(page)).c_str(), &buffer[0], gPageSize,
@@ -88,7 +96,7 @@ class ReminderFlow : public testing::Test {
     slot->currentPage = page;
     LoadAndShowPage(slot->window, slot);
   }
-  std::string ini_;
+  std::unique_ptr<AppRun> run_;
 };
 
 TEST_F(ReminderFlow, StartupAlarmBringsUpTheBlueNoteAtItsPageUnderTheNotice) {
@@ -123,11 +131,9 @@ TEST_F(ReminderFlow, StartupAlarmBringsUpTheBlueNoteAtItsPageUnderTheNotice) {
 }
 
 TEST_F(ReminderFlow, DayChangeFiresAndTheTagStaysMarkedThroughTheCloses) {
-  PrepareSide(SideFileBytes({{"Memora_Text0", "morning"}, {"Memora Green_Text0", "green"}}));
-  PinDay(2026, 12, 21);
-  AppRun run(ini_);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(PumpMessagesUntil([] { return Shows(kMainSlot) && Shows(kGreen); }));
+  ASSERT_TRUE(StartShowingMain(
+      SideFileBytes({{"Memora_Text0", "morning"}, {"Memora Green_Text0", "green"}}), DateYMD(2026, 12, 21)));
+  ASSERT_TRUE(PumpMessagesUntil([] { return Shows(kGreen); }));
   // The tag is typed on the page the main note shows and not saved yet; the green note has
   // unsaved text of its own.
   TurnTo(kMainSlot, 3);
@@ -136,8 +142,6 @@ TEST_F(ReminderFlow, DayChangeFiresAndTheTagStaysMarkedThroughTheCloses) {
 
   PinDay(2026, 12, 22);
   Tick();
-  EXPECT_EQ(kMainSlot, gAlarmSlot);
-  EXPECT_EQ(3, gAlarmPage);
   EXPECT_EQ(22, gLastScanDate.day);
   const NoteSlot& main = gNoteSlots[kMainSlot];
   EXPECT_EQ(3, main.currentPage);
@@ -158,11 +162,8 @@ TEST_F(ReminderFlow, DayChangeFiresAndTheTagStaysMarkedThroughTheCloses) {
 }
 
 TEST_F(ReminderFlow, DayChangeTurnsTheNoteToTheFiredPage) {
-  PrepareSide(SideFileBytes({{"Memora_Text0", "morning"}, {"Memora_Text6", "@22/12/126 rent"}}));
-  PinDay(2026, 12, 21);
-  AppRun run(ini_);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(PumpMessagesUntil([] { return Shows(kMainSlot); }));
+  ASSERT_TRUE(StartShowingMain(
+      SideFileBytes({{"Memora_Text0", "morning"}, {"Memora_Text6", "@22/12/126 rent"}}), DateYMD(2026, 12, 21)));
   TypeInto(kMainSlot, "morning, edited");
 
   PinDay(2026, 12, 22);
@@ -178,11 +179,8 @@ TEST_F(ReminderFlow, DayChangeTurnsTheNoteToTheFiredPage) {
 // The alarm note cannot be stored when the day's tag fires: it keeps its typing, and the tag
 // fires on a later day instead.
 TEST_F(ReminderFlow, AnAlarmNoteThatCannotBeStoredKeepsItsTextAndTheTagWaits) {
-  PrepareSide(SideFileBytes({{"Memora_Text0", "morning"}, {"Memora_Text6", "@22/12/126 rent"}}));
-  PinDay(2026, 12, 21);
-  AppRun run(ini_);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(PumpMessagesUntil([] { return Shows(kMainSlot); }));
+  ASSERT_TRUE(StartShowingMain(
+      SideFileBytes({{"Memora_Text0", "morning"}, {"Memora_Text6", "@22/12/126 rent"}}), DateYMD(2026, 12, 21)));
   TypeInto(kMainSlot, "morning, not yet stored");
   const NoteSlot& main = gNoteSlots[kMainSlot];
 
@@ -205,11 +203,8 @@ TEST_F(ReminderFlow, AnAlarmNoteThatCannotBeStoredKeepsItsTextAndTheTagWaits) {
 }
 
 TEST_F(ReminderFlow, TagInANoteWithoutWindowBringsItUp) {
-  PrepareSide(SideFileBytes({{"Memora_Text0", "main"}, {"Memora Blue_Text4", "@22/12/126 dentist"}}));
-  PinDay(2026, 12, 21);
-  AppRun run(ini_);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(PumpMessagesUntil([] { return Shows(kMainSlot); }));
+  ASSERT_TRUE(StartShowingMain(
+      SideFileBytes({{"Memora_Text0", "main"}, {"Memora Blue_Text4", "@22/12/126 dentist"}}), DateYMD(2026, 12, 21)));
   ASSERT_FALSE(gNoteSlots[kBlue].isCreated);   // blank first page: no window at start-up
 
   PinDay(2026, 12, 22);
@@ -265,25 +260,19 @@ TEST_F(ReminderFlow, TicksWithoutAChangeOfDayDoNothing) {
   for (const QuietTick& c : cases) {
     SCOPED_TRACE(c.label);
     ini_ = UniqueSettingsName();
-    PrepareSide(SideFileBytes({{"Memora_Text0", "note"}}));
-    PinLocalDateForTests(&c.start);
-    AppRun run(ini_);
-    ASSERT_TRUE(run.started());
-    ASSERT_TRUE(PumpMessagesUntil([] { return Shows(kMainSlot); }));
+    ASSERT_TRUE(StartShowingMain(SideFileBytes({{"Memora_Text0", "note"}}), c.start));
     // A due tag written to the store after start-up, and unsaved text in the editor.
     ASSERT_TRUE(WriteSideText("Memora", "Text1", "@01/01/100 due", gSettingsFileName));
     TypeInto(kMainSlot, "unsaved");
-    gAlarmSlot = -1;
 
     PinLocalDateForTests(&c.tick);
     if (c.shuttingDown) {
-      gShuttingDown = 1;
-      OnReminderTimer();
-      gShuttingDown = 0;
+      gRunFlags.shuttingDown = 1;
+      EXPECT_EQ(OnReminderTimer(), static_cast<NoteSlot*>(NULL));
+      gRunFlags.shuttingDown = 0;
     } else {
       Tick();
     }
-    EXPECT_EQ(-1, gAlarmSlot);
     // The quiet cases differ from the tick's date in year, month or day alone.
     EXPECT_EQ(c.start.year, gLastScanDate.year);
     EXPECT_EQ(c.start.month, gLastScanDate.month);
@@ -292,18 +281,14 @@ TEST_F(ReminderFlow, TicksWithoutAChangeOfDayDoNothing) {
     EXPECT_EQ("note", Stored("Memora", 0));
     EXPECT_EQ("unsaved", EditorText(gNoteSlots[kMainSlot].window));
     EXPECT_TRUE(Shows(kMainSlot));
-    run.Stop();
+    run_->Stop();
     DeleteWindowsFile(ini_);
     DeleteWindowsFile(SideFileName(ini_));
   }
 }
 
 TEST_F(ReminderFlow, ScanWithoutHitSavesThePagesAndLeavesTheNotesOpen) {
-  PrepareSide(SideFileBytes({{"Memora_Text0", "note"}}));
-  PinDay(2026, 12, 21);
-  AppRun run(ini_);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(PumpMessagesUntil([] { return Shows(kMainSlot); }));
+  ASSERT_TRUE(StartShowingMain(SideFileBytes({{"Memora_Text0", "note"}}), DateYMD(2026, 12, 21)));
   TypeInto(kMainSlot, "later @01/01/200");
 
   PinDay(2026, 12, 22);

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
+#include "notes/notes.h"
 #include "resources/ids.h"
-#include "store/note_store.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "reminders/date_tags.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
@@ -57,8 +57,11 @@ TEST(StartupReads, NoKeyIsReadOneByOne) {
       CancelDialogWatch();
       ASSERT_TRUE(run.started());
       EXPECT_EQ(reads.count, 0);
-      if (gAlarmFound) {
-        EXPECT_EQ(EditorText(gNoteSlots[gAlarmSlot].window), "#01/01/100 due");
+      // The tag's note is the blue one, whose page 0 is blank: it exists only for the alarm.
+      const NoteSlot& blue = gNoteSlots[2];
+      if (blue.isCreated) {
+        EXPECT_EQ(blue.currentPage, 4);
+        EXPECT_EQ(EditorText(blue.window), "#01/01/100 due");
       }
       Command(gNoteSlots[kMainSlot].window, IDM_NEW);
       EXPECT_EQ(reads.count, 0);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "resources/ids.h"
 #include "tests/gui/gui_support.h"
 #include "tray/tray.h"
@@ -84,19 +84,14 @@ class IconAddCount {
   std::map<HWND, HICON> pictures_;
 };
 
-class TrayTest : public testing::Test {
+class TrayTest : public NoteFilesTest {
  protected:
   void SetUp() override {
-    ini_ = UniqueSettingsName();
+    NoteFilesTest::SetUp();
     if (FindWindowA("Shell_TrayWnd", NULL) == NULL) {
       GTEST_SKIP() << "no taskbar on this desktop";
     }
   }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
-  }
-  std::string ini_;
 };
 
 // The notes come up first; their icons follow once the queue has run empty.
@@ -169,8 +164,7 @@ TEST_F(TrayTest, IconFollowsWhetherThePageShownHoldsText) {
   const int kArrowY = 12;
   for (bool oneTray : {false, true}) {
     SCOPED_TRACE(oneTray ? "One-tray mode" : "an icon per note");
-    WriteWindowsFile(ini_, oneTray ? "[Memora]\r\nOneTray=1\r\n" : "[Memora]\r\n");
-    WriteWindowsFile(SideFileName(ini_), side);
+    Prepare(oneTray ? "[Memora]\r\nOneTray=1\r\n" : "[Memora]\r\n", side);
     AppRun run(ini_);
     ASSERT_TRUE(run.started());
     IconAddCount count;

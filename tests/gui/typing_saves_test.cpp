@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/slots.h"
+#include "app/app.h"
 #include "notes/notes.h"
 #include "resources/ids.h"
 #include "store/store.h"
@@ -33,18 +33,12 @@ bool MarkedChanged(HWND note) { return SendMessageA(EditorOf(note), EM_GETMODIFY
 // What the idle timer does when it fires, without waiting for it.
 void FireIdleTimer(HWND note) { SendMessageA(note, WM_TIMER, IDLE_SAVE_TIMER_ID, 0); }
 
-class TypingSaves : public testing::Test {
+class TypingSaves : public NoteFilesTest {
  protected:
   void SetUp() override {
-    ini_ = UniqueSettingsName();
-    WriteWindowsFile(ini_, "[Memora]\r\n");
-    WriteWindowsFile(SideFileName(ini_),
-                     SideFileBytes({{"Memora_Text0", "main"}, {"Memora_Text1", "second"},
-                                    {"Memora_Text2", "third"}}));
-  }
-  void TearDown() override {
-    DeleteWindowsFile(ini_);
-    DeleteWindowsFile(SideFileName(ini_));
+    NoteFilesTest::SetUp();
+    Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "main"}, {"Memora_Text1", "second"},
+                                            {"Memora_Text2", "third"}}));
   }
   // Starts the run with the main note on screen.
   bool Start() {
@@ -64,7 +58,6 @@ class TypingSaves : public testing::Test {
   }
   std::string Files() const { return ReadWindowsFile(ini_) + ReadWindowsFile(SideFileName(ini_)); }
 
-  std::string ini_;
   std::unique_ptr<AppRun> run_;
   NoteSlot* main_ = NULL;
 };

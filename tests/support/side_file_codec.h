@@ -1,8 +1,10 @@
 // The side file's bytes as the tests, fuzzers and benches build and check them, and a whole
 // file read through the program's own file calls. Header-only and portable: natively the
-// calls are the platform layer's stand-ins, under Wine the system's.
+// calls are the platform layer's stand-ins, under Wine the system's. Its reader is written
+// apart from the store's, from the format alone: the fuzzers compare the store's walker with
+// it.
 //   Pair, Pairs, kSideEnd, LengthBytes, Record, SideBytes, NextRecord, ParseSide,
-//   ReadWholeFile, ReadWholeFileInto
+//   RawPair, TrustedPairs, ReadWholeFile, ReadWholeFileInto
 #pragma once
 
 #include <stdint.h>
@@ -97,6 +99,42 @@ inline Pairs ParseSide(const std::string& bytes, bool* wellFormed) {
     pairs.push_back(Pair(key, value));
   }
   return pairs;
+}
+
+// Where one pair lies in a side file: [start, end) holds both records, lengths included.
+struct RawPair {
+  size_t start;
+  size_t end;
+  size_t keyAt;        // the key's bytes, NUL included
+  size_t keyLength;
+  size_t valueAt;      // the value's bytes, as stored
+  size_t valueLength;
+};
+
+// The pairs a careful reader trusts: whole pairs up to the terminator, the end of the file
+// or the first length that runs past the end. *whole tells that nothing else was there.
+// The list is the caller's, so that a fuzzer keeps its room from one execution to the next.
+inline void TrustedPairs(const std::string& bytes, bool* whole, std::vector<RawPair>* pairs) {
+  pairs->clear();
+  *whole = false;
+  size_t at = 0;
+  RawPair pair;
+  for (;;) {
+    pair.start = at;
+    if (!NextRecord(bytes, &at, &pair.keyAt, &pair.keyLength)) {
+      *whole = pair.start == bytes.size();
+      break;
+    }
+    if (bytes.compare(pair.keyAt, pair.keyLength, kSideEnd, sizeof kSideEnd) == 0) {
+      *whole = at == bytes.size();
+      break;
+    }
+    if (!NextRecord(bytes, &at, &pair.valueAt, &pair.valueLength)) {
+      break;
+    }
+    pair.end = at;
+    pairs->push_back(pair);
+  }
 }
 
 // The file's bytes into *bytes, whose room is kept; "" when it cannot be opened. Read in one

@@ -4,12 +4,13 @@
 // values are trimmed; a value in quotes comes back without them; a key without "=" reads as
 // the default; a section lists its entries without the comment lines; a NULL value removes
 // the key and a NULL key the section; new keys go to the end of their section.
+// Each call reads and parses its file afresh, as Windows keeps no copy either; the same
+// answers are given over a file's text for the fuzzers (profile_text.h).
 //   GetPrivateProfileStringA, GetPrivateProfileSectionA, WritePrivateProfileStringA,
-//   NativeForgetParsedProfile
-#include "platform/kernel32.h"
-#include "platform/host_files.h"
-#include "platform/native_faults.h"
-#include "platform/native_paths.h"
+//   ParseProfileText, ProfileTextString, ProfileTextSection, WriteProfileText
+#include "kernel32_native.h"
+#include "profile_text.h"
+#include "stand_in.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -36,22 +37,17 @@ struct ProfileLine {
   Span value;            // trimmed
 };
 
-// The last settings file parsed: its path, its bytes, their lines and where the sections
-// begin, so that a lookup passes over the headers alone. While a write changes the lines,
-// the lines it makes are added after the file's bytes; the save then puts every line in
-// the order it stands and the bytes are the file's again.
+// A settings file parsed: its bytes, their lines and where the sections begin, so that a
+// lookup passes over the headers alone. While a write changes the lines, the lines it makes
+// are added after the file's bytes; the save then puts every line in the order it stands
+// and the bytes are the file's again. One is parsed at a time, kept for its room.
 struct ParsedFile {
-  std::string path;
   std::string content;
   std::vector<ProfileLine> lines;
   std::vector<size_t> headers;   // the section lines' indexes, in order
-  bool counted;                  // parsed from a file set that counts its changes
-  unsigned long long changes;    // the count then
 };
 static ParsedFile sParsed;
 static const char kLineEnd[] = "\r\n";
-// The file as the latest call read it; kept between calls for its buffer.
-static std::string sRead;
 
 static bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -205,80 +201,49 @@ static void IndexSections(ParsedFile* file) {
   }
 }
 
-// The strings go, which may have grown from a short form that takes no allocation; the
-// lists keep their room for the next parse.
-void NativeForgetParsedProfile() {
-  std::string().swap(sParsed.path);
-  std::string().swap(sParsed.content);
-  sParsed.lines.clear();
-  sParsed.headers.clear();
-  sParsed.counted = false;
-  std::string().swap(sRead);
-}
-
-// Notes how far the file set had changed when the parse last stood for the file.
-static void NoteChangeCount(ParsedFile* file) {
-  file->counted = HostChangeCount(&file->changes);
-}
-
-// The file is read on every call, unless the file set tells that nothing in it has changed
-// since; a content seen last time is not parsed again: a run of reads from one settings
-// file costs one parse. A file that cannot be read has no lines.
-static ParsedFile& ParsedProfile(const char* hostPath) {
-  unsigned long long changes = 0;
-  if (sParsed.counted && HostChangeCount(&changes) && changes == sParsed.changes &&
-      sParsed.path == hostPath) {
-    return sParsed;
-  }
-  sRead.clear();
-  HostReadFile(hostPath, &sRead);
-  if (sRead == sParsed.content && sParsed.path == hostPath) {
-    NoteChangeCount(&sParsed);
-    return sParsed;
-  }
+// The lines of `bytes`, which the parse takes over.
+static ParsedFile& Parse(std::string* bytes) {
   sParsed.lines.clear();
   size_t start = 0;
-  while (start < sRead.size()) {
-    size_t end = FindIn(sRead, start, sRead.size(), '\n');
-    size_t lineEnd = end > start && sRead[end - 1] == '\r' ? end - 1 : end;
-    sParsed.lines.push_back(ParseLineAt(sRead, start, lineEnd));
+  while (start < bytes->size()) {
+    size_t end = FindIn(*bytes, start, bytes->size(), '\n');
+    size_t lineEnd = end > start && (*bytes)[end - 1] == '\r' ? end - 1 : end;
+    sParsed.lines.push_back(ParseLineAt(*bytes, start, lineEnd));
     start = end + 1;
   }
-  sParsed.path = hostPath;
-  sParsed.content.swap(sRead);
+  sParsed.content.swap(*bytes);
   IndexSections(&sParsed);
-  NoteChangeCount(&sParsed);
   return sParsed;
 }
 
-// Writes the lines, changed in place in the parsed copy; that copy then stands for the file
-// when the write went through, and is dropped when it did not.
-static bool SaveProfile(const char* hostPath, ParsedFile* file) {
+// A file that cannot be read has no lines.
+static ParsedFile& ParsedProfile(const char* hostPath) {
+  std::string bytes;
+  ReadHostFile(hostPath, &bytes);
+  return Parse(&bytes);
+}
+
+void ParseProfileText(const std::string& bytes) {
+  std::string copy(bytes);
+  Parse(&copy);
+}
+
+// The file's text as the lines, changed in place, now stand; the lines then point into it.
+static void Serialise(ParsedFile* file, std::string* content) {
   // Every line's text lies in the parsed bytes; each gains a CR LF.
-  std::string content;
-  content.reserve(file->content.size() + file->lines.size() * (sizeof kLineEnd - 1));
+  content->clear();
+  content->reserve(file->content.size() + file->lines.size() * (sizeof kLineEnd - 1));
   for (ProfileLine& line : file->lines) {
     // The line moves to where it now stands in the file, its name and value with it.
-    size_t at = content.size();
-    content.append(file->content, line.text.at, line.text.length);
-    content += kLineEnd;
+    size_t at = content->size();
+    content->append(file->content, line.text.at, line.text.length);
+    *content += kLineEnd;
     line.name.at = at + (line.name.at - line.text.at);
     line.value.at = at + (line.value.at - line.text.at);
     line.text.at = at;
   }
-  if (!HostWriteFile(hostPath, content)) {
-    file->path.clear();
-    file->content.clear();
-    file->lines.clear();
-    file->headers.clear();
-    file->counted = false;
-    return false;
-  }
-  file->content.swap(content);
+  file->content = *content;
   IndexSections(file);
-  // The write just made is the file set's latest change.
-  NoteChangeCount(file);
-  return true;
 }
 
 // The lines of one section: its first header and one past its last line, both lines.size()
@@ -410,18 +375,8 @@ static DWORD EndNameList(NameList* list) {
   return list->used;
 }
 
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
-                               DWORD size, LPCSTR fileName) {
-  // A file that cannot be read gives what a missing one gives: the default, empty lists.
-  bool unreadable = NativeCallFails(kNativeGetProfileString);
-  if (buffer == nullptr || size == 0) {
-    return 0;
-  }
-  static const ParsedFile kNoFile = {};
-  char hostPath[kHostPathSize];
-  const ParsedFile& file = !unreadable && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
-                               ? ParsedProfile(hostPath)
-                               : kNoFile;
+static DWORD StringFrom(const ParsedFile& file, LPCSTR section, LPCSTR key,
+                        LPCSTR defaultValue, LPSTR buffer, DWORD size) {
   const std::vector<ProfileLine>& lines = file.lines;
   if (section == nullptr) {
     NameList names = StartNameList(buffer, size, 0);
@@ -456,6 +411,30 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
   return CopyValue(fallback, length, buffer, size);
 }
 
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD size, LPCSTR fileName) {
+  // A file that cannot be read gives what a missing one gives: the default, empty lists.
+  bool unreadable = NativeCallFails(kNativeGetProfileString);
+  if (buffer == nullptr || size == 0) {
+    return 0;
+  }
+  static const ParsedFile kNoFile = {};
+  char hostPath[kHostPathSize];
+  const ParsedFile& file = !unreadable && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
+                               ? ParsedProfile(hostPath)
+                               : kNoFile;
+  return StringFrom(file, section, key, defaultValue, buffer, size);
+}
+
+DWORD ProfileTextString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                        DWORD size) {
+  if (buffer == nullptr || size == 0) {
+    return 0;
+  }
+  return StringFrom(sParsed, section, key, defaultValue, buffer, size);
+}
+
 static const DWORD kSectionSpareByte = 1;
 
 static bool IsComment(const ParsedFile& file, const ProfileLine& line) {
@@ -465,18 +444,7 @@ static bool IsComment(const ParsedFile& file, const ProfileLine& line) {
 // The entries as "name=value", or the bare name of a line without "=", blanks trimmed and
 // quotes kept; a cut list ends in two NULs and reports two less than the buffer, an empty
 // one is two NULs.
-DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
-  // A file that cannot be read lists nothing, as a missing one does.
-  bool unreadable = NativeCallFails(kNativeGetProfileSection);
-  if (buffer == nullptr || size == 0) {
-    return 0;
-  }
-  static const ParsedFile kNoFile = {};
-  char hostPath[kHostPathSize];
-  const ParsedFile& file =
-      !unreadable && section != nullptr && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
-          ? ParsedProfile(hostPath)
-          : kNoFile;
+static DWORD SectionFrom(const ParsedFile& file, LPCSTR section, LPSTR buffer, DWORD size) {
   const std::vector<ProfileLine>& lines = file.lines;
   NameList entries = StartNameList(buffer, size, kSectionSpareByte);
   const SectionLines found = section != nullptr ? FindSection(file, section)
@@ -497,6 +465,72 @@ DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR
   return length;
 }
 
+DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+  // A file that cannot be read lists nothing, as a missing one does.
+  bool unreadable = NativeCallFails(kNativeGetProfileSection);
+  if (buffer == nullptr || size == 0) {
+    return 0;
+  }
+  static const ParsedFile kNoFile = {};
+  char hostPath[kHostPathSize];
+  const ParsedFile& file =
+      !unreadable && section != nullptr && ResolveProfilePath(fileName, hostPath, sizeof hostPath)
+          ? ParsedProfile(hostPath)
+          : kNoFile;
+  return SectionFrom(file, section, buffer, size);
+}
+
+DWORD ProfileTextSection(LPCSTR section, LPSTR buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) {
+    return 0;
+  }
+  return SectionFrom(sParsed, section, buffer, size);
+}
+
+// Makes the write in the lines; false when it changes nothing.
+static bool ChangeLines(ParsedFile* file, LPCSTR section, LPCSTR key, LPCSTR value) {
+  std::vector<ProfileLine>& lines = file->lines;
+  const SectionLines found = FindSection(*file, section);
+  if (key == nullptr) {
+    if (found.header == lines.size()) {
+      return false;
+    }
+    lines.erase(lines.begin() + (long)found.header, lines.begin() + (long)found.end);
+    return true;
+  }
+  if (value == nullptr) {
+    if (found.header == lines.size()) {
+      return false;
+    }
+    size_t entry = FindKey(*file, found, key);
+    if (entry == lines.size()) {
+      return false;
+    }
+    lines.erase(lines.begin() + (long)entry);
+    return true;
+  }
+  std::string keyName = Trimmed(key);
+  if (found.header == lines.size()) {
+    lines.push_back(AddLine(file, "[" + Trimmed(section) + "]"));
+    lines.push_back(AddLine(file, keyName + "=" + value));
+    return true;
+  }
+  size_t entry = FindKey(*file, found, key);
+  if (entry < lines.size()) {
+    // The stored spelling of the key is kept, as Windows keeps it.
+    lines[entry] = AddLine(file, TextOf(*file, lines[entry].name) + "=" + value);
+    return true;
+  }
+  size_t insertAt = found.header + 1;
+  for (size_t i = found.header + 1; i < found.end; ++i) {
+    if (lines[i].isEntry) {
+      insertAt = i + 1;
+    }
+  }
+  lines.insert(lines.begin() + (long)insertAt, AddLine(file, keyName + "=" + value));
+  return true;
+}
+
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   if (NativeCallFails(kNativeWriteProfileString)) {
     return FALSE;
@@ -510,44 +544,22 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     return FALSE;
   }
   ParsedFile& file = ParsedProfile(hostPath);
-  std::vector<ProfileLine>& lines = file.lines;
-  const SectionLines found = FindSection(file, section);
-  if (key == nullptr) {
-    if (found.header == lines.size()) {
-      return TRUE;
-    }
-    lines.erase(lines.begin() + (long)found.header, lines.begin() + (long)found.end);
-    return SaveProfile(hostPath, &file) ? TRUE : FALSE;
+  if (!ChangeLines(&file, section, key, value)) {
+    return TRUE;
   }
-  if (value == nullptr) {
-    if (found.header == lines.size()) {
-      return TRUE;
-    }
-    size_t entry = FindKey(file, found, key);
-    if (entry == lines.size()) {
-      return TRUE;
-    }
-    lines.erase(lines.begin() + (long)entry);
-    return SaveProfile(hostPath, &file) ? TRUE : FALSE;
+  std::string content;
+  Serialise(&file, &content);
+  return WriteHostFile(hostPath, content) ? TRUE : FALSE;
+}
+
+BOOL WriteProfileText(LPCSTR section, LPCSTR key, LPCSTR value, std::string* bytes) {
+  if (section == nullptr) {
+    return FALSE;
   }
-  std::string keyName = Trimmed(key);
-  if (found.header == lines.size()) {
-    lines.push_back(AddLine(&file, "[" + Trimmed(section) + "]"));
-    lines.push_back(AddLine(&file, keyName + "=" + value));
-    return SaveProfile(hostPath, &file) ? TRUE : FALSE;
+  if (ChangeLines(&sParsed, section, key, value)) {
+    Serialise(&sParsed, bytes);
+  } else {
+    *bytes = sParsed.content;
   }
-  size_t entry = FindKey(file, found, key);
-  if (entry < lines.size()) {
-    // The stored spelling of the key is kept, as Windows keeps it.
-    lines[entry] = AddLine(&file, TextOf(file, lines[entry].name) + "=" + value);
-    return SaveProfile(hostPath, &file) ? TRUE : FALSE;
-  }
-  size_t insertAt = found.header + 1;
-  for (size_t i = found.header + 1; i < found.end; ++i) {
-    if (lines[i].isEntry) {
-      insertAt = i + 1;
-    }
-  }
-  lines.insert(lines.begin() + (long)insertAt, AddLine(&file, keyName + "=" + value));
-  return SaveProfile(hostPath, &file) ? TRUE : FALSE;
+  return TRUE;
 }

@@ -1,12 +1,12 @@
-// Which native stand-in call fails: the Nth fallible call counted since the tests armed it
+// Which stand-in call fails: the Nth fallible call counted since the tests armed it
 // (and, for a persistent fault, every later one), and the older per-call limits on
 // GlobalAlloc and _lwrite; and the last error that failing calls leave, which every native
 // backend shares.
 //   NativeCallFails, NativeFailCall, NativeCountedCalls, NativeFailedCallName,
 //   NativeFailGlobalAllocAfter, NativeFailFileWritesAfter, NativeFailDiskFreeSpaceAfter,
 //   GetLastError, SetLastError
-#include "platform/kernel32.h"
-#include "platform/native_faults.h"
+#include "kernel32_native.h"
+#include "stand_in.h"
 
 static const char* const kCallNames[kNativeCallCount] = {
     "_lopen",

@@ -1,26 +1,16 @@
-// The slot table, the run-state flags and the three window-to-slot lookups.
-//   gNoteSlots, kSlotIdentities, FindSlotByWindow, WorkedInNoteWindow, CommandTargetSlot,
-//   RememberWorkedInNote, ForgetWorkedInNote, SlotIndex, FindCreatedSlotOrNull, IsNoteWindow,
-//   ResetRunState
-#include "app/slots.h"
-#include "dialogs/dialogs.h"
-#include "notes/notes.h"
-#include "platform/front_dialogs.h"
-#include "reminders/date_tags.h"
+// The slot table, the run's flags and the three window-to-slot lookups.
+//   gNoteSlots, kSlotIdentities, gInstance, gRunFlags, gNoteWindowCalls,
+//   FindSlotByWindow, WorkedInNoteWindow, CommandTargetSlot, RememberWorkedInNote,
+//   ForgetWorkedInNote, SlotIndex, FindCreatedSlotOrNull, IsNoteWindow, SetMenuItemState,
+//   ResetSlotState
+#include "slots/slots.h"
 #include "resources/ids.h"
-#include "store/store.h"
-#include "tray/tray.h"
 
 NoteSlot gNoteSlots[kSlotCount];
 HINSTANCE gInstance;
-HACCEL gAccelTable;
-BYTE gStartupDone;
-BYTE gShuttingDown;
-BYTE gSessionEnded;
-BYTE gToolWindow;
-BYTE gShowStartup = 1;
-BYTE gOneTray;
-BYTE gOneTrayNext;
+static const RunFlags kFirstRunFlags = {0, 0, 0, 1, 0, 0};   // ShowStartup is on by default
+RunFlags gRunFlags = kFirstRunFlags;
+NoteWindowCalls gNoteWindowCalls;
 
 const SlotIdentity kSlotIdentities[kSlotCount] = {
     {"Noterra", "MemoraClass", RES_MENU_MAIN},
@@ -56,24 +46,24 @@ bool IsNoteWindow(HWND window) { return FindCreatedSlotOrNull(window) != NULL; }
 // The note the user last worked in: activated last, by a click, a key or the program. It is
 // kept past the activation's end, since a click on the tray icon or on the taskbar takes the
 // activation away before the icon's menu is shown.
-static NoteSlot* gWorkedInNote;
+static NoteSlot* sWorkedInNote;
 
 void RememberWorkedInNote(HWND window) {
   NoteSlot* slot = FindCreatedSlotOrNull(window);
   if (slot != NULL) {
-    gWorkedInNote = slot;
+    sWorkedInNote = slot;
   }
 }
 
 void ForgetWorkedInNote(const NoteSlot* slot) {
-  if (gWorkedInNote == slot) {
-    gWorkedInNote = NULL;
+  if (sWorkedInNote == slot) {
+    sWorkedInNote = NULL;
   }
 }
 
 // Only a note still on screen counts: one hidden since is not where the user works now.
 static NoteSlot* WorkedInNote() {
-  NoteSlot* slot = gWorkedInNote;
+  NoteSlot* slot = sWorkedInNote;
   if (slot != NULL && slot->isCreated && IsWindowVisible(slot->window)) {
     return slot;
   }
@@ -86,7 +76,7 @@ HWND WorkedInNoteWindow(HWND window) {
 }
 
 NoteSlot* CommandTargetSlot(HWND window) {
-  if (gOneTray) {
+  if (gRunFlags.oneTray) {
     NoteSlot* worked = WorkedInNote();
     if (worked != NULL) {
       return worked;
@@ -106,26 +96,11 @@ void SetMenuItemState(HMENU menu, UINT command, UINT state) {
   SetMenuItemInfoA(menu, command, FALSE, &info);
 }
 
-void ResetRunState() {
+void ResetSlotState() {
   ZeroMemory(gNoteSlots, sizeof(gNoteSlots));
   gInstance = NULL;
-  gAccelTable = NULL;
-  gStartupDone = 0;
-  gShuttingDown = 0;
-  gSessionEnded = 0;
-  gToolWindow = 0;
-  gShowStartup = 1;
-  gOneTray = 0;
-  gOneTrayNext = 0;
-  gWorkedInNote = NULL;
-  ForgetNoteClasses();
-  ResetCaptionLayout();
-  ResetColourState();
-  ResetTrayState();
-  ResetReminderState();
-  gMemBaseline = 0;
-  gMemPeak = 0;
-  ResetStoreState();
-  ResetDialogsInFront();
-  ReleaseSingleInstance();
+  gRunFlags = kFirstRunFlags;
+  gNoteWindowCalls.createNote = NULL;
+  gNoteWindowCalls.releaseNote = NULL;
+  sWorkedInNote = NULL;
 }

@@ -7,6 +7,12 @@
 #include <stddef.h>
 #include <string.h>
 
+#ifdef _WIN32
+static_assert(kPlatformPlacement == CW_USEDEFAULT, "an unstored place is the platform's");
+static_assert(kDefaultFontWeight == FW_NORMAL, "an unstored weight is the normal one");
+static_assert(kFaceNameSize == LF_FACESIZE, "a face name has the platform's room");
+#endif
+
 enum NoteKeyType {
   kLongKey,      // a 32-bit number, "%ld"
   kByteKey,      // the low byte of the number read
@@ -39,8 +45,8 @@ static const long kDefaultFontHeight = 16;
 
 static const NoteKey kNoteKeys[] = {
     {"TopMost", kByteKey, kEveryNote, true, 1, NOTE_FIELD(topMost)},
-    {"PosX", kCheckedKey, kWhenShown, true, CW_USEDEFAULT, NOTE_FIELD(posX)},
-    {"PosY", kCheckedKey, kWhenShown, true, CW_USEDEFAULT, NOTE_FIELD(posY)},
+    {"PosX", kCheckedKey, kWhenShown, true, kPlatformPlacement, NOTE_FIELD(posX)},
+    {"PosY", kCheckedKey, kWhenShown, true, kPlatformPlacement, NOTE_FIELD(posY)},
     {"SizeX", kCheckedKey, kWhenShown, true, kDefaultNoteSize, NOTE_FIELD(sizeX)},
     {"SizeY", kCheckedKey, kWhenShown, true, kDefaultNoteSize, NOTE_FIELD(sizeY)},
     {"Page", kLongKey, kWhenShown, false, 0, NOTE_FIELD(page)},
@@ -48,7 +54,7 @@ static const NoteKey kNoteKeys[] = {
     {"lfWidth", kLongKey, kEveryNote, true, 0, NOTE_FIELD(font.lfWidth)},
     {"lfEscapement", kLongKey, kEveryNote, true, 0, NOTE_FIELD(font.lfEscapement)},
     {"lfOrientation", kLongKey, kEveryNote, true, 0, NOTE_FIELD(font.lfOrientation)},
-    {"lfWeight", kLongKey, kEveryNote, true, FW_NORMAL, NOTE_FIELD(font.lfWeight)},
+    {"lfWeight", kLongKey, kEveryNote, true, kDefaultFontWeight, NOTE_FIELD(font.lfWeight)},
     {"lfItalic", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfItalic)},
     {"lfUnderline", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfUnderline)},
     {"lfStrikeOut", kByteKey, kEveryNote, true, 0, NOTE_FIELD(font.lfStrikeOut)},
@@ -100,7 +106,7 @@ static long NumberOf(const NoteSettings& settings, const NoteKey& key) {
 }
 
 void ReadNoteSettings(const char* section, bool isMainNote, NoteSettings* settings) {
-  ZeroMemory(settings, sizeof(*settings));
+  memset(settings, 0, sizeof(*settings));
   char value[kNoteKeyReadSize];
   for (const NoteKey& key : kNoteKeys) {
     if (key.type != kTextKey) {
@@ -120,6 +126,9 @@ void ReadNoteSettings(const char* section, bool isMainNote, NoteSettings* settin
       field[key.fieldSize - 1] = '\0';
     } else {
       SetNumber(settings, key, ParseLong(value), true);
+    }
+    if (key.field == offsetof(NoteSettings, font.lfHeight)) {
+      settings->isFontHeightStored = 1;
     }
   }
 }

@@ -1,8 +1,9 @@
 // Native stand-in for the KERNEL32 calls of the portable core: the _l* file family, movable
 // global memory, the Windows directory, full path names, deleting, renaming and probing
-// files, directories and the local time. Private-profile functions: profile_native.cpp.
-// Every fallible call first asks the fault injection (fault_injection_native.cpp).
-//   _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose
+// files, directories and the local time, on the host's files, and a disk of limited size
+// for them. Private-profile functions: profile.cpp. Every fallible call first asks the fault
+// injection (fault_injection.cpp).
+//   _lopen, _lcreat, _lread, _lwrite, _llseek, _lclose, FlushFileHandle
 //   GlobalAlloc, GlobalLock, GlobalUnlock, GlobalFree
 //   GetWindowsDirectoryA, NativeSetWindowsDirectory, GetFullPathNameA
 //   DeleteFileA, MoveFileExA, GetFileAttributesA, GetFileAttributesExA, CreateDirectoryA,
@@ -10,19 +11,19 @@
 // A failing file call leaves the Windows reason as the last error (GetLastError).
 //   GetLocalTime, ToHostPath
 //   CopyFileA, NativeFailFileCopiesAfter, GetDiskFreeSpaceExA, FindFirstFileA, FindNextFileA,
-//   FindClose
+//   FindClose, NativeLimitDiskSpace, ReadHostFile, WriteHostFile
 #include "platform/kernel32.h"
-#include "platform/host_files.h"
-#include "platform/native_faults.h"
-#include "platform/native_paths.h"
+#include "stand_in.h"
 
 #include <ctype.h>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -48,6 +49,148 @@ bool ToHostPath(const char* path, char* out, size_t size) {
     out[i] = path[i] == '\\' ? '/' : path[i];
   }
   return true;
+}
+
+// ---- a disk of limited size ------------------------------------------------------------
+
+static long long sDiskLimit = -1;   // no limit
+
+void NativeLimitDiskSpace(long long bytes) {
+  sDiskLimit = bytes;
+}
+
+// The names in a folder as readdir gives them, "." and ".." included; -1 otherwise.
+static int ListDirectory(const char* path, std::vector<std::string>* names) {
+  DIR* folder = opendir(path);
+  if (folder == nullptr) {
+    return -1;
+  }
+  names->clear();
+  struct dirent* entry;
+  while ((entry = readdir(folder)) != nullptr) {
+    names->push_back(entry->d_name);
+  }
+  closedir(folder);
+  return 0;
+}
+
+static long long InBlocks(long long size) {
+  return (size + kNativeDiskBlock - 1) / kNativeDiskBlock * kNativeDiskBlock;
+}
+
+// The blocks the files under `folder` take, walked afresh: every file call may change them.
+static long long BlocksUnder(const std::string& folder) {
+  std::vector<std::string> names;
+  if (ListDirectory(folder.c_str(), &names) != 0) {
+    return 0;
+  }
+  long long used = 0;
+  for (const std::string& name : names) {
+    if (name == "." || name == "..") {
+      continue;
+    }
+    std::string path = folder + "/" + name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+      continue;
+    }
+    used += S_ISDIR(info.st_mode) ? BlocksUnder(path) : InBlocks((long long)info.st_size);
+  }
+  return used;
+}
+
+static long long DiskLeft() {
+  char windows[kHostPathSize];
+  char host[kHostPathSize];
+  UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+  long long used = length > 0 && length < sizeof windows && ToHostPath(windows, host, sizeof host)
+                       ? BlocksUnder(host)
+                       : 0;
+  return used < sDiskLimit ? sDiskLimit - used : 0;
+}
+
+// How much of a write the limited disk takes: what still fits in the file's own last block
+// and in the blocks left.
+static size_t RoomForWrite(int descriptor, size_t count) {
+  struct stat info;
+  off_t at = lseek(descriptor, 0, SEEK_CUR);
+  if (at < 0 || fstat(descriptor, &info) != 0) {
+    return count;
+  }
+  long long size = (long long)info.st_size;
+  long long room = InBlocks(size) + DiskLeft() - (long long)at;
+  if (room <= 0) {
+    return 0;
+  }
+  return (unsigned long long)room < count ? (size_t)room : count;
+}
+
+// write(), on a disk that may be full.
+static ssize_t LimitedWrite(int descriptor, const void* buffer, size_t count) {
+  if (sDiskLimit >= 0 && count > 0) {
+    count = RoomForWrite(descriptor, count);
+    if (count == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+  }
+  return write(descriptor, buffer, count);
+}
+
+// The bytes left for files on the disk that holds `path`: under a limit what the files of
+// the Windows directory leave of it, else the host's own figure.
+static bool FreeSpace(const char* path, unsigned long long* bytes) {
+  if (sDiskLimit >= 0) {
+    *bytes = (unsigned long long)DiskLeft();
+    return true;
+  }
+  struct statvfs disk;
+  if (statvfs(path, &disk) != 0) {
+    return false;
+  }
+  *bytes = (unsigned long long)disk.f_bavail * disk.f_frsize;
+  return true;
+}
+
+bool ReadHostFile(const char* path, std::string* content) {
+  int descriptor = open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (descriptor < 0) {
+    return false;
+  }
+  char chunk[4096];
+  bool complete = true;
+  for (;;) {
+    ssize_t got = read(descriptor, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      complete = got == 0;
+      break;
+    }
+    content->append(chunk, (size_t)got);
+  }
+  close(descriptor);
+  return complete;
+}
+
+bool WriteHostFile(const char* path, const std::string& content) {
+  int descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  if (descriptor < 0) {
+    return false;
+  }
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t put = LimitedWrite(descriptor, content.data() + done, content.size() - done);
+    if (put < 0 && errno == EINTR) {
+      continue;
+    }
+    if (put <= 0) {
+      break;
+    }
+    done += (size_t)put;
+  }
+  return close(descriptor) == 0 && done == content.size();
 }
 
 // ---- files ----------------------------------------------------------------------------
@@ -86,7 +229,7 @@ static BOOL FailWith(DWORD error) {
 
 static bool IsDirectoryDescriptor(int descriptor) {
   struct stat info;
-  return HostFileStat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
+  return fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
@@ -104,14 +247,14 @@ HFILE _lopen(LPCSTR path, int mode) {
   } else if ((mode & kAccessModeMask) == OF_READWRITE) {
     access = O_RDWR;
   }
-  int descriptor = HostOpen(hostPath, access | O_CLOEXEC);
+  int descriptor = open(hostPath, access | O_CLOEXEC);
   if (descriptor < 0) {
     FailWithErrno();
     return HFILE_ERROR;
   }
   // Windows refuses to open a directory as a file; POSIX allows reading its descriptor.
   if (IsDirectoryDescriptor(descriptor)) {
-    HostClose(descriptor);
+    close(descriptor);
     FailWith(ERROR_ACCESS_DENIED);
     return HFILE_ERROR;
   }
@@ -127,7 +270,7 @@ HFILE _lcreat(LPCSTR path, int) {
     FailWith(ERROR_FILENAME_EXCED_RANGE);
     return HFILE_ERROR;
   }
-  int descriptor = HostOpen(hostPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  int descriptor = open(hostPath, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   if (descriptor < 0) {
     FailWithErrno();
     return HFILE_ERROR;
@@ -142,7 +285,7 @@ UINT _lread(HFILE file, LPVOID buffer, UINT count) {
   char* target = static_cast<char*>(buffer);
   UINT done = 0;
   while (done < count) {
-    ssize_t got = HostRead(file, target + done, count - done);
+    ssize_t got = read(file, target + done, count - done);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -163,15 +306,15 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT count) {
   }
   // As on Windows, a write of zero bytes cuts the file at the current position.
   if (count == 0) {
-    off_t here = HostSeek(file, 0, SEEK_CUR);
-    if (here < 0 || HostTruncate(file, here) != 0) {
+    off_t here = lseek(file, 0, SEEK_CUR);
+    if (here < 0 || ftruncate(file, here) != 0) {
       return kLongIoError;
     }
     return 0;
   }
   UINT done = 0;
   while (done < count) {
-    ssize_t put = HostWrite(file, buffer + done, count - done);
+    ssize_t put = LimitedWrite(file, buffer + done, count - done);
     if (put < 0 && errno == EINTR) {
       continue;
     }
@@ -193,17 +336,24 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
   } else if (origin == FILE_END) {
     whence = SEEK_END;
   }
-  off_t position = HostSeek(file, offset, whence);
+  off_t position = lseek(file, offset, whence);
   if (position < 0 || position > (off_t)0x7FFFFFFF) {
     return HFILE_ERROR;
   }
   return (LONG)position;
 }
 
+BOOL FlushFileHandle(HFILE file) {
+  if (NativeCallFails(kNativeFlushFile)) {
+    return FALSE;
+  }
+  return fsync(file) == 0 ? TRUE : FALSE;
+}
+
 HFILE _lclose(HFILE file) {
   // A close that fails still gives the handle up, as a POSIX close does.
   bool fails = NativeCallFails(kNativeLclose);
-  return HostClose(file) == 0 && !fails ? 0 : HFILE_ERROR;
+  return close(file) == 0 && !fails ? 0 : HFILE_ERROR;
 }
 
 BOOL DeleteFileA(LPCSTR path) {
@@ -215,13 +365,13 @@ BOOL DeleteFileA(LPCSTR path) {
     return FailWith(ERROR_FILENAME_EXCED_RANGE);
   }
   struct stat info;
-  if (HostLinkStat(hostPath, &info) != 0) {
+  if (lstat(hostPath, &info) != 0) {
     return FailWithErrno();
   }
   if (S_ISDIR(info.st_mode)) {
     return FailWith(ERROR_ACCESS_DENIED);
   }
-  return HostUnlink(hostPath) == 0 ? TRUE : FailWithErrno();
+  return unlink(hostPath) == 0 ? TRUE : FailWithErrno();
 }
 
 static void SyncDirectoryOf(const char* hostPath) {
@@ -235,10 +385,10 @@ static void SyncDirectoryOf(const char* hostPath) {
   } else {
     *slash = '\0';
   }
-  int descriptor = HostOpen(directory, O_RDONLY | O_CLOEXEC);
+  int descriptor = open(directory, O_RDONLY | O_CLOEXEC);
   if (descriptor >= 0) {
-    HostSync(descriptor);
-    HostClose(descriptor);
+    fsync(descriptor);
+    close(descriptor);
   }
 }
 
@@ -252,10 +402,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     return FailWith(ERROR_FILENAME_EXCED_RANGE);
   }
   struct stat info;
-  if (HostLinkStat(hostFrom, &info) != 0) {
+  if (lstat(hostFrom, &info) != 0) {
     return FailWithErrno();
   }
-  if (HostLinkStat(hostTo, &info) == 0) {
+  if (lstat(hostTo, &info) == 0) {
     if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
       return FailWith(ERROR_ALREADY_EXISTS);
     }
@@ -263,7 +413,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
       return FailWith(ERROR_ACCESS_DENIED);
     }
   }
-  if (HostRename(hostFrom, hostTo) != 0) {
+  if (rename(hostFrom, hostTo) != 0) {
     return FailWithErrno();
   }
   if ((flags & MOVEFILE_WRITE_THROUGH) != 0) {
@@ -282,7 +432,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
     FailWith(ERROR_FILENAME_EXCED_RANGE);
     return INVALID_FILE_ATTRIBUTES;
   }
-  if (HostStat(hostPath, &info) != 0) {
+  if (stat(hostPath, &info) != 0) {
     FailWithErrno();
     return INVALID_FILE_ATTRIBUTES;
   }
@@ -301,7 +451,7 @@ BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID info
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return FailWith(ERROR_FILENAME_EXCED_RANGE);
   }
-  if (HostStat(hostPath, &info) != 0) {
+  if (stat(hostPath, &info) != 0) {
     return FailWithErrno();
   }
   WIN32_FILE_ATTRIBUTE_DATA* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
@@ -320,7 +470,7 @@ BOOL CreateDirectoryA(LPCSTR path, void*) {
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return FALSE;
   }
-  return HostMakeDirectory(hostPath, kNewDirectoryMode) == 0 ? TRUE : FALSE;
+  return mkdir(hostPath, kNewDirectoryMode) == 0 ? TRUE : FALSE;
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
@@ -328,7 +478,7 @@ BOOL RemoveDirectoryA(LPCSTR path) {
   if (!ToHostPath(path, hostPath, sizeof hostPath)) {
     return FALSE;
   }
-  return HostRemoveDirectory(hostPath) == 0 ? TRUE : FALSE;
+  return rmdir(hostPath) == 0 ? TRUE : FALSE;
 }
 
 // ---- movable global memory ------------------------------------------------------------
@@ -539,7 +689,7 @@ static bool CopyDescriptor(int from, int to, long long limit) {
   char chunk[kCopyChunkSize];
   while (limit > 0) {
     size_t wanted = (unsigned long long)limit < sizeof chunk ? (size_t)limit : sizeof chunk;
-    ssize_t got = HostRead(from, chunk, wanted);
+    ssize_t got = read(from, chunk, wanted);
     if (got < 0 && errno == EINTR) {
       continue;
     }
@@ -552,7 +702,7 @@ static bool CopyDescriptor(int from, int to, long long limit) {
     limit -= got;
     ssize_t done = 0;
     while (done < got) {
-      ssize_t put = HostWrite(to, chunk + done, (size_t)(got - done));
+      ssize_t put = LimitedWrite(to, chunk + done, (size_t)(got - done));
       if (put < 0 && errno == EINTR) {
         continue;
       }
@@ -582,31 +732,31 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR copy, BOOL failIfExists) {
   if (NativeCallFails(kNativeCopyFile)) {
     failsHalfway = true;
   }
-  int from = HostOpen(hostFrom, O_RDONLY | O_CLOEXEC);
+  int from = open(hostFrom, O_RDONLY | O_CLOEXEC);
   if (from < 0) {
     return FailWithErrno();
   }
   struct stat info;
-  if (IsDirectoryDescriptor(from) || (HostStat(hostTo, &info) == 0 && S_ISDIR(info.st_mode))) {
-    HostClose(from);
+  if (IsDirectoryDescriptor(from) || (stat(hostTo, &info) == 0 && S_ISDIR(info.st_mode))) {
+    close(from);
     return FailWith(ERROR_ACCESS_DENIED);
   }
-  if (failIfExists && HostLinkStat(hostTo, &info) == 0) {
-    HostClose(from);
+  if (failIfExists && lstat(hostTo, &info) == 0) {
+    close(from);
     return FailWith(ERROR_ALREADY_EXISTS);
   }
   long long limit = -1;
-  if (HostFileStat(from, &info) == 0) {
+  if (fstat(from, &info) == 0) {
     limit = failsHalfway ? (long long)info.st_size / 2 : (long long)info.st_size;
   }
-  int to = HostOpen(hostTo, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  int to = open(hostTo, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   if (to < 0) {
-    HostClose(from);
+    close(from);
     return FailWithErrno();
   }
   bool copied = limit >= 0 && CopyDescriptor(from, to, limit) && !failsHalfway;
-  HostClose(from);
-  if (HostClose(to) != 0) {
+  close(from);
+  if (close(to) != 0) {
     copied = false;
   }
   return copied ? TRUE : FailWith(ERROR_GEN_FAILURE);
@@ -622,7 +772,7 @@ BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INT
     return FailWith(ERROR_FILENAME_EXCED_RANGE);
   }
   unsigned long long left = 0;
-  if (!HostFreeSpace(hostFolder, &left)) {
+  if (!FreeSpace(hostFolder, &left)) {
     return FailWithErrno();
   }
   if (freeToCaller != nullptr) {
@@ -679,7 +829,7 @@ static BOOL NextMatch(NativeSearch* search, WIN32_FIND_DATAA* found) {
     }
     std::string entryPath = search->folderPath + "/" + name;
     struct stat info;
-    if (entryPath.size() >= kHostPathSize || HostStat(entryPath.c_str(), &info) != 0) {
+    if (entryPath.size() >= kHostPathSize || stat(entryPath.c_str(), &info) != 0) {
       continue;
     }
     found->dwFileAttributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY
@@ -723,7 +873,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found) {
   }
   search->next = 0;
   search->magic = kSearchMagic;
-  if (HostListDirectory(search->folderPath.c_str(), &search->names) != 0 ||
+  if (ListDirectory(search->folderPath.c_str(), &search->names) != 0 ||
       !NextMatch(search, found)) {
     FindClose(search);
     return INVALID_HANDLE_VALUE;

@@ -1,0 +1,165 @@
+// Between a note window and the store: what a save takes from the window (its rectangle,
+// flags, font and editor text) and how a page read from the store goes into the editor.
+//   SaveNote, SavePageText, LoadPageText, ReadEditorText, PutPageInEditor,
+//   NoteEditorOutOfSpace
+#include "notes/notes.h"
+
+#include <string.h>
+
+#include "platform/wide_text.h"
+#include "resources/ids.h"
+#include "slots/slots.h"
+#include "store/note_store.h"
+#include "store/store.h"
+
+static void ReadEditorInto(char* buffer, DWORD size, void* window) {
+  GetDlgItemTextA(static_cast<HWND>(window), IDE_NOTE_EDITOR, buffer, static_cast<int>(size));
+}
+
+TextCapacity ReadEditorText(HWND window) {
+  return ReadGrowingText(ReadEditorInto, window);
+}
+
+// The current page as the store takes it. While the page chooser previews another page, or
+// the editor holds only the head of this one, the editor does not hold this page; a text
+// that could not be read whole must not replace the whole one in the store either. A
+// Unicode editor's text is read as it is, into *wide, and its plain form made from it.
+static PageToStore CollectPage(HWND window, const NoteSlot* slot, WideText* wide) {
+  PageToStore page;
+  ZeroMemory(&page, sizeof(page));
+  page.section = slot->sectionName;
+  page.page = slot->currentPage;
+  page.title = slot->pageTitles[slot->currentPage];
+  HWND editor = GetDlgItem(window, IDE_NOTE_EDITOR);
+  const bool isWide = editor != NULL && IsWindowUnicode(editor);
+  if (isWide) {
+    page.wideTitle = slot->wideTitles[slot->currentPage];
+    page.wideTitleUnits = lstrlenW(page.wideTitle);
+  }
+  if (slot->isPreviewing || slot->isPageCut) {
+    page.source = kPageTextInStore;
+  } else if (!isWide) {
+    page.source = ReadEditorText(window) == kTextNoMemory ? kPageTextCut : kPageTextGiven;
+  } else if (!ReadWindowWide(editor, wide) ||
+             PutPlainFormInDisplayBuffer(wide->text, wide->units) != kTextFits) {
+    page.source = kPageTextCut;
+  } else {
+    page.source = kPageTextGiven;
+    page.wideText = wide->text;
+    page.wideTextUnits = wide->units;
+  }
+  page.text = gDisplayBuffer;   // the read may have grown, and so moved, the buffer
+  return page;
+}
+
+static NoteSettings CollectSettings(HWND window, const NoteSlot* slot) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  NoteSettings settings;
+  ZeroMemory(&settings, sizeof(settings));
+  settings.topMost = slot->topMost;
+  settings.posX.value = rect.left;
+  settings.posY.value = rect.top;
+  settings.sizeX.value = rect.right - rect.left;
+  settings.sizeY.value = rect.bottom - rect.top;
+  settings.page = slot->currentPage;
+  settings.font = slot->logFont;
+  settings.showStartup = gRunFlags.showStartup;
+  settings.oneTray = gRunFlags.oneTrayNext;
+  return settings;
+}
+
+// The editor now matches the store: the idle save and the end of a session skip it until
+// the user changes it again. A failed save leaves it marked changed, so the next change or
+// close tries again.
+static void MarkEditorStored(HWND window, const PageToStore& page,
+                             const PageStoreResult& result) {
+  if (result.isStored && page.source == kPageTextGiven) {
+    SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETMODIFY, FALSE, 0);
+  }
+}
+
+bool SavePageText(HWND window, NoteSlot* slot) {
+  WideText wide = {NULL, NULL, 0};
+  const PageToStore page = CollectPage(window, slot, &wide);
+  const PageStoreResult result = StorePage(page);
+  ReleaseWideText(&wide);
+  MarkEditorStored(window, page, result);
+  return result.isStored;
+}
+
+PageStoreResult SaveNote(HWND window, NoteSlot* slot) {
+  NoteToStore note;
+  note.isMainNote = SlotIndex(slot) == kMainSlot;
+  note.wasShown = slot->wasShown != 0;
+  note.settings = CollectSettings(window, slot);
+  WideText wide = {NULL, NULL, 0};
+  note.page = CollectPage(window, slot, &wide);
+  const PageStoreResult result = StoreNote(note);
+  ReleaseWideText(&wide);
+  slot->wasShown = 0;
+  MarkEditorStored(window, note.page, result);
+  return result;
+}
+
+// The note whose editor a load is filling, and whether that editor said it ran out of room
+// meanwhile; the editor tells its note synchronously, from inside WM_SETTEXT.
+static HWND sNoteBeingFilled = NULL;
+static bool sFillRanOutOfSpace = false;
+
+void NoteEditorOutOfSpace(HWND window) {
+  if (window != NULL && window == sNoteBeingFilled) {
+    sFillRanOutOfSpace = true;
+  }
+}
+
+// WM_SETTEXT into the editor; whether it holds all of the text afterwards.
+static bool FillEditor(HWND window, HWND editor, const StoredPage& page) {
+  sNoteBeingFilled = window;
+  sFillRanOutOfSpace = false;
+  bool isHeld = false;
+  if (!IsWindowUnicode(editor)) {
+    const size_t length = strlen(page.text);
+    const BOOL isTaken = SetWindowTextA(editor, page.text);
+    const LRESULT held = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
+    isHeld = isTaken && held >= 0 && static_cast<size_t>(held) == length;
+  } else {
+    // A page without a Unicode record is read as its plain form in the code page.
+    WideText converted = {NULL, NULL, 0};
+    const WCHAR* text = page.wide;
+    size_t units = page.wideUnits;
+    bool isConverted = text != NULL;
+    if (!isConverted && ConvertToWide(CP_ACP, page.text, strlen(page.text), &converted)) {
+      text = converted.text;
+      units = converted.units;
+      isConverted = true;
+    }
+    const BOOL isTaken = SetWindowTextW(editor, isConverted ? text : L"");
+    const LRESULT held = SendMessageW(editor, WM_GETTEXTLENGTH, 0, 0);
+    isHeld = isConverted && isTaken && held >= 0 && static_cast<size_t>(held) == units;
+    ReleaseWideText(&converted);
+  }
+  sNoteBeingFilled = NULL;
+  return isHeld && !sFillRanOutOfSpace;
+}
+
+bool PutPageInEditor(HWND window, NoteSlot* slot, const StoredPage& page) {
+  HWND editor = GetDlgItem(window, IDE_NOTE_EDITOR);
+  const bool isHeld = editor != NULL && page.text != nullptr && FillEditor(window, editor, page);
+  slot->isPageCut = page.isWhole && isHeld ? 0 : 1;
+  SendMessageA(editor, EM_SETREADONLY, slot->isPageCut ? TRUE : FALSE, 0);
+  return slot->isPageCut == 0;
+}
+
+void LoadPageText(HWND window, NoteSlot* slot) {
+  if (gStoredBuffer == nullptr || gDisplayBuffer == nullptr) {
+    return;
+  }
+  // The buffers grow first, so the page comes in whole; only when memory runs out does the
+  // editor get a cut text, and then it is read-only so that nothing typed or saved from it
+  // can stand for the whole page.
+  StoredPage page = ReadStoredPage(slot->sectionName, slot->currentPage);
+  slot->isEmpty = page.isBlank ? 1 : 0;
+  PutPageInEditor(window, slot, page);
+  ReleaseStoredPage(&page);
+}

@@ -1,0 +1,235 @@
+// Saving a note's settings and its current page, and reading a page, as plain records: the
+// note window collects what to save and decides what its editor shows (notes/).
+//   StoreNote, StorePage, ReadStoredPage, ReleaseStoredPage, ReadWideTitles,
+//   MakeWideRecord, ReadMatchingWideRecord, DecodeWideBodyInBlock
+// The note's own keys and their order are the schema's (note_settings.cpp).
+#include "store/note_store.h"
+
+#include <string.h>
+
+// A given text that is not already the display buffer goes into it as the editor's read
+// would put it there, cut to the buffer, so that the buffers grow until it fits.
+static void CopyGivenText(char* buffer, DWORD size, void* context) {
+  const char* text = static_cast<const char*>(context);
+  const size_t length = strlen(text);
+  const size_t taken = length < size ? length : size - 1;
+  memcpy(buffer, text, taken);
+  buffer[taken] = '\0';
+}
+
+// The page's text into the display buffer in edit form; false when it cannot be had whole.
+static bool TakeGivenText(const char* text) {
+  if (text == gDisplayBuffer) {
+    return true;
+  }
+  return ReadGrowingText(CopyGivenText, const_cast<char*>(text != nullptr ? text : "")) !=
+         kTextNoMemory;
+}
+
+bool MakeWideRecord(const WideUnit* wide, size_t units, const char* plain,
+                           HGLOBAL* block, char** record) {
+  *block = nullptr;
+  *record = nullptr;
+  if (!NeedsWideRecord(wide, units)) {
+    return true;
+  }
+  const size_t plainLength = strlen(plain);
+  const size_t size = WideRecordSize(wide, units, plainLength);
+  if (size > 0xFFFFFFFFu) {
+    return false;
+  }
+  *record = AllocateLockedBlock(static_cast<DWORD>(size), block);
+  return *record != nullptr &&
+         WriteWideRecord(wide, units, plain, plainLength, *record, size) == size - 1;
+}
+
+// The title's Unicode record alone, when the text is not written: only one that is needed,
+// since a stale one no longer matches its plain form unless that is unchanged too.
+static bool StoreWideTitleAlone(const PageToStore& page, const char* titleRecord) {
+  if (titleRecord == nullptr) {
+    return true;
+  }
+  const WideKey key = WideTitleKey(page.page);
+  const SideTextChange change = {page.section, key.text, titleRecord, false};
+  return WriteSideTextsAfterCopy(&change, 1, gSettingsFileName);
+}
+
+// Every save's page, once the day's copy is made.
+static PageStoreResult StorePageAfterCopy(const PageToStore& page) {
+  PageStoreResult result = {false, false};
+  // A title the settings file did not take is not stored either: the note stays up with it,
+  // and its Unicode record is left as it was, still standing for the old title.
+  const bool isTitleStored =
+      WriteSettingsValue(gSettingsFileName, page.section, PageTitleKey(page.page).text,
+                         page.title) != FALSE;
+  const PageKey key = PageTextKey(page.page);
+  if (gDisplayBuffer == nullptr) {
+    return result;
+  }
+  HGLOBAL titleBlock = nullptr;
+  char* titleRecord = nullptr;
+  const bool changesWideTitle = page.wideTitle != nullptr && isTitleStored;
+  if (changesWideTitle &&
+      !MakeWideRecord(page.wideTitle, page.wideTitleUnits, page.title != nullptr ? page.title : "",
+                      &titleBlock, &titleRecord)) {
+    return result;
+  }
+  // The stored text stays; callers find it in the display buffer as after any save.
+  if (page.source == kPageTextInStore) {
+    result.isStored = StoreWideTitleAlone(page, titleRecord) &&
+                      ReadProfileText(page.section, key.text, gDisplayBuffer, gPageSize,
+                                      gSettingsFileName) &&
+                      isTitleStored;
+    result.isBlank = IsBlankStoredText(gDisplayBuffer);
+    ReleaseLockedBlock(&titleBlock);
+    return result;
+  }
+  if (page.source == kPageTextCut || !TakeGivenText(page.text)) {
+    StoreWideTitleAlone(page, titleRecord);
+    ReleaseLockedBlock(&titleBlock);
+    return result;
+  }
+  EncodePageText();
+  HGLOBAL textBlock = nullptr;
+  char* textRecord = nullptr;
+  if (page.wideText == nullptr ||
+      MakeWideRecord(page.wideText, page.wideTextUnits, gDisplayBuffer, &textBlock,
+                     &textRecord)) {
+    // The plain text and its Unicode records change in one rewrite, so each is the old or
+    // the new one together with the others.
+    SideTextChange changes[3];
+    int count = 0;
+    changes[count++] = {page.section, key.text, gDisplayBuffer, true};
+    const WideKey wideKey = WideTextKey(page.page);
+    const WideKey wideTitleKey = WideTitleKey(page.page);
+    if (page.wideText != nullptr) {
+      changes[count++] = {page.section, wideKey.text, textRecord, false};
+    }
+    if (changesWideTitle) {
+      changes[count++] = {page.section, wideTitleKey.text, titleRecord, false};
+    }
+    result.isStored = WriteSideTextsAfterCopy(changes, count, gSettingsFileName) &&
+                      isTitleStored;
+  }
+  result.isBlank = IsBlankStoredText(gDisplayBuffer);
+  ReleaseLockedBlock(&textBlock);
+  ReleaseLockedBlock(&titleBlock);
+  return result;
+}
+
+PageStoreResult StorePage(const PageToStore& page) {
+  BackUpStoreForToday(gSettingsFileName);
+  return StorePageAfterCopy(page);
+}
+
+PageStoreResult StoreNote(const NoteToStore& note) {
+  BackUpStoreForToday(gSettingsFileName);
+  WriteNoteSettings(note.page.section, note.isMainNote, note.wasShown, note.settings);
+  return StorePageAfterCopy(note.page);
+}
+
+SideRecordRead ReadMatchingWideRecord(const char* section, int page, const char* plain,
+                                      HGLOBAL* block, char** body) {
+  char* record = nullptr;
+  *body = nullptr;
+  const SideRecordRead read =
+      ReadSideRecord(section, WideTextKey(page).text, gSettingsFileName, block, &record);
+  if (read != kSideRecordFound) {
+    return read;
+  }
+  // A record that does not stand for this plain form is stale (a writer that knows only the
+  // plain keys changed the page) or damaged: the plain form is the page.
+  const char* found = FindWideRecordBody(record, plain, strlen(plain));
+  if (found == nullptr || WideBodyUnits(found) == kNotWideBody) {
+    ReleaseLockedBlock(block);
+    return kSideRecordAbsent;
+  }
+  *body = record + (found - record);
+  return kSideRecordFound;
+}
+
+WideUnit* DecodeWideBodyInBlock(const char* body, size_t* units, HGLOBAL* block) {
+  *block = nullptr;
+  *units = WideBodyUnits(body);
+  const unsigned long long size =
+      (static_cast<unsigned long long>(*units) + 1) * sizeof(WideUnit);
+  if (*units == kNotWideBody || size > 0xFFFFFFFFu) {
+    return nullptr;
+  }
+  WideUnit* wide =
+      reinterpret_cast<WideUnit*>(AllocateLockedBlock(static_cast<DWORD>(size), block));
+  if (wide != nullptr) {
+    DecodeWideBody(body, wide, *units);
+  }
+  return wide;
+}
+
+// The page's Unicode record, when it stands for the plain form just read into the stored
+// buffer, decoded into a block of its own. False when the record could not be read or held:
+// the plain form may then not be the whole page.
+static bool ReadWidePage(const char* section, int page, StoredPage* stored) {
+  HGLOBAL recordBlock = nullptr;
+  char* body = nullptr;
+  const SideRecordRead read =
+      ReadMatchingWideRecord(section, page, gStoredBuffer, &recordBlock, &body);
+  if (read != kSideRecordFound) {
+    return read == kSideRecordAbsent;
+  }
+  stored->wide = DecodeWideBodyInBlock(body, &stored->wideUnits, &stored->wideBlock);
+  ReleaseLockedBlock(&recordBlock);
+  return stored->wide != nullptr;
+}
+
+StoredPage ReadStoredPage(const char* section, int page) {
+  StoredPage stored;
+  stored.isWhole = true;
+  stored.wide = nullptr;
+  stored.wideUnits = 0;
+  stored.wideBlock = nullptr;
+  stored.text = ReadStoredPageText(section, page, &stored.isWhole);
+  stored.isBlank = IsBlankEditText(stored.text);
+  if (stored.isWhole && gStoredBuffer != nullptr && !ReadWidePage(section, page, &stored)) {
+    stored.isWhole = false;
+  }
+  return stored;
+}
+
+void ReleaseStoredPage(StoredPage* page) {
+  ReleaseLockedBlock(&page->wideBlock);
+  page->wide = nullptr;
+  page->wideUnits = 0;
+}
+
+struct WideTitleRead {
+  const char (*titles)[kTitleSize];
+  WideUnit (*wide)[kTitleSize];
+  bool* hasWide;
+};
+
+static void TakeWideTitle(int page, const char* value, DWORD length, void* context) {
+  WideTitleRead* read = static_cast<WideTitleRead*>(context);
+  // A value is taken only as a terminated string, as every record this program writes is.
+  if (length == 0 || value[length - 1] != '\0') {
+    return;
+  }
+  const char* plain = read->titles[page];
+  const char* body = FindWideRecordBody(value, plain, strlen(plain));
+  const size_t units = body != nullptr ? WideBodyUnits(body) : kNotWideBody;
+  if (units != kNotWideBody && units < kTitleSize &&
+      DecodeWideBody(body, read->wide[page], kTitleSize - 1) == units) {
+    read->hasWide[page] = true;
+  }
+}
+
+void ReadWideTitles(const char* section, const char titles[kPageCount][kTitleSize],
+                    WideUnit wide[kPageCount][kTitleSize], bool hasWide[kPageCount]) {
+  WideKey keys[kPageCount];
+  const char* names[kPageCount];
+  for (int page = 0; page < kPageCount; ++page) {
+    hasWide[page] = false;
+    keys[page] = WideTitleKey(page);
+    names[page] = keys[page].text;
+  }
+  WideTitleRead read = {titles, wide, hasWide};
+  ReadSideRecords(section, names, kPageCount, gSettingsFileName, TakeWideTitle, &read);
+}
