@@ -178,6 +178,11 @@ if(bare_window_sources)
   noterra_strip_release(bare_window)   # as the program is: symbols it lacked would slow the floor
 endif()
 
+# The floor of the sizes bench: four note-shaped windows filled from the store, and a page step.
+add_executable(floor_notes WIN32 ${CMAKE_SOURCE_DIR}/bench/floor_notes/floor_notes.cpp)
+target_link_libraries(floor_notes user32 gdi32)
+noterra_strip_release(floor_notes)
+
 # Page-save timing under Wine (no Google Benchmark for mingw): the store's save against its
 # floor, printed as medians and their ratio.
 add_executable(save_timing ${CMAKE_SOURCE_DIR}/bench/save_timing.cpp)

@@ -218,11 +218,15 @@ bool CloseNote(NoteSlot* slot) {
   }
   CancelPageDialog(slot);
   ShowWindow(window, SW_HIDE);
+  const BYTE wasEmpty = slot->isEmpty;
   slot->isEmpty = saved.isBlank ? 1 : 0;
   if (gRunFlags.oneTray) {
     UpdateTrayIcon(gNoteSlots[kMainSlot].window, NIM_MODIFY, slot);
   } else {
-    UpdateTrayIcon(window, NIM_MODIFY, slot);
+    // The icon already shows an emptiness that did not change (see LoadAndShowPage).
+    if (slot->isEmpty != wasEmpty) {
+      UpdateTrayIcon(window, NIM_MODIFY, slot);
+    }
     SetMenuItemState(slot->popupMenu, IDM_CLOSE, MFS_GRAYED);
     SetMenuItemState(slot->popupMenu, IDM_OPEN, MFS_DEFAULT);
   }

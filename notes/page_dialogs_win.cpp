@@ -216,8 +216,14 @@ void ClickIntoEditor(HWND window) {
 }
 
 void LoadAndShowPage(HWND window, NoteSlot* slot) {
+  const BYTE wasEmpty = slot->isEmpty;
   LoadPageText(window, slot);
-  HWND trayOwner = gRunFlags.oneTray ? gNoteSlots[kMainSlot].window : window;
-  UpdateTrayIcon(trayOwner, NIM_MODIFY, slot);
+  // A note's own icon shows only whether its page holds text, so a step between two pages
+  // that both do (or both do not) leaves it as it is: the shell's round trip would be the
+  // dearest part of a short page's step. The One-tray icon takes the note's pictures too.
+  if (gRunFlags.oneTray || slot->isEmpty != wasEmpty) {
+    HWND trayOwner = gRunFlags.oneTray ? gNoteSlots[kMainSlot].window : window;
+    UpdateTrayIcon(trayOwner, NIM_MODIFY, slot);
+  }
   ClickIntoEditor(window);
 }

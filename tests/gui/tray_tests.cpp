@@ -23,17 +23,18 @@ void RemoveIcon(HWND owner) {
   Shell_NotifyIconA(NIM_DELETE, &data);
 }
 
-// NIM_ADD calls per owner window, counted on their way to the shell with the picture of the
-// last. The program looks the shell's call up each time it makes it, so the count sits behind
-// that lookup.
+// NIM_ADD and NIM_MODIFY calls per owner window, counted on their way to the shell with the
+// picture the last of them gave. The program looks the shell's call up each time it makes it,
+// so the count sits behind that lookup.
 std::map<HWND, int>* gIconAdds;
-std::map<HWND, HICON>* gAddedPictures;
+std::map<HWND, int>* gIconModifies;
+std::map<HWND, HICON>* gShownPictures;
 ImportRedirect* gLookup;
 
 BOOL WINAPI CountIconAdds(DWORD operation, PNOTIFYICONDATAA data) {
-  if (operation == NIM_ADD) {
-    ++(*gIconAdds)[data->hWnd];
-    (*gAddedPictures)[data->hWnd] = data->hIcon;
+  if (operation == NIM_ADD || operation == NIM_MODIFY) {
+    ++(*(operation == NIM_ADD ? gIconAdds : gIconModifies))[data->hWnd];
+    (*gShownPictures)[data->hWnd] = data->hIcon;
   }
   return Shell_NotifyIconA(operation, data);
 }
@@ -46,24 +47,31 @@ FARPROC WINAPI LookUpCountingAdds(HMODULE module, LPCSTR name) {
   return reinterpret_cast<Fn>(gLookup->original())(module, name);
 }
 
-// Counts the icons added while it lives.
+// Counts the icons added and changed while it lives.
 class IconAddCount {
  public:
   IconAddCount()
       : redirect_("kernel32.dll", "GetProcAddress", reinterpret_cast<void*>(LookUpCountingAdds)) {
     gIconAdds = &adds_;
-    gAddedPictures = &pictures_;
+    gIconModifies = &modifies_;
+    gShownPictures = &pictures_;
     gLookup = &redirect_;
   }
   ~IconAddCount() {
     gLookup = NULL;
-    gAddedPictures = NULL;
+    gShownPictures = NULL;
+    gIconModifies = NULL;
     gIconAdds = NULL;
   }
   IconAddCount(const IconAddCount&) = delete;
   IconAddCount& operator=(const IconAddCount&) = delete;
   bool found() const { return redirect_.found(); }
   const std::map<HWND, int>& adds() const { return adds_; }
+  int modifies(HWND owner) const {
+    const auto found = modifies_.find(owner);
+    return found != modifies_.end() ? found->second : 0;
+  }
+  // The picture the shell was last given for the owner's icon.
   HICON picture(HWND owner) const {
     const auto found = pictures_.find(owner);
     return found != pictures_.end() ? found->second : NULL;
@@ -72,6 +80,7 @@ class IconAddCount {
  private:
   ImportRedirect redirect_;
   std::map<HWND, int> adds_;
+  std::map<HWND, int> modifies_;
   std::map<HWND, HICON> pictures_;
 };
 
@@ -131,6 +140,54 @@ TEST_F(TrayTest, OneTrayModeHasOnlyTheMainIcon) {
       [](HWND box) { PostMessageA(box, WM_COMMAND, IDYES, 0); }));
   EXPECT_FALSE(gNoteSlots[1].isCreated);
   EXPECT_TRUE(ShellHasIcon(gNoteSlots[0].window));
+}
+
+// The icon shows whether the page on screen holds text, through page steps and a close. A
+// note's own icon is changed only when that changes; the One-tray icon, which also takes the
+// pictures of the note last stepped or closed, is told each time.
+TEST_F(TrayTest, IconFollowsWhetherThePageShownHoldsText) {
+  const std::string side = SideFileBytes(
+      {{"Memora_Text0", "a"}, {"Memora_Text1", "b"}, {"Memora_Text3", "d"}});
+  struct Step {
+    const char* what;
+    bool isClose;
+    bool full;
+    bool toldInOwnIcon;
+  };
+  const Step steps[] = {
+      {"to another page with text", false, true, false},
+      {"to a blank page", false, false, true},
+      {"to a page with text again", false, true, true},
+      {"a close on a page with text", true, true, false},
+  };
+  const int kRightArrowX = 115;
+  const int kArrowY = 12;
+  for (bool oneTray : {false, true}) {
+    SCOPED_TRACE(oneTray ? "One-tray mode" : "an icon per note");
+    Prepare(oneTray ? "[Memora]\r\nOneTray=1\r\n" : "[Memora]\r\n", side);
+    AppRun run(ini_);
+    ASSERT_TRUE(run.started());
+    IconAddCount count;
+    ASSERT_TRUE(count.found());
+    PumpPending();
+    const NoteSlot& main = gNoteSlots[kMainSlot];
+    ASSERT_EQ(main.iconFull, count.picture(main.window));
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      const int before = count.modifies(main.window);
+      if (step.isClose) {
+        SendMessageA(main.window, WM_CLOSE, 0, 0);
+      } else {
+        RECT rect;
+        GetWindowRect(main.window, &rect);
+        SendMessageA(main.window, WM_NCLBUTTONDOWN, HTNOWHERE,
+                     MAKELPARAM(rect.left + kRightArrowX, rect.top + kArrowY));
+      }
+      EXPECT_EQ(oneTray || step.toldInOwnIcon ? before + 1 : before,
+                count.modifies(main.window));
+      EXPECT_EQ(step.full ? main.iconFull : main.iconEmpty, count.picture(main.window));
+    }
+  }
 }
 
 // A click on the icon or the taskbar takes the activation from the note the user worked in

@@ -30,6 +30,10 @@
 //   launch MS CLASS TITLE EXE [ARGS...]   the same, and the ms until the process's queue is
 //                                    first idle (WaitForInputIdle); fails unless it was both
 //                                    visible and idle
+//   launch-all MS EXE CLASS TITLE [CLASS TITLE...]   starts EXE and prints, as JSON, the ms
+//                                    until the first window named is visible, until every one
+//                                    is, and until the queue is first idle, with their hwnds
+//                                    and the pid; fails unless all were visible and it was idle
 //   wait-exit PID MS                 waits up to MS ms for the process PID to end
 //   run SCRIPT           carries out the steps of the file SCRIPT, one a line, each sent and
 //                        finished before the next; prints "started" before the first and
@@ -41,6 +45,10 @@
 //                                                  point X,Y
 //   post-wait HWND MSG WPARAM PID MS   posts MSG and prints the ms until process PID ends
 //   show HWND CMD        ShowWindow(HWND, CMD)
+//   timed-keys HWND COUNT PAUSE   clicks into the editor of HWND (control 100) at its lower
+//                        right corner, as the program places its caret, then sends COUNT keys
+//                        (WM_CHAR), PAUSE ms apart, each timed until the editor has taken it;
+//                        prints the ms of each as a JSON list
 //   write-floor LIST SIDE SETTINGS     the least a save of the same data must do: every
 //                        "section<TAB>key<TAB>value" line of LIST through one
 //                        WritePrivateProfileStringA into SETTINGS, then SIDE's bytes into a
@@ -796,6 +804,74 @@ static int Launch(int argc, char** argv, bool waitForIdle)
     return visibleMs >= 0.0 && idle.idleMs >= 0.0 ? 0 : 1;
 }
 
+struct NamedWindow {
+    const char* className;
+    const char* title;
+    HWND window;
+};
+
+static int LaunchAll(int argc, char** argv)
+{
+    if (argc < 4 || (argc - 2) % 2 != 0) {
+        return Usage();
+    }
+    DWORD limit = static_cast<DWORD>(ParseNumber(argv[0]));
+    std::vector<NamedWindow> named;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        named.push_back({argv[i], argv[i + 1], nullptr});
+    }
+    std::string commandLine = std::string("\"") + argv[1] + "\"";
+    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back(0);
+    STARTUPINFOA startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    Stopwatch watch;
+    StartStopwatch(&watch);
+    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::fprintf(stderr, "cannot start %s\n", argv[1]);
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    IdleWait idle = {process.hProcess, limit, &watch, -1.0};
+    HANDLE idleThread = CreateThread(nullptr, 0, WaitIdle, &idle, 0, nullptr);
+    double firstMs = -1.0;
+    double allMs = -1.0;
+    while (ElapsedMs(watch) < limit) {
+        size_t visible = 0;
+        for (NamedWindow& one : named) {
+            if (one.window == nullptr) {
+                one.window = FindTopLevel(one.className, one.title, false);
+            }
+            if (one.window != nullptr && IsWindowVisible(one.window)) {
+                ++visible;
+            }
+        }
+        if (firstMs < 0.0 && named[0].window != nullptr && IsWindowVisible(named[0].window)) {
+            firstMs = ElapsedMs(watch);
+        }
+        if (visible == named.size()) {
+            allMs = ElapsedMs(watch);
+            break;
+        }
+        Sleep(kPollIntervalMs);
+    }
+    if (idleThread != nullptr) {
+        WaitForSingleObject(idleThread, limit);
+        CloseHandle(idleThread);
+    }
+    std::printf("{\"first_visible_ms\": %.2f, \"visible_ms\": %.2f, \"idle_ms\": %.2f, \"pid\": %lu, \"hwnds\": [",
+                firstMs, allMs, idle.idleMs, static_cast<unsigned long>(process.dwProcessId));
+    for (size_t i = 0; i < named.size(); ++i) {
+        std::printf("%s%lu", i == 0 ? "" : ", ", WindowNumber(named[i].window));
+    }
+    std::printf("]}\n");
+    CloseHandle(process.hProcess);
+    return allMs >= 0.0 && idle.idleMs >= 0.0 ? 0 : 1;
+}
+
 static int WaitExit(int argc, char** argv)
 {
     if (argc < 2) {
@@ -1098,6 +1174,40 @@ static int IdleTyping(int argc, char** argv)
     return 0;
 }
 
+// ---- timed-keys ----------------------------------------------------------------------
+
+static const char kTimedKey = 'a';
+
+static int TimedKeys(int argc, char** argv)
+{
+    if (argc < 3) {
+        return Usage();
+    }
+    HWND editor = GetDlgItem(ParseWindow(argv[0]), 100);
+    const int count = static_cast<int>(ParseNumber(argv[1]));
+    const DWORD pause = static_cast<DWORD>(ParseNumber(argv[2]));
+    if (editor == nullptr) {
+        std::fprintf(stderr, "no editor\n");
+        return 1;
+    }
+    RECT client;
+    GetClientRect(editor, &client);
+    const LPARAM corner = MAKELPARAM(client.right - 1, client.bottom - 1);
+    SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, corner);
+    SendMessageA(editor, WM_LBUTTONUP, 0, corner);
+    std::vector<double> keys;
+    for (int i = 0; i < count; ++i) {
+        Sleep(pause);
+        keys.push_back(SendKey(editor, kTimedKey));
+    }
+    std::printf("[");
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::printf("%s%.3f", i == 0 ? "" : ", ", keys[i]);
+    }
+    std::printf("]\n");
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -1147,6 +1257,8 @@ int main(int argc, char** argv)
         result = Launch(restCount, rest, false);
     } else if (command == "launch") {
         result = Launch(restCount, rest, true);
+    } else if (command == "launch-all") {
+        result = LaunchAll(restCount, rest);
     } else if (command == "run") {
         result = RunScript(restCount, rest);
     } else if (command == "post-wait") {
@@ -1157,6 +1269,8 @@ int main(int argc, char** argv)
         result = WriteFloor(restCount, rest);
     } else if (command == "idle-typing") {
         result = IdleTyping(restCount, rest);
+    } else if (command == "timed-keys") {
+        result = TimedKeys(restCount, rest);
     } else {
         result = Usage();
     }

@@ -1,0 +1,308 @@
+// floor_notes.exe: the least a program must do to show the four notes of a store and to step
+// one of them to its next page, so the sizes bench (bench/sizes.py) can set the program's
+// figures beside the floor that Wine and the disk impose at each page length.
+// Entry point: WinMain. Run in a prefix whose Windows directory holds MEMORA.INI and
+// MEMORA.DAT. A step writes them back as the program's save does, through MEMORA.$$$ (the
+// bench's pages stay as they were), so the disk sees the same files replaced in both runs.
+//
+// Start-up: both files are read once, whole. Each of the four notes gets a window with the
+// note's frame style at the place and size its settings section gives, and a multi-line
+// EDIT child with the note's style, default font and text limit, created empty and filled
+// by one WM_SETTEXT of page 0 in edit form (each stored 0xA3 a CR LF); then it is shown. The
+// side file's bytes are let go once the editors hold their pages.
+//
+// Commands, as WM_COMMAND to any of its windows, each done before the send returns:
+//   kStepCommand      a page step of that note: the editor's text read back and put in
+//                     stored form; the side file read whole, written with that page's record
+//                     replaced into MEMORA.$$$, flushed and renamed onto MEMORA.DAT; the
+//                     page's title key written to MEMORA.INI; the next page put into the editor by
+//                     one WM_SETTEXT
+//   kEditorStepCommand  the same with no file written: the editor read back, the side file
+//                     read and the next page put into the editor
+//   kHideCommand      that note's window hidden, as an Esc hides a note
+// WM_CLOSE to any of its windows ends the process.
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+static const char kClassName[] = "FloorNoteClass";
+static const char* const kSections[] = {"Memora", "Memora Green", "Memora Blue", "Memora Red"};
+static const char* const kTitles[] = {"Floor", "Floor Green", "Floor Blue", "Floor Red"};
+static const int kNoteCount = 4;
+static const int kPageCount = 10;
+static const int kEditorId = 100;
+static const int kEditorInset = 1;
+static const int kDefaultSize = 200;
+static const DWORD kNoteStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+static const DWORD kEditorStyle = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL;
+static const WPARAM kEditorTextLimit = 4 * 1024 * 1024 - 21;
+static const LONG kFontHeight = 16;
+static const unsigned char kLineEndMark = 0xA3;
+static const char kEndKey[] = "[End]";
+static const WORD kStepCommand = 1001;
+static const WORD kEditorStepCommand = 1002;
+static const WORD kHideCommand = 1003;
+
+struct FloorNote {
+  HWND window;
+  HWND editor;
+  int page;
+};
+
+static FloorNote gNotes[kNoteCount];
+static HFONT gFont;
+static std::string gWindowsDir;
+
+static std::string InWindows(const char* name) { return gWindowsDir + "\\" + name; }
+
+static bool ReadWhole(const std::string& path, std::string* bytes) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  DWORD size = GetFileSize(file, nullptr);
+  bytes->resize(size);
+  DWORD got = 0;
+  bool read = size == 0 || (ReadFile(file, &(*bytes)[0], size, &got, nullptr) && got == size);
+  CloseHandle(file);
+  return read;
+}
+
+// Where a page's value record lies in the side file's bytes: its offset and its whole length
+// (length field included); false when the page has no record.
+static bool FindPage(const std::string& side, int note, int page, size_t* at, size_t* length) {
+  char key[64];
+  snprintf(key, sizeof key, "%s_Text%d", kSections[note], page);
+  size_t offset = 0;
+  while (offset + 4 <= side.size()) {
+    DWORD keyLength = 0;
+    memcpy(&keyLength, side.data() + offset, 4);
+    const size_t valueAt = offset + 4 + keyLength;
+    if (keyLength == 0 || valueAt + 4 > side.size()) {
+      return false;
+    }
+    const char* name = side.data() + offset + 4;
+    if (strcmp(name, kEndKey) == 0) {
+      return false;
+    }
+    DWORD valueLength = 0;
+    memcpy(&valueLength, side.data() + valueAt, 4);
+    if (valueAt + 4 + valueLength > side.size()) {
+      return false;
+    }
+    if (strcmp(name, key) == 0) {
+      *at = valueAt;
+      *length = 4 + valueLength;
+      return true;
+    }
+    offset = valueAt + 4 + valueLength;
+  }
+  return false;
+}
+
+static std::string EditForm(const std::string& side, size_t at, size_t length) {
+  std::string text;
+  text.reserve(length * 2);
+  for (size_t i = at + 4; i < at + length && side[i] != 0; ++i) {
+    if (static_cast<unsigned char>(side[i]) == kLineEndMark) {
+      text += "\r\n";
+    } else {
+      text += side[i];
+    }
+  }
+  return text;
+}
+
+static std::string PageInEditForm(const std::string& side, int note, int page) {
+  size_t at = 0;
+  size_t length = 0;
+  return FindPage(side, note, page, &at, &length) ? EditForm(side, at, length) : std::string();
+}
+
+static std::string StoredForm(const std::vector<char>& edit) {
+  std::string stored;
+  stored.reserve(edit.size());
+  for (size_t i = 0; i < edit.size() && edit[i] != 0; ++i) {
+    if (edit[i] == '\r' && i + 1 < edit.size() && edit[i + 1] == '\n') {
+      stored += static_cast<char>(kLineEndMark);
+      ++i;
+    } else {
+      stored += edit[i];
+    }
+  }
+  return stored;
+}
+
+// A settings value from the file's bytes, as the private-profile reader would find it.
+static int SettingsNumber(const std::string& ini, const char* section, const char* key,
+                          int fallback) {
+  const std::string header = std::string("[") + section + "]";
+  size_t at = ini.find(header);
+  if (at == std::string::npos) {
+    return fallback;
+  }
+  const size_t end = ini.find("\n[", at + header.size());
+  const std::string line = std::string("\n") + key + "=";
+  at = ini.find(line, at);
+  if (at == std::string::npos || (end != std::string::npos && at > end)) {
+    return fallback;
+  }
+  return atoi(ini.c_str() + at + line.size());
+}
+
+static bool WriteStep(int note, const std::string& side, const std::string& stored) {
+  size_t at = 0;
+  size_t length = 0;
+  if (!FindPage(side, note, gNotes[note].page, &at, &length)) {
+    return false;
+  }
+  const std::string temp = InWindows("MEMORA.$$$");
+  HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const DWORD valueLength = static_cast<DWORD>(stored.size() + 1);
+  DWORD put = 0;
+  bool written = WriteFile(file, side.data(), static_cast<DWORD>(at), &put, nullptr) &&
+                 WriteFile(file, &valueLength, 4, &put, nullptr) &&
+                 WriteFile(file, stored.c_str(), valueLength, &put, nullptr) &&
+                 WriteFile(file, side.data() + at + length,
+                           static_cast<DWORD>(side.size() - at - length), &put, nullptr) &&
+                 FlushFileBuffers(file);
+  CloseHandle(file);
+  char key[16];
+  snprintf(key, sizeof key, "Title%d", gNotes[note].page);
+  return written &&
+         MoveFileExA(temp.c_str(), InWindows("MEMORA.DAT").c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) &&
+         WritePrivateProfileStringA(kSections[note], key, "A page title", "MEMORA.INI");
+}
+
+// The side file is read once; the next page comes from those bytes, which the write left as
+// they were.
+static void StepPage(int note, bool store) {
+  FloorNote* n = &gNotes[note];
+  std::vector<char> edit(static_cast<size_t>(GetWindowTextLengthA(n->editor)) + 1);
+  GetWindowTextA(n->editor, edit.data(), static_cast<int>(edit.size()));
+  std::string side;
+  if (!ReadWhole(InWindows("MEMORA.DAT"), &side)) {
+    return;
+  }
+  if (store && !WriteStep(note, side, StoredForm(edit))) {
+    return;
+  }
+  n->page = (n->page + 1) % kPageCount;
+  SetWindowTextA(n->editor, PageInEditForm(side, note, n->page).c_str());
+}
+
+static int NoteOf(HWND window) {
+  for (int i = 0; i < kNoteCount; ++i) {
+    if (gNotes[i].window == window) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+static LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE:
+      MoveWindow(GetDlgItem(window, kEditorId), 0, 0, LOWORD(lParam) - kEditorInset,
+                 HIWORD(lParam) - kEditorInset, TRUE);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kStepCommand || LOWORD(wParam) == kEditorStepCommand) {
+        StepPage(NoteOf(window), LOWORD(wParam) == kStepCommand);
+        return 0;
+      }
+      if (LOWORD(wParam) == kHideCommand) {
+        ShowWindow(window, SW_HIDE);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+static bool ShowNote(int note, const std::string& ini, const std::string& side,
+                     HINSTANCE instance) {
+  const char* section = kSections[note];
+  FloorNote* n = &gNotes[note];
+  n->window = CreateWindowExA(0, kClassName, kTitles[note], kNoteStyle,
+                              SettingsNumber(ini, section, "PosX", CW_USEDEFAULT),
+                              SettingsNumber(ini, section, "PosY", CW_USEDEFAULT),
+                              SettingsNumber(ini, section, "SizeX", kDefaultSize),
+                              SettingsNumber(ini, section, "SizeY", kDefaultSize), nullptr,
+                              nullptr, instance, nullptr);
+  if (n->window == nullptr) {
+    return false;
+  }
+  RECT client = {0, 0, 0, 0};
+  GetClientRect(n->window, &client);
+  n->editor = CreateWindowExA(0, "EDIT", "", kEditorStyle, 0, 0, client.right - kEditorInset,
+                              client.bottom - kEditorInset, n->window,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)),
+                              instance, nullptr);
+  if (n->editor == nullptr) {
+    return false;
+  }
+  SendMessageA(n->editor, WM_SETFONT, reinterpret_cast<WPARAM>(gFont), 0);
+  SendMessageA(n->editor, EM_SETLIMITTEXT, kEditorTextLimit, 0);
+  SetWindowTextA(n->editor, PageInEditForm(side, note, 0).c_str());
+  ShowWindow(n->window, SW_SHOWNORMAL);
+  return true;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  char directory[MAX_PATH];
+  GetWindowsDirectoryA(directory, MAX_PATH);
+  gWindowsDir = directory;
+  std::string ini;
+  std::string side;
+  if (!ReadWhole(InWindows("MEMORA.INI"), &ini) || !ReadWhole(InWindows("MEMORA.DAT"), &side)) {
+    return 1;
+  }
+  WNDCLASSA windowClass;
+  ZeroMemory(&windowClass, sizeof windowClass);
+  windowClass.style = CS_DBLCLKS;
+  windowClass.lpfnWndProc = FloorProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  windowClass.lpszClassName = kClassName;
+  if (!RegisterClassA(&windowClass)) {
+    return 1;
+  }
+  LOGFONTA font;
+  ZeroMemory(&font, sizeof font);
+  font.lfHeight = kFontHeight;
+  font.lfWeight = FW_NORMAL;
+  gFont = CreateFontIndirectA(&font);
+  for (int note = 0; note < kNoteCount; ++note) {
+    if (!ShowNote(note, ini, side, instance)) {
+      return 1;
+    }
+  }
+  std::string().swap(side);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  for (int note = 0; note < kNoteCount; ++note) {
+    DestroyWindow(gNotes[note].window);
+  }
+  DeleteObject(gFont);
+  return 0;
+}

@@ -1,0 +1,396 @@
+#!/usr/bin/env python3
+"""The program's figures at five page lengths, each beside its floor measured in the same run:
+four notes of ten pages of N characters each as the editor holds them (lines of words, 100
+characters with their CR LF), at N = 2 KiB, 30,000, 256 KiB, 1 MiB and 4 MiB - 64 KiB (a
+store of ~160 MiB).
+
+The floor is bench/floor_notes: it reads both files once, whole, and shows four windows
+shaped as the notes, each EDIT created empty with the note's style and font and filled by one
+WM_SETTEXT. Per figure:
+
+  start-up     launch until all four notes are visible and the queue is first idle
+               (the probe inside the prefix), program against floor_notes
+  memory       VmRSS and RssAnon once shown; the target is the floor plus twice the page
+  page step    the right arrow of the main note's caption (the page saved, the next one
+               shown), against floor_notes' step: the editor read back, the side file read
+               whole and written with that page replaced through a temporary file, flush
+               and rename, the title key written, the next page put into the editor
+  keystroke    one WM_CHAR into the main note's editor with the caret where the program puts
+               it, until the editor has taken it (keys 20 ms apart), against floor_notes'
+               editor holding the same page
+  one save     Esc on the main note (its settings and page stored, the note hidden), against
+               the keys one Esc writes, each once, and the side file written through a
+               temporary file, flush and rename, plus hiding one of floor_notes' windows
+  Exit         until the process is gone, against the keys Exit writes, each once, the side
+               file written once, and floor_notes' own exit
+
+and at 2 KiB the start-up until the main note is visible and until idle against the bare
+window (bench/bare_window). The floor's writes replace the store's own files with the same
+bytes, as the program's saves replace them. Figures are medians of the rounds; program and floor alternate
+which goes first. Every round starts from the same store; the prefix lives in /tmp and goes
+at the end.
+
+    bench/all.sh --sizes [--rounds N] [--size N ...] [--json FILE]   (builds first)
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import wine_bench  # noqa: E402
+from wine_bench import NOTES, PAGES, agent, harness  # noqa: E402
+import all as all_bench  # noqa: E402
+
+KIB = 1024
+MIB = 1024 * 1024
+SIZES = ((2 * KIB, "2 KiB"), (30000, "30,000"), (256 * KIB, "256 KiB"), (MIB, "1 MiB"),
+         (4 * MIB - 64 * KIB, "4 MiB-64 KiB"))
+# Short pages spread more from launch to launch and cost little: more rounds there.
+ROUNDS = {2 * KIB: 15, 30000: 7, 256 * KIB: 5, MIB: 3, 4 * MIB - 64 * KIB: 3}
+LINE = 100
+IDM_EXIT = 205
+WM_CLOSE = 0x0010
+RIGHT_ARROW = (115, 12)       # the main note's right page arrow, in window coordinates
+FLOOR = ("FloorNoteClass", ("Floor", "Floor Green", "Floor Blue", "Floor Red"))
+FLOOR_STEP = 1001
+FLOOR_EDITOR_STEP = 1002
+FLOOR_HIDE = 1003
+KEYS = 15
+KEY_PAUSE_MS = 20
+TARGETS = {"start-up": 1.2, "page step": 1.1, "keystroke": 1.1, "one save": 1.3, "Exit": 1.2}
+BARE_TARGET = 1.1
+
+
+def page_text(note, page, chars):
+    """A page of `chars` characters in edit form: lines of words, LINE characters with their
+    CR LF, each wider than a note, so the editor wraps it at a word break."""
+    words = "note %d page %d: the quick brown fox jumps over the lazy dog; " % (note, page)
+    line = (words * 2)[:LINE - 2] + "\r\n"
+    text = (line * (chars // LINE + 1))[:chars]
+    if text.endswith("\r"):
+        text = text[:-1] + "x"
+    return text
+
+
+def store(chars):
+    pairs = [("%s_Text%d" % (section, page), wine_bench.stored_form(page_text(index, page, chars)))
+             for index, (section, _, _) in enumerate(NOTES) for page in range(PAGES)]
+    return wine_bench.full_settings(), harness.side_file(pairs)
+
+
+def floor_path():
+    value = os.environ.get("NOTERRA_FLOOR_NOTES")
+    return pathlib.Path(value) if value else harness.REPO / "build" / "win" / "floor_notes.exe"
+
+
+class Prefix:
+    """The desktop and the store files of one size, put back as they were before each round."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.settings = b""
+        self.side_path = desktop.windows_dir / "STORE.DAT"
+
+    def load(self, chars):
+        self.settings, side = store(chars)
+        self.side_path.write_bytes(side)
+        return len(side)
+
+    def reset(self):
+        wdir = self.desktop.windows_dir
+        for name in ("MEMORA.$$$", "MEMORA.BAD"):
+            path = wdir / name
+            if path.exists():
+                path.unlink()
+        self.desktop.put_file("MEMORA.INI", self.settings)
+        shutil.copyfile(self.side_path, wdir / "MEMORA.DAT")
+        # Today's copy is there already, as it is after a day's first save: every round's
+        # saves are then the same, and none copies 160 MiB first.
+        day = wdir / "NoterraBackup" / time.strftime("%Y-%m-%d")
+        day.mkdir(parents=True, exist_ok=True)
+        for name in ("MEMORA.INI", "MEMORA.DAT"):
+            (day / name).write_bytes(b"")
+        # The copy just made would otherwise be written back to the disk while a later save
+        # flushes its own file, and slow whichever save that falls on.
+        os.sync()
+
+
+def limits(chars):
+    """Milliseconds a launch or an exit may take at this page length, generously."""
+    return 30000 + chars // 100
+
+
+def launch_all(desktop, exe, windows, limit_ms):
+    out = agent(desktop, "launch-all", limit_ms, exe, *[part for pair in windows for part in pair],
+                timeout=limit_ms / 1000 + 30)
+    return json.loads(out)
+
+
+def run_steps(desktop, lines, timeout):
+    script = tempfile.NamedTemporaryFile("w", suffix=".txt", dir="/tmp", delete=False)
+    script.write("".join(line + "\n" for line in lines))
+    script.close()
+    try:
+        out = agent(desktop, "run", wine_bench.windows_path(script.name), timeout=timeout)
+    finally:
+        os.unlink(script.name)
+    return float(re.search(r"done ([\d.]+)", out).group(1))
+
+
+def type_keys(desktop, hwnd, timeout):
+    keys = json.loads(agent(desktop, "timed-keys", hwnd, KEYS, KEY_PAUSE_MS, timeout=timeout))
+    return statistics.median(keys)
+
+
+def wait_pid_gone(desktop, exe_name, pid):
+    harness.wait_until(lambda: pid not in wine_bench.unix_pids(desktop, exe_name), timeout=30,
+                       message="%s did not leave" % exe_name)
+
+
+def write_floor(desktop, listing):
+    """The probe's write-floor of the store's own files, as the program's saves replace them:
+    a disk that has to find room for a file beside the one it will replace is slower than one
+    that reuses the room a replaced file left, and that must not fall on one side only."""
+    return float(agent(desktop, "write-floor", wine_bench.windows_path(listing),
+                       wine_bench.windows_path(desktop.windows_dir / "MEMORA.DAT"), "MEMORA.INI",
+                       timeout=300))
+
+
+def program_round(prefix, chars):
+    desktop = prefix.desktop
+    prefix.reset()
+    limit = limits(chars)
+    before = wine_bench.unix_pids(desktop, "NOTERRA.EXE")
+    start = launch_all(desktop, harness.exe_path("noterra"), [(cls, title) for _, cls, title in NOTES], limit)
+    pid = all_bench.new_pid(desktop, "NOTERRA.EXE", before)
+    memory = wine_bench.memory_kib(pid)
+    main = start["hwnds"][0]
+    step = run_steps(desktop, ["click %d %d %d" % (main, RIGHT_ARROW[0], RIGHT_ARROW[1])], limit / 1000)
+    key = type_keys(desktop, main, limit / 1000)
+    save = run_steps(desktop, ["close %d" % main], limit / 1000)
+    exit_ms = float(agent(desktop, "post-wait", main, harness.WM_COMMAND, IDM_EXIT, start["pid"], limit,
+                          timeout=limit / 1000 + 30))
+    wait_pid_gone(desktop, "NOTERRA.EXE", pid)
+    return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
+            "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
+            "page step": step, "keystroke": key, "one save": save, "Exit": exit_ms}
+
+
+def floor_round(prefix, chars, keys):
+    desktop = prefix.desktop
+    prefix.reset()
+    limit = limits(chars)
+    before = wine_bench.unix_pids(desktop, "floor_notes.exe")
+    start = launch_all(desktop, floor_path(), [(FLOOR[0], title) for title in FLOOR[1]], limit)
+    pid = all_bench.new_pid(desktop, "floor_notes.exe", before)
+    memory = wine_bench.memory_kib(pid)
+    main = start["hwnds"][0]
+    step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
+    editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
+    key = type_keys(desktop, main, limit / 1000)
+    # The probe's first replace of a long store in a run costs it several times what later
+    # ones do (about 400 ms against 75 ms at 156 MiB, whatever came before it), which is no
+    # part of a save's floor: one of the side file alone goes unmeasured first. The settings
+    # file stands as the program's does at each: its Esc finds the title its step wrote, its
+    # Exit the keys its Esc wrote.
+    write_floor(desktop, keys["none"])
+    save_writes = write_floor(desktop, keys["esc"])
+    hide = run_steps(desktop, ["command %d %d" % (main, FLOOR_HIDE)], limit / 1000)
+    exit_writes = write_floor(desktop, keys["exit"])
+    own_exit = float(agent(desktop, "post-wait", main, WM_CLOSE, 0, start["pid"], limit,
+                           timeout=limit / 1000 + 30))
+    wait_pid_gone(desktop, "floor_notes.exe", pid)
+    return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
+            "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
+            "page step": step, "editor step": editor_step, "keystroke": key,
+            "one save": save_writes + hide, "save writes": save_writes, "hide": hide,
+            "Exit": exit_writes + own_exit, "exit writes": exit_writes, "own exit": own_exit}
+
+
+def bare_round(desktop):
+    before = wine_bench.unix_pids(desktop, "bare_window.exe")
+    record = all_bench.launch(desktop, harness.exe_path("bare_window"), *all_bench.BARE)
+    pid = all_bench.new_pid(desktop, "bare_window.exe", before)
+    all_bench.close_and_wait(desktop, record["hwnd"], record["pid"], WM_CLOSE, 0)
+    wait_pid_gone(desktop, "bare_window.exe", pid)
+    return {"visible": record["visible_ms"], "idle": record["idle_ms"]}
+
+
+def traced_keys(prefix, run_dir):
+    """The keys one Esc and one Exit write, each once with its last value, from a run traced by
+    Wine on the 2 KiB store, as section<TAB>key<TAB>value listings for the probe."""
+    desktop = prefix.desktop
+    prefix.load(2 * KIB)
+    prefix.reset()
+    trace = run_dir / "profile-trace.txt"
+    env = dict(desktop.env, WINEDEBUG="+profile")
+    with open(trace, "wb") as err:
+        process = subprocess.Popen(["wine", str(harness.exe_path("noterra"))], env=env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+        windows = [desktop.wait_window(cls=cls, title=title, visible=True, timeout=30) for _, cls, title in NOTES]
+        marks = [trace.stat().st_size]
+        run_steps(desktop, ["close %d" % windows[0].hwnd], 60)
+        marks.append(trace.stat().st_size)
+        desktop.post(windows[0].hwnd, harness.WM_COMMAND, IDM_EXIT)
+        process.wait(timeout=60)
+    data = trace.read_bytes().decode("utf-8", errors="replace")
+    listings = {}
+    for name, (begin, end) in (("esc", (marks[0], marks[1])), ("exit", (marks[1], len(data)))):
+        keys = {}
+        for line in data[begin:end].splitlines():
+            match = all_bench.WRITE_CALL.search(line)
+            if match and match.group(3) is not None:
+                keys[(all_bench.unescape(match.group(1)), all_bench.unescape(match.group(2)))] = \
+                    all_bench.unescape(match.group(3))
+        listing = run_dir / ("%s-keys.txt" % name)
+        listing.write_bytes("".join("%s\t%s\t%s\n" % (s, k, v) for (s, k), v in keys.items()).encode("cp1252"))
+        listings[name] = listing
+        listings[name + " count"] = len(keys)
+    trace.unlink()
+    listings["none"] = run_dir / "no-keys.txt"
+    listings["none"].write_bytes(b"")
+    return listings
+
+
+def measure_size(prefix, chars, rounds, keys, with_bare):
+    side_bytes = prefix.load(chars)
+    samples = {"program": [], "floor": [], "bare": []}
+    for run in range(rounds):
+        order = ["program", "floor"] if run % 2 == 0 else ["floor", "program"]
+        if with_bare:
+            order.insert(run % 3, "bare")
+        for name in order:
+            if name == "program":
+                samples[name].append(program_round(prefix, chars))
+            elif name == "floor":
+                samples[name].append(floor_round(prefix, chars, keys))
+            else:
+                samples[name].append(bare_round(prefix.desktop))
+    medians = {}
+    for name, rows in samples.items():
+        if rows:
+            medians[name] = {key: statistics.median(row[key] for row in rows) for key in rows[0]}
+    medians["side bytes"] = side_bytes
+    return medians
+
+
+# ---- the table -------------------------------------------------------------------------
+
+def cell(value, digits=1):
+    return ("%%.%df" % digits) % value
+
+
+def table(results, keys):
+    sizes = [label for chars, label in SIZES if chars in results]
+    chars_of = {label: chars for chars, label in SIZES}
+    width = 14
+    head = "%-46s" % "figure (medians)" + "".join(label.rjust(width) for label in sizes)
+    lines = [head, "-" * len(head)]
+
+    def line(name, values):
+        lines.append("%-46s" % name + "".join(v.rjust(width) for v in values))
+
+    line("side file (MiB)", [cell(results[chars_of[s]]["side bytes"] / MIB, 2) for s in sizes])
+    line("rounds", ["%d" % results[chars_of[s]]["rounds"] for s in sizes])
+    figures = (
+        ("start-up", "start-up: launch to four notes idle (ms)", 0),
+        ("page step", "page step: right arrow, main note (ms)", 1),
+        ("keystroke", "a keystroke (ms)", 2),
+        ("one save", "one save: Esc on the main note (ms)", 1),
+        ("Exit", "Exit: until the process is gone (ms)", 0),
+    )
+    for key, title, digits in figures:
+        lines.append("")
+        lines.append(title)
+        program = [results[chars_of[s]]["program"][key] for s in sizes]
+        floor = [results[chars_of[s]]["floor"][key] for s in sizes]
+        line("  program", [cell(v, digits) for v in program])
+        line("  floor", [cell(v, digits) for v in floor])
+        target = TARGETS[key]
+        line("  ratio (target <= %.1fx)" % target,
+             ["%.2f%s" % (p / f, "" if p <= target * f else " NO") for p, f in zip(program, floor)])
+    lines.append("")
+    lines.append("memory once shown: VmRSS (MiB); target: floor + twice the page")
+    program = [results[chars_of[s]]["program"]["VmRSS"] for s in sizes]
+    floor = [results[chars_of[s]]["floor"]["VmRSS"] for s in sizes]
+    line("  program", [cell(v) for v in program])
+    line("  floor", [cell(v) for v in floor])
+    line("  program - floor", ["%+.1f" % (p - f) for p, f in zip(program, floor)])
+    allow = [2 * chars_of[s] / MIB for s in sizes]
+    line("  allowed: twice the page", ["%.1f%s" % (a, "" if p - f <= a else " NO")
+                                       for a, p, f in zip(allow, program, floor)])
+    lines.append("RssAnon (MiB)")
+    line("  program", [cell(results[chars_of[s]]["program"]["RssAnon"]) for s in sizes])
+    line("  floor", [cell(results[chars_of[s]]["floor"]["RssAnon"]) for s in sizes])
+    lines.append("")
+    lines.append("floor parts (ms)")
+    line("  page step, editor only (no file written)", [cell(results[chars_of[s]]["floor"]["editor step"], 1) for s in sizes])
+    line("  one save: keys and side file written", [cell(results[chars_of[s]]["floor"]["save writes"], 1) for s in sizes])
+    line("  one save: a window hidden", [cell(results[chars_of[s]]["floor"]["hide"], 1) for s in sizes])
+    line("  Exit: keys and side file written once", [cell(results[chars_of[s]]["floor"]["exit writes"], 1) for s in sizes])
+    line("  Exit: floor_notes' own exit", [cell(results[chars_of[s]]["floor"]["own exit"], 1) for s in sizes])
+    lines.append("keys an Esc writes: %d; keys Exit writes: %d" % (keys["esc count"], keys["exit count"]))
+    small = results.get(2 * KIB)
+    if small and "bare" in small:
+        p, b = small["program"], small["bare"]
+        lines.append("")
+        lines.append("2 KiB start-up against the bare window (%d rounds)      program     bare   ratio (target <= %.1fx)"
+                     % (small["rounds"], BARE_TARGET))
+        for name, pk, bk in (("  launch to main note visible (ms)", "main visible", "visible"),
+                             ("  launch to input idle (ms)", "start-up", "idle")):
+            ratio = p[pk] / b[bk]
+            lines.append("%-54s %8.1f %8.1f   %.2f%s" % (name, p[pk], b[bk], ratio,
+                                                       "" if ratio <= BARE_TARGET else " NO"))
+    return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--rounds", type=int, help="rounds at every size (default: more for short pages)")
+    parser.add_argument("--size", type=int, action="append", choices=[chars for chars, _ in SIZES],
+                        help="only this page length in characters (repeatable)")
+    parser.add_argument("--json", help="also write the medians to this file")
+    args = parser.parse_args()
+    wanted = args.size or [chars for chars, _ in SIZES]
+
+    began = time.monotonic()
+    server = harness.XServer()
+    run_dir = pathlib.Path(tempfile.mkdtemp(prefix="noterra-sizes-", dir="/tmp"))
+    desktop = None
+    results = {}
+    try:
+        template = harness.build_template(server.display)
+        desktop = harness.Desktop.create(template, run_dir / "prefix", server.display)
+        prefix = Prefix(desktop)
+        keys = traced_keys(prefix, run_dir)
+        for chars, label in SIZES:
+            if chars not in wanted:
+                continue
+            rounds = args.rounds or ROUNDS[chars]
+            print("%s: %d rounds..." % (label, rounds), flush=True)
+            results[chars] = measure_size(prefix, chars, rounds, keys, with_bare=chars == 2 * KIB)
+            results[chars]["rounds"] = rounds
+    finally:
+        if desktop is not None:
+            desktop.close()
+        server.close()
+        shutil.rmtree(run_dir, ignore_errors=True)
+    print()
+    print(table(results, keys))
+    print()
+    print("bench time %.0f s" % (time.monotonic() - began))
+    if args.json:
+        pathlib.Path(args.json).write_text(json.dumps({str(k): v for k, v in results.items()}, indent=1))
+
+
+if __name__ == "__main__":
+    main()
