@@ -196,6 +196,24 @@ void CancelPageDialog(const NoteSlot* slot) {
   }
 }
 
+// Where the last row shown whole is the head of a wrapped line, the editor puts the clicked
+// caret at the start of the row below and scrolls to it, which hides the page's first row.
+// The view goes back, and the caret to the end of that last whole row, before the blank or
+// character at which it wraps.
+static void KeepViewAfterClick(HWND editor, LRESULT firstShown) {
+  const LRESULT scrolled = SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0) - firstShown;
+  if (scrolled <= 0) {
+    return;
+  }
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  SendMessageA(editor, EM_LINESCROLL, 0, -scrolled);
+  const WPARAM caret = end > 0 ? end - 1 : 0;
+  SendMessageA(editor, EM_SETSEL, caret, caret);
+}
+
 void ClickIntoEditor(HWND window) {
   HWND editor = GetDlgItem(window, IDE_NOTE_EDITOR);
   // A click into a hidden note's editor would make that unseen note the active window, and
@@ -211,8 +229,10 @@ void ClickIntoEditor(HWND window) {
   // Screen coordinates given as the editor's own: the point lies at or past its lower
   // right corner, so the caret lands at the end of what is visible.
   const LPARAM point = MAKELPARAM(x, y);
+  const LRESULT firstShown = SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
   SendMessageA(editor, WM_LBUTTONDOWN, 0, point);
   SendMessageA(editor, WM_LBUTTONUP, 0, point);
+  KeepViewAfterClick(editor, firstShown);
 }
 
 void LoadAndShowPage(HWND window, NoteSlot* slot) {

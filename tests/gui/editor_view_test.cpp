@@ -12,11 +12,14 @@
 
 namespace {
 
-// Stored form: lines end in 0xA3.
-std::string LongPage(const char* word) {
-  std::string text;
+// Stored form: lines end in 0xA3. A short first line, then lines that wrap once in a note of
+// the default width, so that the last row shown whole may be the head of a wrapped line, where
+// the click that places the caret used to scroll the first line away.
+std::string LongPage(const char* word, bool wrapped) {
+  std::string text = wrapped ? "Title\xA3" : "";
   for (int line = 1; line <= 60; ++line) {
-    text += std::string(word) + " line " + std::to_string(line) + "\xA3";
+    text += std::string(word) + " line " + std::to_string(line) +
+            (wrapped ? " of the page, wrapped once" : "") + "\xA3";
   }
   return text;
 }
@@ -44,9 +47,12 @@ void ExpectPageFromItsTop(HWND note) {
   EXPECT_EQ(start, end);
   const LRESULT caretLine = SendMessageA(editor, EM_LINEFROMCHAR, end, 0);
   EXPECT_EQ(caretLine, wholeLines - 1);
-  EXPECT_EQ(end, static_cast<DWORD>(SendMessageA(editor, EM_LINEINDEX, caretLine, 0) +
-                                    SendMessageA(editor, EM_LINELENGTH, end, 0)))
-      << "the caret is not at the end of its line";
+  // At the end of its row; a wrapped row's end is before the blank at which it wraps.
+  const DWORD rowEnd = static_cast<DWORD>(SendMessageA(editor, EM_LINEINDEX, caretLine, 0) +
+                                          SendMessageA(editor, EM_LINELENGTH, end, 0));
+  const DWORD nextRow = static_cast<DWORD>(SendMessageA(editor, EM_LINEINDEX, caretLine + 1, 0));
+  EXPECT_TRUE(end == rowEnd || end + 1 == nextRow)
+      << "the caret is not at the end of its row: " << end << ", row end " << rowEnd;
 }
 
 struct PlaceCase {
@@ -65,43 +71,46 @@ const PlaceCase kPlaces[] = {
 class EditorViewTest : public NoteFilesTest {};
 
 TEST_F(EditorViewTest, ALongPageComesUpFromItsFirstLine) {
-  for (const PlaceCase& c : kPlaces) {
-    SCOPED_TRACE(c.name);
-    Prepare(std::string("[Memora]\r\nShowStartup=1\r\n") + c.place,
-            SideFileBytes({{"Memora_Text0", LongPage("first")},
-                           {"Memora_Text1", LongPage("second")}}));
-    {
-      AppRun run(ini_);
-      ASSERT_TRUE(run.started());
-      HWND note = gNoteSlots[kMainSlot].window;
-      ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(note) != 0; }));
-      PumpPending();
+  for (bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "lines that wrap" : "short lines");
+    for (const PlaceCase& c : kPlaces) {
+      SCOPED_TRACE(c.name);
+      Prepare(std::string("[Memora]\r\nShowStartup=1\r\n") + c.place,
+              SideFileBytes({{"Memora_Text0", LongPage("first", wrapped)},
+                             {"Memora_Text1", LongPage("second", wrapped)}}));
       {
-        SCOPED_TRACE("opened at start-up");
-        ExpectPageFromItsTop(note);
-      }
+        AppRun run(ini_);
+        ASSERT_TRUE(run.started());
+        HWND note = gNoteSlots[kMainSlot].window;
+        ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(note) != 0; }));
+        PumpPending();
+        {
+          SCOPED_TRACE("opened at start-up");
+          ExpectPageFromItsTop(note);
+        }
 
-      SendMessageA(note, WM_COMMAND, IDM_CLOSE, 0);
-      PumpPending();
-      SendMessageA(note, WM_COMMAND, IDM_OPEN, 0);
-      ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(note) != 0; }));
-      PumpPending();
-      {
-        SCOPED_TRACE("opened again");
-        ExpectPageFromItsTop(note);
-      }
+        SendMessageA(note, WM_COMMAND, IDM_CLOSE, 0);
+        PumpPending();
+        SendMessageA(note, WM_COMMAND, IDM_OPEN, 0);
+        ASSERT_TRUE(PumpMessagesUntil([&] { return IsWindowVisible(note) != 0; }));
+        PumpPending();
+        {
+          SCOPED_TRACE("opened again");
+          ExpectPageFromItsTop(note);
+        }
 
-      RECT rect;
-      GetWindowRect(note, &rect);
-      const CaptionRect& arrow = gCaptionLayout.rightArrowRect;
-      SendMessageA(note, WM_NCLBUTTONDOWN, HTCAPTION,
-                   MAKELPARAM(rect.left + (arrow.left + arrow.right) / 2,
-                              rect.top + (arrow.top + arrow.bottom) / 2));
-      PumpPending();
-      ASSERT_EQ(gNoteSlots[kMainSlot].currentPage, 1);
-      {
-        SCOPED_TRACE("stepped to the next page");
-        ExpectPageFromItsTop(note);
+        RECT rect;
+        GetWindowRect(note, &rect);
+        const CaptionRect& arrow = gCaptionLayout.rightArrowRect;
+        SendMessageA(note, WM_NCLBUTTONDOWN, HTCAPTION,
+                     MAKELPARAM(rect.left + (arrow.left + arrow.right) / 2,
+                                rect.top + (arrow.top + arrow.bottom) / 2));
+        PumpPending();
+        ASSERT_EQ(gNoteSlots[kMainSlot].currentPage, 1);
+        {
+          SCOPED_TRACE("stepped to the next page");
+          ExpectPageFromItsTop(note);
+        }
       }
     }
   }
