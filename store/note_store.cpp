@@ -1,7 +1,8 @@
 // Saving a note's settings and its current page, and reading a page, as plain records: the
 // note window collects what to save and decides what its editor shows (notes/).
-//   StoreNote, StorePage, BeginNoteBatch, AddNoteToBatch, StoreNoteBatch, ReadStoredPage, ReleaseStoredPage, ReadWideTitles,
-//   MakeWideRecord, ReadMatchingWideRecord, DecodeWideBodyInBlock
+//   StoreNote, StorePage, BeginNoteBatch, AddNoteToBatch, StoreNoteBatch, ReadStoredPage,
+//   ReleaseStoredPage, ReadWideTitles, MakeWideRecord, ReadMatchingWideRecord,
+//   DecodeWideBodyInBlock
 // The note's own keys and their order are the schema's (note_settings.cpp).
 #include "store/note_store.h"
 

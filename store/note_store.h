@@ -1,9 +1,9 @@
 // A note's settings and its current page, in and out of the store as plain records; the
 // note window's side (the editor, the window rectangle) is the notes folder's.
 //   ReadNoteSettings, WriteNoteSettings, kDefaultNoteSize       (note_settings.cpp)
-//   StoreNote, StorePage, BeginNoteBatch, AddNoteToBatch, StoreNoteBatch, ReadStoredPage, ReleaseStoredPage,
-//   ReadWideTitles, MakeWideRecord, ReadMatchingWideRecord,
-//   DecodeWideBodyInBlock                                       (note_store.cpp)
+//   StoreNote, StorePage, BeginNoteBatch, AddNoteToBatch, StoreNoteBatch,
+//   ReadStoredPage, ReleaseStoredPage, ReadWideTitles, MakeWideRecord,
+//   ReadMatchingWideRecord, DecodeWideBodyInBlock               (note_store.cpp)
 #pragma once
 #include <stdint.h>
 
@@ -124,6 +124,7 @@ PageStoreResult StoreNote(const NoteToStore& note);
 // page whose text is not written (kPageTextInStore, kPageTextCut), or that could not be made
 // ready for the rewrite, is done as its note is added, as StoreNote does it.
 const int kPageSideChanges = 3;   // a page's plain text, its Unicode text and title records
+// Its changes point at its own keys, so it is made where it stays and never copied.
 struct PreparedPage {
   PageStoreResult result;   // final unless isPending
   bool isPending;           // changes[0..count) are still to be written
