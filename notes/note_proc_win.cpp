@@ -264,12 +264,23 @@ static LRESULT OnDestroy(NoteSlot* slot) {
   return 0;
 }
 
+// Every note's settings, then all their pages in one rewrite of the side file: a long store
+// is written once, not once a note. A note whose page that rewrite did not store stays on
+// screen, as after a failed close.
 bool SaveEveryNote() {
-  bool stored = true;
+  NoteSlot* created[kSlotCount];
+  int count = 0;
   for (int i = 0; i < kSlotCount; ++i) {
-    NoteSlot* slot = &gNoteSlots[i];
-    if (slot->isCreated && !SaveNote(slot->window, slot).isStored) {
-      KeepOnScreen(slot);
+    if (gNoteSlots[i].isCreated) {
+      created[count++] = &gNoteSlots[i];
+    }
+  }
+  PageStoreResult results[kSlotCount];
+  SaveNotesTogether(created, count, results);
+  bool stored = true;
+  for (int i = 0; i < count; ++i) {
+    if (!results[i].isStored) {
+      KeepOnScreen(created[i]);
       stored = false;
     }
   }

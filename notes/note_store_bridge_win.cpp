@@ -1,6 +1,6 @@
 // Between a note window and the store: what a save takes from the window (its rectangle,
 // flags, font and editor text) and how a page read from the store goes into the editor.
-//   SaveNote, SavePageText, LoadPageText, ReadEditorText, PutPageInEditor,
+//   SaveNote, SaveNotesTogether, SavePageText, LoadPageText, ReadEditorText, PutPageInEditor,
 //   NoteEditorOutOfSpace
 #include "notes/notes.h"
 
@@ -72,9 +72,9 @@ static NoteSettings CollectSettings(HWND window, const NoteSlot* slot) {
 // The editor now matches the store: the idle save and the end of a session skip it until
 // the user changes it again. A failed save leaves it marked changed, so the next change or
 // close tries again.
-static void MarkEditorStored(HWND window, const PageToStore& page,
+static void MarkEditorStored(HWND window, PageTextSource source,
                              const PageStoreResult& result) {
-  if (result.isStored && page.source == kPageTextGiven) {
+  if (result.isStored && source == kPageTextGiven) {
     SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETMODIFY, FALSE, 0);
   }
 }
@@ -84,22 +84,49 @@ bool SavePageText(HWND window, NoteSlot* slot) {
   const PageToStore page = CollectPage(window, slot, &wide);
   const PageStoreResult result = StorePage(page);
   ReleaseWideText(&wide);
-  MarkEditorStored(window, page, result);
+  MarkEditorStored(window, page.source, result);
   return result.isStored;
 }
 
-PageStoreResult SaveNote(HWND window, NoteSlot* slot) {
+static NoteToStore CollectNote(HWND window, const NoteSlot* slot, WideText* wide) {
   NoteToStore note;
   note.isMainNote = SlotIndex(slot) == kMainSlot;
   note.wasShown = slot->wasShown != 0;
   note.settings = CollectSettings(window, slot);
+  note.page = CollectPage(window, slot, wide);
+  return note;
+}
+
+PageStoreResult SaveNote(HWND window, NoteSlot* slot) {
   WideText wide = {NULL, NULL, 0};
-  note.page = CollectPage(window, slot, &wide);
+  const NoteToStore note = CollectNote(window, slot, &wide);
   const PageStoreResult result = StoreNote(note);
   ReleaseWideText(&wide);
   slot->wasShown = 0;
-  MarkEditorStored(window, note.page, result);
+  MarkEditorStored(window, note.page.source, result);
   return result;
+}
+
+void SaveNotesTogether(NoteSlot* const* slots, int count, PageStoreResult* results) {
+  NoteBatch batch;
+  BeginNoteBatch(&batch);
+  PageTextSource sources[kSlotCount];
+  int added = 0;
+  for (; added < count && added < kSlotCount; ++added) {
+    NoteSlot* slot = slots[added];
+    WideText wide = {NULL, NULL, 0};
+    const NoteToStore note = CollectNote(slot->window, slot, &wide);
+    // The page leaves the display buffer for a block of its own before the next note's
+    // fills it; the Unicode forms are copied into their records.
+    AddNoteToBatch(&batch, note);
+    ReleaseWideText(&wide);
+    slot->wasShown = 0;
+    sources[added] = note.page.source;
+  }
+  StoreNoteBatch(&batch, results);
+  for (int i = 0; i < added; ++i) {
+    MarkEditorStored(slots[i]->window, sources[i], results[i]);
+  }
 }
 
 // The note whose editor a load is filling, and whether that editor said it ran out of room

@@ -8,7 +8,7 @@
 //   gColours, SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit,
 //   OnChooseColour, ResetColourState                          (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
-//   SaveNote, SavePageText, LoadPageText, ReadEditorText,
+//   SaveNote, SaveNotesTogether, SavePageText, LoadPageText, ReadEditorText,
 //   PutPageInEditor, NoteEditorOutOfSpace                     (note_store_bridge_win.cpp)
 //   ReadNoteTitles, SetPageTitle                              (page_titles_win.cpp)
 #pragma once
@@ -86,6 +86,9 @@ bool SavePageText(HWND window, NoteSlot* slot);
 // Saves the note's settings and then its current page, with the one daily copy of the store
 // before either; the result tells whether the page was stored and, if so, whether it is blank.
 PageStoreResult SaveNote(HWND window, NoteSlot* slot);
+// Exit's save of several notes (at most kSlotCount): each one's settings, then all their
+// pages in one rewrite of the side file; results[i] is slots[i]'s, as SaveNote gives it.
+void SaveNotesTogether(NoteSlot* const* slots, int count, PageStoreResult* results);
 // The current page into the editor, and whether it is empty into the slot; the caller
 // refreshes the icon and places the caret.
 void LoadPageText(HWND window, NoteSlot* slot);

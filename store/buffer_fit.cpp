@@ -70,13 +70,15 @@ DWORD LargestSideNeed(const SideSpan& side) {
 static DWORD LargestSideFileNeed(const char* settingsFile) {
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
-  SideFile file;
-  if (!BuildSideFilePaths(settingsFile, sidePath, tempPath) ||
-      LoadSideFile(sidePath, &file) != kSideLoaded) {
+  if (!BuildSideFilePaths(settingsFile, sidePath, tempPath)) {
     return 0;
   }
-  const DWORD largest = LargestSideNeed(file.span);
-  ReleaseSideFile(&file);
+  // The store the page reads will take their texts from, so the held copy serves them too.
+  StoreReading file;
+  const DWORD largest = OpenStoreForReading(settingsFile, sidePath, tempPath, &file) == kSideLoaded
+                            ? LargestSideNeed(*file.span)
+                            : 0;
+  CloseStoreForReading(&file);
   return largest;
 }
 

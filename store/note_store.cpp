@@ -1,7 +1,8 @@
 // Saving a note's settings and its current page, and reading a page, as plain records: the
 // note window collects what to save and decides what its editor shows (notes/).
-//   StoreNote, StorePage, ReadStoredPage, ReleaseStoredPage, ReadWideTitles,
-//   MakeWideRecord, ReadMatchingWideRecord, DecodeWideBodyInBlock
+//   StoreNote, StorePage, BeginNoteBatch, AddNoteToBatch, StoreNoteBatch, ReadStoredPage,
+//   ReleaseStoredPage, ReadWideTitles, MakeWideRecord, ReadMatchingWideRecord,
+//   DecodeWideBodyInBlock
 // The note's own keys and their order are the schema's (note_settings.cpp).
 #include "store/note_store.h"
 
@@ -54,67 +55,100 @@ static bool StoreWideTitleAlone(const PageToStore& page, const char* titleRecord
   return WriteSideTextsAfterCopy(&change, 1, gSettingsFileName);
 }
 
-// Every save's page, once the day's copy is made.
-static PageStoreResult StorePageAfterCopy(const PageToStore& page) {
-  PageStoreResult result = {false, false};
+static void ReleasePreparedPage(PreparedPage* prepared) {
+  ReleaseLockedBlock(&prepared->textBlock);
+  ReleaseLockedBlock(&prepared->titleBlock);
+  ReleaseLockedBlock(&prepared->storedBlock);
+  prepared->isPending = false;
+}
+
+// The stored form now in the display buffer, in a block of its own, so that another page
+// can pass through the buffers before the rewrite; nullptr when no memory could hold it.
+static const char* KeepStoredForm(HGLOBAL* block) {
+  const size_t length = strlen(gDisplayBuffer);
+  char* copy = length < 0xFFFFFFFFu ? AllocateLockedBlock(static_cast<DWORD>(length + 1), block)
+                                    : nullptr;
+  if (copy != nullptr) {
+    memcpy(copy, gDisplayBuffer, length + 1);
+  }
+  return copy;
+}
+
+// Everything a save does before its rewrite of the side file. A page whose text is not
+// written (the store's own, or one that could not be had whole) is done here, as is one that
+// could not be made ready; otherwise it is left pending with its changes. With keepsText the
+// changes hold the text in a block of their own rather than in the display buffer.
+static void PreparePage(const PageToStore& page, bool keepsText, PreparedPage* prepared) {
+  memset(prepared, 0, sizeof *prepared);
   // A title the settings file did not take is not stored either: the note stays up with it,
   // and its Unicode record is left as it was, still standing for the old title.
-  const bool isTitleStored =
+  prepared->isTitleStored =
       WriteSettingsValue(gSettingsFileName, page.section, PageTitleKey(page.page).text,
                          page.title) != FALSE;
-  const PageKey key = PageTextKey(page.page);
+  prepared->key = PageTextKey(page.page);
   if (gDisplayBuffer == nullptr) {
-    return result;
+    return;
   }
-  HGLOBAL titleBlock = nullptr;
   char* titleRecord = nullptr;
-  const bool changesWideTitle = page.wideTitle != nullptr && isTitleStored;
+  const bool changesWideTitle = page.wideTitle != nullptr && prepared->isTitleStored;
   if (changesWideTitle &&
       !MakeWideRecord(page.wideTitle, page.wideTitleUnits, page.title != nullptr ? page.title : "",
-                      &titleBlock, &titleRecord)) {
-    return result;
+                      &prepared->titleBlock, &titleRecord)) {
+    return;
   }
   // The stored text stays; callers find it in the display buffer as after any save.
   if (page.source == kPageTextInStore) {
-    result.isStored = StoreWideTitleAlone(page, titleRecord) &&
-                      ReadProfileText(page.section, key.text, gDisplayBuffer, gPageSize,
-                                      gSettingsFileName) &&
-                      isTitleStored;
-    result.isBlank = IsBlankStoredText(gDisplayBuffer);
-    ReleaseLockedBlock(&titleBlock);
-    return result;
+    prepared->result.isStored = StoreWideTitleAlone(page, titleRecord) &&
+                                ReadProfileText(page.section, prepared->key.text,
+                                                gDisplayBuffer, gPageSize, gSettingsFileName) &&
+                                prepared->isTitleStored;
+    prepared->result.isBlank = IsBlankStoredText(gDisplayBuffer);
+    ReleasePreparedPage(prepared);
+    return;
   }
   if (page.source == kPageTextCut || !TakeGivenText(page.text)) {
     StoreWideTitleAlone(page, titleRecord);
-    ReleaseLockedBlock(&titleBlock);
-    return result;
+    ReleasePreparedPage(prepared);
+    return;
   }
   EncodePageText();
-  HGLOBAL textBlock = nullptr;
+  prepared->result.isBlank = IsBlankStoredText(gDisplayBuffer);
   char* textRecord = nullptr;
-  if (page.wideText == nullptr ||
-      MakeWideRecord(page.wideText, page.wideTextUnits, gDisplayBuffer, &textBlock,
-                     &textRecord)) {
-    // The plain text and its Unicode records change in one rewrite, so each is the old or
-    // the new one together with the others.
-    SideTextChange changes[3];
-    int count = 0;
-    changes[count++] = {page.section, key.text, gDisplayBuffer, true};
-    const WideKey wideKey = WideTextKey(page.page);
-    const WideKey wideTitleKey = WideTitleKey(page.page);
-    if (page.wideText != nullptr) {
-      changes[count++] = {page.section, wideKey.text, textRecord, false};
-    }
-    if (changesWideTitle) {
-      changes[count++] = {page.section, wideTitleKey.text, titleRecord, false};
-    }
-    result.isStored = WriteSideTextsAfterCopy(changes, count, gSettingsFileName) &&
-                      isTitleStored;
+  const char* stored = gDisplayBuffer;
+  if ((page.wideText != nullptr &&
+       !MakeWideRecord(page.wideText, page.wideTextUnits, gDisplayBuffer, &prepared->textBlock,
+                       &textRecord)) ||
+      (keepsText && (stored = KeepStoredForm(&prepared->storedBlock)) == nullptr)) {
+    ReleasePreparedPage(prepared);
+    return;
   }
-  result.isBlank = IsBlankStoredText(gDisplayBuffer);
-  ReleaseLockedBlock(&textBlock);
-  ReleaseLockedBlock(&titleBlock);
-  return result;
+  // The plain text and its Unicode records change in one rewrite, so each is the old or
+  // the new one together with the others.
+  prepared->wideKey = WideTextKey(page.page);
+  prepared->wideTitleKey = WideTitleKey(page.page);
+  prepared->changes[prepared->count++] = {page.section, prepared->key.text, stored, true};
+  if (page.wideText != nullptr) {
+    prepared->changes[prepared->count++] = {page.section, prepared->wideKey.text, textRecord,
+                                            false};
+  }
+  if (changesWideTitle) {
+    prepared->changes[prepared->count++] = {page.section, prepared->wideTitleKey.text,
+                                            titleRecord, false};
+  }
+  prepared->isPending = true;
+}
+
+// Every save's page, once the day's copy is made.
+static PageStoreResult StorePageAfterCopy(const PageToStore& page) {
+  PreparedPage prepared;
+  PreparePage(page, false, &prepared);
+  if (prepared.isPending) {
+    prepared.result.isStored =
+        WriteSideTextsAfterCopy(prepared.changes, prepared.count, gSettingsFileName) &&
+        prepared.isTitleStored;
+  }
+  ReleasePreparedPage(&prepared);
+  return prepared.result;
 }
 
 PageStoreResult StorePage(const PageToStore& page) {
@@ -126,6 +160,42 @@ PageStoreResult StoreNote(const NoteToStore& note) {
   BackUpStoreForToday(gSettingsFileName);
   WriteNoteSettings(note.page.section, note.isMainNote, note.wasShown, note.settings);
   return StorePageAfterCopy(note.page);
+}
+
+void BeginNoteBatch(NoteBatch* batch) {
+  memset(batch, 0, sizeof *batch);
+  BackUpStoreForToday(gSettingsFileName);
+}
+
+bool AddNoteToBatch(NoteBatch* batch, const NoteToStore& note) {
+  if (batch->count >= kNoteSectionCount) {
+    return false;
+  }
+  WriteNoteSettings(note.page.section, note.isMainNote, note.wasShown, note.settings);
+  PreparePage(note.page, true, &batch->pages[batch->count++]);
+  return true;
+}
+
+void StoreNoteBatch(NoteBatch* batch, PageStoreResult* results) {
+  SideTextChange changes[kMaxSideTextChanges];
+  int count = 0;
+  for (int i = 0; i < batch->count; ++i) {
+    const PreparedPage& page = batch->pages[i];
+    for (int change = 0; page.isPending && change < page.count; ++change) {
+      changes[count++] = page.changes[change];
+    }
+  }
+  const bool isWritten =
+      count == 0 || WriteSideTextsAfterCopy(changes, count, gSettingsFileName);
+  for (int i = 0; i < batch->count; ++i) {
+    PreparedPage* page = &batch->pages[i];
+    if (page->isPending) {
+      page->result.isStored = isWritten && page->isTitleStored;
+    }
+    results[i] = page->result;
+    ReleasePreparedPage(page);
+  }
+  batch->count = 0;
 }
 
 SideRecordRead ReadMatchingWideRecord(const char* section, int page, const char* plain,

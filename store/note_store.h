@@ -1,9 +1,9 @@
 // A note's settings and its current page, in and out of the store as plain records; the
 // note window's side (the editor, the window rectangle) is the notes folder's.
 //   ReadNoteSettings, WriteNoteSettings, kDefaultNoteSize       (note_settings.cpp)
-//   StoreNote, StorePage, ReadStoredPage, ReleaseStoredPage,
-//   ReadWideTitles, MakeWideRecord, ReadMatchingWideRecord,
-//   DecodeWideBodyInBlock                                       (note_store.cpp)
+//   StoreNote, StorePage, BeginNoteBatch, AddNoteToBatch, StoreNoteBatch,
+//   ReadStoredPage, ReleaseStoredPage, ReadWideTitles, MakeWideRecord,
+//   ReadMatchingWideRecord, DecodeWideBodyInBlock               (note_store.cpp)
 #pragma once
 #include <stdint.h>
 
@@ -117,6 +117,39 @@ struct PageStoreResult {
 PageStoreResult StorePage(const PageToStore& page);
 // The note's settings, then its page.
 PageStoreResult StoreNote(const NoteToStore& note);
+
+// Exit's save of every note: each note's settings and title as it is added, then every page
+// in one rewrite of the side file, so that the store is rewritten once rather than once a
+// note. Should that rewrite fail, none of those pages is stored, and none reports stored; a
+// page whose text is not written (kPageTextInStore, kPageTextCut), or that could not be made
+// ready for the rewrite, is done as its note is added, as StoreNote does it.
+const int kPageSideChanges = 3;   // a page's plain text, its Unicode text and title records
+// Its changes point at its own keys, so it is made where it stays and never copied.
+struct PreparedPage {
+  PageStoreResult result;   // final unless isPending
+  bool isPending;           // changes[0..count) are still to be written
+  bool isTitleStored;
+  PageKey key;
+  WideKey wideKey;
+  WideKey wideTitleKey;
+  HGLOBAL titleBlock;
+  HGLOBAL textBlock;
+  HGLOBAL storedBlock;      // the stored form, which must outlive the display buffer's turn
+  SideTextChange changes[kPageSideChanges];
+  int count;
+};
+struct NoteBatch {
+  int count;
+  PreparedPage pages[kNoteSectionCount];
+};
+// Makes the day's copy first, as every save does.
+void BeginNoteBatch(NoteBatch* batch);
+// The note's settings, then its page made ready; its section must stay valid until the
+// batch is stored. False, with nothing written, when the batch already holds a page for
+// every note section.
+bool AddNoteToBatch(NoteBatch* batch, const NoteToStore& note);
+// The one rewrite; results[i] is the i-th added note's, as StoreNote would give it.
+void StoreNoteBatch(NoteBatch* batch, PageStoreResult* results);
 
 // A page read whole when memory and the store allow (ReadStoredPageText), in the display
 // buffer in edit form. isWhole is false when the text may be cut or missing: then it must

@@ -1,10 +1,11 @@
 // Start-up and note creation read dozens of settings keys; a snapshot held around them reads
 // each settings section once and answers the rest from memory. What could not be read whole
 // (no memory, a section beyond any sensible size) is simply not held: those reads go to the
-// file one by one, as without a snapshot. The side file is not held: each read of it is one
-// call for the whole file, and holding it made no start-up measurably faster.
+// file one by one, as without a snapshot. The side file is held too, read whole on first
+// use: start-up reads some fifty page texts and Unicode records from it, and with pages of
+// megabytes each read of the whole file costs far more than holding it once.
 //   BeginReadSnapshot, EndReadSnapshot, DropReadSnapshot, FindHeldSettingsValue, FindHeldSection,
-//   ResetStoreState
+//   FindHeldStore, ResetStoreState
 #include "store/read_snapshot.h"
 #include "store/store.h"
 
@@ -34,11 +35,19 @@ struct HeldSection {
   DWORD count;
 };
 
+// The side file as the reads found it: loaded, or known to be missing.
+struct HeldStore {
+  bool isHeld;
+  SideLoad load;
+  SideFile file;
+};
+
 struct ReadSnapshot {
   int holds;
   char settingsFile[MAX_PATH];
   HeldSection sections[kNoteSectionCount];
   HeldSection* lastSection;   // asked for last: reads come a section at a time
+  HeldStore store;
 };
 
 static ReadSnapshot sSnapshot;
@@ -63,6 +72,10 @@ void DropReadSnapshot() {
     section.count = 0;
   }
   sSnapshot.lastSection = nullptr;
+  if (sSnapshot.store.isHeld && sSnapshot.store.load == kSideLoaded) {
+    ReleaseSideFile(&sSnapshot.store.file);
+  }
+  sSnapshot.store.isHeld = false;
 }
 
 void EndReadSnapshot() {
@@ -187,6 +200,21 @@ bool FindHeldSettingsValue(const char* settingsFile, const char* section, const 
     return false;
   }
   *length = FindSectionValue(entries, key, buffer, size);
+  return true;
+}
+
+bool FindHeldStore(const char* settingsFile, const char* sidePath, const char* tempPath,
+                   SideLoad* load, const SideSpan** span) {
+  if (!IsHeldFor(settingsFile)) {
+    return false;
+  }
+  HeldStore& store = sSnapshot.store;
+  if (!store.isHeld) {
+    store.load = LoadStoreForReading(sidePath, tempPath, &store.file);
+    store.isHeld = store.load != kSideUnreadable;
+  }
+  *load = store.isHeld ? store.load : kSideUnreadable;
+  *span = &store.file.span;
   return true;
 }
 

@@ -6,6 +6,7 @@
 //   ReadProfileText, ReadSideRecord, ReadSideRecords, WriteSideText, WriteSideTextAfterCopy,
 //   WriteSideTextsAfterCopy, RecoverSideFile, CanStoreTexts
 #include "store/store.h"
+#include "store/read_snapshot.h"
 #include "store/side_records.h"
 
 #include <string.h>
@@ -30,14 +31,6 @@ static bool FormSideKey(const char* section, const char* key, char* sideKey) {
   return true;
 }
 
-// The store a read takes the page texts from: the side file, or, while a save that could not
-// put its new side file in place has left the store only as its temporary file, that file.
-// kSideMissing when there is neither.
-static SideLoad LoadStoreForReading(const char* sidePath, const char* tempPath, SideFile* file) {
-  const SideLoad side = LoadSideFile(sidePath, file);
-  return side == kSideMissing ? LoadSideFile(tempPath, file) : side;
-}
-
 bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD size,
                      const char* settingsFile) {
   if (buffer == nullptr || size == 0) {
@@ -58,14 +51,13 @@ bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD s
       !FormSideKey(section, key, sideKey)) {
     return false;
   }
-  SideFile file;
-  const SideLoad load = LoadStoreForReading(sidePath, tempPath, &file);
-  if (load != kSideLoaded) {
-    return load == kSideMissing;   // nothing stored yet, or not known
+  StoreReading file;
+  const SideLoad load = OpenStoreForReading(settingsFile, sidePath, tempPath, &file);
+  if (load == kSideLoaded) {
+    ReadSideValue(*file.span, sideKey, buffer, size);
   }
-  ReadSideValue(file.span, sideKey, buffer, size);
-  ReleaseSideFile(&file);
-  return true;
+  CloseStoreForReading(&file);
+  return load != kSideUnreadable;   // a missing store: nothing stored yet
 }
 
 SideRecordRead ReadSideRecord(const char* section, const char* key, const char* settingsFile,
@@ -80,15 +72,16 @@ SideRecordRead ReadSideRecord(const char* section, const char* key, const char* 
       !FormSideKey(section, key, sideKey)) {
     return kSideRecordUnreadable;
   }
-  SideFile file;
-  const SideLoad load = LoadStoreForReading(sidePath, tempPath, &file);
+  StoreReading file;
+  const SideLoad load = OpenStoreForReading(settingsFile, sidePath, tempPath, &file);
   if (load != kSideLoaded) {
+    CloseStoreForReading(&file);
     return load == kSideMissing ? kSideRecordAbsent : kSideRecordUnreadable;
   }
   const char* found = nullptr;
   DWORD length = 0;
   SideRecordRead result = kSideRecordAbsent;
-  if (FindSideValue(file.span, sideKey, &found, &length)) {
+  if (FindSideValue(*file.span, sideKey, &found, &length)) {
     // The value's own NUL, when the file holds it, is written again at its end.
     const DWORD text = length > 0 && found[length - 1] == '\0' ? length - 1 : length;
     *value = text < 0xFFFFFFFFu ? AllocateLockedBlock(text + 1, block) : nullptr;
@@ -100,7 +93,7 @@ SideRecordRead ReadSideRecord(const char* section, const char* key, const char* 
       result = kSideRecordFound;
     }
   }
-  ReleaseSideFile(&file);
+  CloseStoreForReading(&file);
   return result;
 }
 
@@ -111,9 +104,10 @@ bool ReadSideRecords(const char* section, const char* const* keys, int count,
   if (section == nullptr || !BuildSideFilePaths(settingsFile, sidePath, tempPath)) {
     return false;
   }
-  SideFile file;
-  const SideLoad load = LoadStoreForReading(sidePath, tempPath, &file);
+  StoreReading file;
+  const SideLoad load = OpenStoreForReading(settingsFile, sidePath, tempPath, &file);
   if (load != kSideLoaded) {
+    CloseStoreForReading(&file);
     return load == kSideMissing;
   }
   bool formed = true;
@@ -123,11 +117,11 @@ bool ReadSideRecords(const char* section, const char* const* keys, int count,
     DWORD length = 0;
     if (!FormSideKey(section, keys[i], sideKey)) {
       formed = false;
-    } else if (FindSideValue(file.span, sideKey, &value, &length)) {
+    } else if (FindSideValue(*file.span, sideKey, &value, &length)) {
       found(i, value, length, context);
     }
   }
-  ReleaseSideFile(&file);
+  CloseStoreForReading(&file);
   return formed;
 }
 
@@ -400,6 +394,7 @@ bool CanStoreTexts(const char* settingsFile) {
 // ---- start-up recovery ----------------------------------------------------------------
 
 void RecoverSideFile(const char* settingsFile) {
+  DropReadSnapshot();   // the files may change under a held copy
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
   if (!BuildSideFilePaths(settingsFile, sidePath, tempPath)) {

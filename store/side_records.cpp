@@ -3,9 +3,11 @@
 // and damaged copy's paths.
 //   BuildSettingsFilePath, BuildSideFilePaths, BuildDamagedCopyPath, FileNamePart,
 //   IsMissingFile, LastErrorSaysMissing,
-//   LoadSideFile, ReleaseSideFile, NextSidePair, IsSideKey, HasSidePrefix, FindSideValue,
+//   LoadSideFile, ReleaseSideFile, LoadStoreForReading, OpenStoreForReading,
+//   CloseStoreForReading, NextSidePair, IsSideKey, HasSidePrefix, FindSideValue,
 //   ReadSideValue, ComposeSideFile
 #include "store/side_records.h"
+#include "store/read_snapshot.h"
 #include "store/store.h"
 
 #include <string.h>
@@ -117,6 +119,32 @@ void ReleaseSideFile(SideFile* file) {
   ReleaseLockedBlock(&file->block);
   file->span.bytes = nullptr;
   file->span.size = 0;
+}
+
+SideLoad LoadStoreForReading(const char* sidePath, const char* tempPath, SideFile* file) {
+  const SideLoad side = LoadSideFile(sidePath, file);
+  return side == kSideMissing ? LoadSideFile(tempPath, file) : side;
+}
+
+SideLoad OpenStoreForReading(const char* settingsFile, const char* sidePath,
+                             const char* tempPath, StoreReading* reading) {
+  reading->isOwnLoad = false;
+  SideLoad load = kSideMissing;
+  if (FindHeldStore(settingsFile, sidePath, tempPath, &load, &reading->span)) {
+    return load;
+  }
+  load = LoadStoreForReading(sidePath, tempPath, &reading->own);
+  reading->isOwnLoad = load == kSideLoaded;
+  reading->span = &reading->own.span;
+  return load;
+}
+
+void CloseStoreForReading(StoreReading* reading) {
+  if (reading->isOwnLoad) {
+    ReleaseSideFile(&reading->own);
+    reading->isOwnLoad = false;
+  }
+  reading->span = nullptr;
 }
 
 // The record whose length starts at *at: false when the length or the bytes it counts run

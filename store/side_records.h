@@ -3,7 +3,8 @@
 // a write makes is composed from the old one's bytes.
 //   BuildSettingsFilePath, BuildSideFilePaths, BuildDamagedCopyPath, FileNamePart,
 //   IsMissingFile, LastErrorSaysMissing,
-//   LoadSideFile, ReleaseSideFile, NextSidePair, IsSideKey, HasSidePrefix, FindSideValue,
+//   LoadSideFile, ReleaseSideFile, LoadStoreForReading, OpenStoreForReading,
+//   CloseStoreForReading, NextSidePair, IsSideKey, HasSidePrefix, FindSideValue,
 //   ReadSideValue, ComposeSideFile, kSideTerminator
 //   LargestSideNeed                                            (buffer_fit.cpp)
 #pragma once
@@ -55,6 +56,22 @@ enum SideLoad { kSideLoaded, kSideMissing, kSideUnreadable };
 // ReleaseSideFile.
 SideLoad LoadSideFile(const char* path, SideFile* file);
 void ReleaseSideFile(SideFile* file);
+// The store a read takes the page texts from: the side file, or, while a save that could not
+// put its new side file in place has left the store only as its temporary file, that file.
+// kSideMissing when there is neither.
+SideLoad LoadStoreForReading(const char* sidePath, const char* tempPath, SideFile* file);
+
+// A read's view of that store: the read snapshot's copy while one is held for the settings
+// file, else a load of its own. `span` is valid when the open gave kSideLoaded, until
+// CloseStoreForReading, which every open needs whatever it gave.
+struct StoreReading {
+  const SideSpan* span;
+  bool isOwnLoad;
+  SideFile own;
+};
+SideLoad OpenStoreForReading(const char* settingsFile, const char* sidePath,
+                             const char* tempPath, StoreReading* reading);
+void CloseStoreForReading(StoreReading* reading);
 
 enum SidePairStatus {
   kSidePair,         // a whole pair

@@ -406,6 +406,80 @@ TEST_F(FaultInjection, WidePageSave) {
   TryEveryFailurePoint(op);
 }
 
+// Exit's save of every note (a note batch): the day's copy, each note's settings and title,
+// then one rewrite with all four pages, one of them longer than the buffers and one with its
+// Unicode record. The pages change together or not at all, and a note that reports stored
+// has its new page.
+TEST_F(FaultInjection, ExitSave) {
+  typedef std::basic_string<WideUnit> Wide;
+  const Wide typed(30, static_cast<WideUnit>(0x0416));
+  const std::string plain(typed.size(), '?');
+  const std::string longTyped = std::string(2600, 'x') + "\r\nlong end";
+  const int pageOf[kNotes] = {4, 0, 7, 9};
+  const std::string typedTexts[kNotes] = {"main\r\nnew", plain, longTyped, "red new"};
+  Texts changed;
+  for (int slot = 0; slot < kNotes; ++slot) {
+    std::string stored = typedTexts[slot];
+    for (size_t at; (at = stored.find("\r\n")) != std::string::npos;) {
+      stored.replace(at, 2, "\xA3");
+    }
+    changed[SideKey(slot, pageOf[slot])] = stored;
+  }
+  PageStoreResult results[kNotes];
+  Operation op;
+  op.name = "exit save";
+  op.prepare = [&] { PrepareFullStore(); };
+  op.run = [&] {
+    NoteBatch batch;
+    BeginNoteBatch(&batch);
+    for (int slot = 0; slot < kNotes; ++slot) {
+      NoteToStore note;
+      memset(&note, 0, sizeof note);
+      note.isMainNote = slot == 0;
+      note.wasShown = true;
+      note.settings.posX.value = 10 + slot;
+      strcpy(note.settings.font.lfFaceName, "New Face");
+      note.page = {kNoteSections[slot], pageOf[slot], "New title", typedTexts[slot].c_str(),
+                   kPageTextGiven, nullptr, 0, nullptr, 0};
+      if (slot == 1) {
+        note.page.wideText = typed.c_str();
+        note.page.wideTextUnits = typed.size();
+      }
+      AddNoteToBatch(&batch, note);
+    }
+    StoreNoteBatch(&batch, results);
+    bool stored = true;
+    for (const PageStoreResult& result : results) {
+      stored = stored && result.isStored;
+    }
+    return stored;
+  };
+  op.kept = [&](bool, std::string* why) {
+    bool kept = PagesKept(old_, changed, why) && SideFileWellFormed(why);
+    // A note that could not be made ready (no memory) is left out of the rewrite and stays
+    // on screen; the others change together. So a page may be new while its note reports
+    // not stored (the rewrite went through, a later step failed) only if every page is new.
+    int newPages = 0;
+    bool newButNotStored = false;
+    for (int slot = 0; slot < kNotes; ++slot) {
+      const std::string key = SideKey(slot, pageOf[slot]);
+      const bool isNew = ReadKey(key) == changed[key];
+      newPages += isNew ? 1 : 0;
+      newButNotStored = newButNotStored || (isNew && !results[slot].isStored);
+      if (results[slot].isStored && !isNew) {
+        *why += key + " said stored but is not; ";
+        kept = false;
+      }
+    }
+    if (newButNotStored && newPages != kNotes) {
+      *why += std::to_string(newPages) + " of the pages changed apart from the others; ";
+      kept = false;
+    }
+    return kept;
+  };
+  TryEveryFailurePoint(op);
+}
+
 // Shutdown writes the page size a run grew to, and the colours. Should the page size not
 // be written, the next start must still fit its buffers to the longest page.
 TEST_F(FaultInjection, ShutdownWrites) {

@@ -297,6 +297,83 @@ TEST_F(NoteSave, TheDaysCopyHoldsTheFilesFromBeforeTheSave) {
   EXPECT_EQ(Read("Memora", "Text0"), "new text");
 }
 
+#ifndef _WIN32
+// Exit's save of every note: each note's settings and title in its section as a close
+// writes them, then one rewrite of the side file with every page whose text is written; a
+// page the editor does not hold keeps its stored text. One note's page longer than the
+// buffers makes them grow while the earlier pages wait for the rewrite. Should that rewrite
+// fail, none of its pages is stored and none reports stored.
+TEST_F(NoteSave, ExitStoresEveryNotesPageInOneRewrite) {
+  typedef std::basic_string<WideUnit> Wide;
+  const Wide typed(12, static_cast<WideUnit>(0x0416));
+  const std::string plain(typed.size(), '?');
+  const std::string longText = std::string(3 * kDefaultPageSize, 'l') + "\r\nend";
+  const std::string longStored = std::string(3 * kDefaultPageSize, 'l') + "\xA3" "end";
+  PageToStore pages[kNoteSectionCount] = {
+      Page(kNoteSections[0], 1, "One", "first\r\nnote"),
+      Page(kNoteSections[1], 2, "Two", plain.c_str()),
+      Page(kNoteSections[2], 3, "Three", "preview", kPageTextInStore),
+      Page(kNoteSections[3], 4, "Four", longText.c_str()),
+  };
+  pages[1].wideText = typed.c_str();
+  pages[1].wideTextUnits = typed.size();
+  const Pairs oldPairs = {{"Memora_Text1", "old one"},
+                          {"Memora Green_Text2", "old two"},
+                          {"Memora Blue_Text3", "old three"},
+                          {"Memora Red_Text4", "old four"}};
+  for (bool rewriteFails : {false, true}) {
+    SCOPED_TRACE(rewriteFails ? "the rewrite fails" : "the rewrite succeeds");
+    DeleteFileA(settingsPath_.c_str());
+    WriteSide(oldPairs);
+    gPageSize = kDefaultPageSize;
+    ASSERT_TRUE(ResizeTextBuffers());
+    if (rewriteFails) {
+      // The temporary file cannot be made.
+      ASSERT_TRUE(CreateDirectoryA(tempPath_.c_str(), nullptr));
+    }
+    NativeResetFileCounts();
+    NoteBatch batch;
+    BeginNoteBatch(&batch);
+    for (int i = 0; i < kNoteSectionCount; ++i) {
+      NoteToStore note;
+      note.isMainNote = i == 0;
+      note.wasShown = false;
+      note.settings = SampleSettings();
+      note.page = pages[i];
+      ASSERT_TRUE(AddNoteToBatch(&batch, note));
+    }
+    NoteToStore extra;
+    memset(&extra, 0, sizeof extra);
+    EXPECT_FALSE(AddNoteToBatch(&batch, extra));
+    PageStoreResult results[kNoteSectionCount];
+    StoreNoteBatch(&batch, results);
+    if (rewriteFails) {
+      RemoveDirectoryA(tempPath_.c_str());
+    }
+
+    for (int i = 0; i < kNoteSectionCount; ++i) {
+      SCOPED_TRACE(kNoteSections[i]);
+      EXPECT_EQ(results[i].isStored, !rewriteFails || pages[i].source == kPageTextInStore);
+      EXPECT_EQ(Setting(kNoteSections[i], ("Title" + std::to_string(i + 1)).c_str()),
+                pages[i].title);
+      EXPECT_EQ(Setting(kNoteSections[i], "lfFaceName"), "Face Name");
+    }
+    EXPECT_EQ(NativeRenamesOnto(sidePath_.c_str()), rewriteFails ? 0 : 1);
+    if (rewriteFails) {
+      EXPECT_EQ(SidePairs(), oldPairs);
+      continue;
+    }
+    EXPECT_EQ(Read("Memora", "Text1"), "first\xA3note");
+    EXPECT_EQ(Read("Memora Green", "Text2"), plain);
+    EXPECT_EQ(Read("Memora Blue", "Text3"), "old three");
+    EXPECT_EQ(Read("Memora Red", "Text4"), longStored);
+    StoredPage wide = ReadStoredPage("Memora Green", 2);
+    EXPECT_EQ(wide.wide != nullptr ? Wide(wide.wide, wide.wideUnits) : Wide(), typed);
+    ReleaseStoredPage(&wide);
+  }
+}
+#endif
+
 // A page read gives its text in edit form, whether it was read whole and whether it is blank.
 TEST_F(NoteSave, APageReadTellsWholeAndBlank) {
   WriteSettings("[Memora]\r\nText3=in the settings\r\n");

@@ -3,6 +3,9 @@
 // natively that is our stand-in, under Wine the real KERNEL32, so the same table checks both.
 #include "store_fixture.h"
 
+#include "reminders/date_tags.h"
+#include "store/note_store.h"
+
 namespace store_test {
 namespace {
 
@@ -112,21 +115,23 @@ TEST_F(SectionReads, HeldReadsSeeEveryWriteAndNothingElse) {
   BeginReadSnapshot(settingsName_.c_str());
   EXPECT_EQ(Read("Memora", "Title0", 80), "first");
   EXPECT_EQ(Read("Memora", "Text0"), "one");
-  // Changed behind the store's back, the settings file is not read again while the snapshot
-  // holds; the side file is never held, and reads as it stands.
+  // Changed behind the store's back, neither file is read again while the snapshot holds.
   WriteSettings("[Memora]\r\nTitle0=changed\r\n");
   WriteSide({{"Memora_Text0", "two"}});
   EXPECT_EQ(Read("Memora", "Title0", 80), "first");
-  EXPECT_EQ(Read("Memora", "Text0"), "two");
+  EXPECT_EQ(Read("Memora", "Text0"), "one");
   // Any write through the store drops what was read: the next reads see both files whole.
   ASSERT_TRUE(Write("Memora", "Text5", "five"));
   EXPECT_EQ(Read("Memora", "Title0", 80), "changed");
   EXPECT_EQ(Read("Memora", "Text0"), "two");
   EXPECT_EQ(Read("Memora", "Text5"), "five");
   WriteSettings("[Memora]\r\nTitle0=again\r\n");
+  WriteSide({{"Memora_Text0", "side again"}, {"Memora_Text5", "five"}});
   EXPECT_EQ(Read("Memora", "Title0", 80), "changed");
+  EXPECT_EQ(Read("Memora", "Text0"), "two");
   ASSERT_TRUE(WriteSettingsValue(settingsName_.c_str(), "Memora", "Title1", "x"));
   EXPECT_EQ(Read("Memora", "Title0", 80), "again");
+  EXPECT_EQ(Read("Memora", "Text0"), "side again");
   // Holds nest; once the last one ends every read goes to the files.
   BeginReadSnapshot(settingsName_.c_str());
   EndReadSnapshot();
@@ -139,8 +144,9 @@ TEST_F(SectionReads, HeldReadsSeeEveryWriteAndNothingElse) {
 }
 
 #ifndef _WIN32
-// Without memory for a snapshot every read goes to the files, with the same answers: with
-// none at all, and with memory for a section's entries but not for their index.
+// Without memory for a snapshot every settings read goes to the file, with the same answers:
+// with none at all, and with memory for a section's entries but not for their index. A short
+// side file needs no memory of its own, so it is held all the same.
 TEST_F(SectionReads, NoMemoryForASnapshotReadsTheFiles) {
   const int kAllocationsAllowed[] = {0, 1};
   for (const int allowed : kAllocationsAllowed) {
@@ -154,10 +160,47 @@ TEST_F(SectionReads, NoMemoryForASnapshotReadsTheFiles) {
     WriteSettings("[Memora]\r\nTitle0=changed\r\n");
     WriteSide({{"Memora_Text0", "two"}});
     EXPECT_EQ(Read("Memora", "Title0", 80), "changed");
-    EXPECT_EQ(Read("Memora", "Text0"), "two");
+    EXPECT_EQ(Read("Memora", "Text0"), "one");
     NativeFailGlobalAllocAfter(-1);
     EndReadSnapshot();
+    EXPECT_EQ(Read("Memora", "Text0"), "two");
   }
+}
+
+// Start-up's reads under one snapshot: the sizing of the buffers, the reminder scan of every
+// page with its Unicode record, and each note's titles and start page. The side file is read
+// once for all of them; a write drops it, and the reads after it see the new store.
+TEST_F(SectionReads, StartUpReadsTheSideFileOnce) {
+  Pairs pairs;
+  for (const char* section : kNoteSections) {
+    for (int page = 0; page < kPageCount; ++page) {
+      pairs.push_back(Pair(std::string(section) + "_Text" + std::to_string(page),
+                           std::string(300 + page, 'p')));
+    }
+  }
+  WriteSide(pairs);
+  WriteSettings("[Memora]\r\nPageSize=2048\r\n");
+  NativeResetFileCounts();
+  BeginReadSnapshot(settingsName_.c_str());
+  ASSERT_TRUE(FitTextBuffersToStore(settingsName_.c_str()));
+  FindDueReminder();
+  for (const char* section : kNoteSections) {
+    char titles[kPageCount][kTitleSize];
+    WideUnit wide[kPageCount][kTitleSize];
+    bool hasWide[kPageCount];
+    ReadPageTitles(section, titles);
+    ReadWideTitles(section, titles, wide, hasWide);
+    StoredPage page = ReadStoredPage(section, 9);
+    EXPECT_EQ(std::string(page.text), std::string(309, 'p'));
+    ReleaseStoredPage(&page);
+  }
+  EXPECT_EQ(NativeOpensOf(sidePath_.c_str()), 1);
+  ASSERT_TRUE(WriteSideText("Memora", "Text0", "new", settingsName_.c_str()));
+  EXPECT_EQ(Read("Memora", "Text0"), "new");
+  EXPECT_EQ(Read("Memora", "Text1"), std::string(301, 'p'));
+  EndReadSnapshot();
+  // the write's own copy of the old file, then one read after it
+  EXPECT_EQ(NativeOpensOf(sidePath_.c_str()), 3);
 }
 #endif
 

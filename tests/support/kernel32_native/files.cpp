@@ -12,6 +12,7 @@
 //   GetLocalTime, ToHostPath
 //   CopyFileA, NativeFailFileCopiesAfter, GetDiskFreeSpaceExA, FindFirstFileA, FindNextFileA,
 //   FindClose, NativeLimitDiskSpace, ReadHostFile, WriteHostFile
+//   NativeResetFileCounts, NativeOpensOf, NativeRenamesOnto
 #include "platform/kernel32.h"
 #include "stand_in.h"
 
@@ -28,6 +29,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -232,6 +234,27 @@ static bool IsDirectoryDescriptor(int descriptor) {
   return fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Opens and renames that succeeded, by host path, since the last reset.
+static std::map<std::string, long> sOpens;
+static std::map<std::string, long> sRenamesOnto;
+
+void NativeResetFileCounts() {
+  sOpens.clear();
+  sRenamesOnto.clear();
+}
+
+static long CountOf(const std::map<std::string, long>& counts, const char* path) {
+  char hostPath[kHostPathSize];
+  if (!ToHostPath(path, hostPath, sizeof hostPath)) {
+    return 0;
+  }
+  std::map<std::string, long>::const_iterator found = counts.find(hostPath);
+  return found != counts.end() ? found->second : 0;
+}
+
+long NativeOpensOf(const char* path) { return CountOf(sOpens, path); }
+long NativeRenamesOnto(const char* path) { return CountOf(sRenamesOnto, path); }
+
 HFILE _lopen(LPCSTR path, int mode) {
   if (NativeCallFails(kNativeLopen)) {
     return HFILE_ERROR;
@@ -258,6 +281,7 @@ HFILE _lopen(LPCSTR path, int mode) {
     FailWith(ERROR_ACCESS_DENIED);
     return HFILE_ERROR;
   }
+  ++sOpens[hostPath];
   return descriptor;
 }
 
@@ -416,6 +440,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   if (rename(hostFrom, hostTo) != 0) {
     return FailWithErrno();
   }
+  ++sRenamesOnto[hostTo];
   if ((flags & MOVEFILE_WRITE_THROUGH) != 0) {
     SyncDirectoryOf(hostTo);
   }

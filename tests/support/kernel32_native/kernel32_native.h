@@ -158,4 +158,9 @@ void NativeFailFileCopiesAfter(int allowed);
 // what fits and fails (a full disk); deleting, cutting or replacing a file gives its blocks
 // back, and GetDiskFreeSpaceExA reports what is left. A negative size lifts the limit.
 void NativeLimitDiskSpace(long long bytes);
+// Native builds only: how often, since the last NativeResetFileCounts, _lopen opened `path`
+// and MoveFileExA put a file in its place (successful calls only).
+void NativeResetFileCounts();
+long NativeOpensOf(const char* path);
+long NativeRenamesOnto(const char* path);
 const long long kNativeDiskBlock = 4096;
