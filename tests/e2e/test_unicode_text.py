@@ -5,12 +5,14 @@ the Unicode record that gives every character back."""
 from harness import EDITOR_ID, parse_side_file, wait_until
 from note_ui import editor_of, exit_program, write_notes
 
-TYPED_ON_KEYS = " \u041f\u0440\u0438\u0432\u0435\u0442 \u65e5\u672c\u8a9e \u00a35 5\u20ac"
-# Characters beyond the keymap's reach come in as Unicode input, as an input method sends them.
-TYPED_AS_UNICODE = " \U0001F600"
+TYPED_ON_KEYS = " typed"
+# Characters beyond the test keymap's reach come in as Unicode input, as a keyboard layout or
+# an input method delivers them. (xdotool can type them through X only by remapping a spare
+# key for each, and under load Wine now and then reads the key after the mapping went back.)
+TYPED_AS_UNICODE = " \u041f\u0440\u0438\u0432\u0435\u0442 \u65e5\u672c\u8a9e \u00a35 5\u20ac \U0001F600"
 IDM_OPEN = 201
 # Code page 1252, the prefix's: what it cannot hold is "?", the pound is the line-end mark.
-PLAIN = b"start ?????? ??? \xa35 5\x80 ??"
+PLAIN = b"start typed ?????? ??? \xa35 5\x80 ??"
 
 
 def stored(desktop):
