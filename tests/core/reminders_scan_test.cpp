@@ -14,6 +14,7 @@
 #include "store/store.h"
 #include "store_fixture.h"
 #include "tests/local_date_support.h"
+#include "tests/support/wide_units.h"
 
 namespace {
 
@@ -181,16 +182,6 @@ TEST_F(ReminderScan, EmptyStoreFindsNothing) {
 }  // namespace
 
 namespace {
-
-typedef std::basic_string<WideUnit> Wide;
-
-Wide W(const char16_t* text) {
-  Wide wide;
-  for (; *text != 0; ++text) {
-    wide.push_back(static_cast<WideUnit>(*text));
-  }
-  return wide;
-}
 
 // A page typed in a script the code page lacks keeps its tag in its Unicode record; the fired
 // tag is marked there and in the plain form together, and the page reads back with every

@@ -15,6 +15,7 @@
 #include "reminders/date_tags.h"
 #include "store/note_store.h"
 #include "tests/local_date_support.h"
+#include "tests/support/wide_units.h"
 #include "tests/support/failure_points.h"
 
 namespace store_test {
@@ -354,7 +355,6 @@ TEST_F(FaultInjection, NoteSave) {
 // Unicode record: its plain text and its record change in one rewrite, so the page reads as
 // its old characters or its new ones, never as one form's text with the other's record.
 TEST_F(FaultInjection, WidePageSave) {
-  typedef std::basic_string<WideUnit> Wide;
   const Wide oldTyped(40, static_cast<WideUnit>(0x0416));   // Cyrillic
   const Wide newTyped(2600, static_cast<WideUnit>(0x4E2D));   // CJK, longer than the buffers
   const Wide oldTitle(5, static_cast<WideUnit>(0x0436));
@@ -411,7 +411,6 @@ TEST_F(FaultInjection, WidePageSave) {
 // Unicode record. The pages change together or not at all, and a note that reports stored
 // has its new page.
 TEST_F(FaultInjection, ExitSave) {
-  typedef std::basic_string<WideUnit> Wide;
   const Wide typed(30, static_cast<WideUnit>(0x0416));
   const std::string plain(typed.size(), '?');
   const std::string longTyped = std::string(2600, 'x') + "\r\nlong end";

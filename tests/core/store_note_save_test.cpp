@@ -6,6 +6,7 @@
 #include "platform/local_date.h"
 #include "store/note_store.h"
 #include "tests/local_date_support.h"
+#include "tests/support/wide_units.h"
 
 namespace store_test {
 namespace {
@@ -304,7 +305,6 @@ TEST_F(NoteSave, TheDaysCopyHoldsTheFilesFromBeforeTheSave) {
 // buffers makes them grow while the earlier pages wait for the rewrite. Should that rewrite
 // fail, none of its pages is stored and none reports stored.
 TEST_F(NoteSave, ExitStoresEveryNotesPageInOneRewrite) {
-  typedef std::basic_string<WideUnit> Wide;
   const Wide typed(12, static_cast<WideUnit>(0x0416));
   const std::string plain(typed.size(), '?');
   const std::string longText = std::string(3 * kDefaultPageSize, 'l') + "\r\nend";

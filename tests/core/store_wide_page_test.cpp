@@ -7,19 +7,10 @@
 #include "store/note_store.h"
 #include "store/wide_text.h"
 #include "tests/local_date_support.h"
+#include "tests/support/wide_units.h"
 
 namespace store_test {
 namespace {
-
-typedef std::basic_string<WideUnit> Wide;
-
-Wide W(const char16_t* text) {
-  Wide wide;
-  for (; *text != 0; ++text) {
-    wide.push_back(static_cast<WideUnit>(*text));
-  }
-  return wide;
-}
 
 class WidePage : public StoreFixture {
  protected:

@@ -7,18 +7,9 @@
 #include <string>
 
 #include "store/wide_text.h"
+#include "tests/support/wide_units.h"
 
 namespace {
-
-typedef std::basic_string<WideUnit> Wide;
-
-Wide W(const char16_t* text) {
-  Wide wide;
-  for (; *text != 0; ++text) {
-    wide.push_back(static_cast<WideUnit>(*text));
-  }
-  return wide;
-}
 
 std::string Record(const Wide& text, const std::string& plain) {
   size_t size = WideRecordSize(text.data(), text.size(), plain.size());
