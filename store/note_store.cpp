@@ -256,11 +256,14 @@ StoredPage ReadStoredPage(const char* section, int page) {
   stored.wide = nullptr;
   stored.wideUnits = 0;
   stored.wideBlock = nullptr;
+  // The plain form and its Unicode record come from one read of the side file.
+  BeginReadSnapshot(gSettingsFileName);
   stored.text = ReadStoredPageText(section, page, &stored.isWhole);
   stored.isBlank = IsBlankEditText(stored.text);
   if (stored.isWhole && gStoredBuffer != nullptr && !ReadWidePage(section, page, &stored)) {
     stored.isWhole = false;
   }
+  EndReadSnapshot();
   return stored;
 }
 

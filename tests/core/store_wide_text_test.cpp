@@ -158,9 +158,27 @@ TEST(WideRecord, WritesNothingIntoTooSmallARecordBuffer) {
   }
 }
 
-TEST(WideRecord, KeysFallUnderTheirSectionsRemoval) {
-  EXPECT_STREQ(WideTextKey(0).text, "UText0");
-  EXPECT_STREQ(WideTitleKey(9).text, "UTitle9");
+// Start-up sizes the text buffers by the plain pairs alone, so it must tell the records'
+// keys from every plain key, of any section.
+TEST(WideRecord, ItsKeysAreToldFromThePlainOnes) {
+  const struct {
+    const char* key;
+    bool isRecord;
+  } cases[] = {
+      {"Memora_UText0", true},          {"Memora Green_UTitle9", true},
+      {"Memora_Text0", false},          {"Memora_Title3", false},
+      {"Memora_UText", false},          {"Memora_UText10", false},
+      {"Memora_XUText1", false},        {"UText1", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsWideRecordKey(c.key, strlen(c.key)), c.isRecord) << c.key;
+  }
+  // Built as the section's removal would match them: after the section and its "_".
+  EXPECT_TRUE(IsWideRecordKey((std::string("Memora Red_") + WideTextKey(4).text).c_str(),
+                              strlen("Memora Red_UText4")));
+  EXPECT_TRUE(IsWideRecordKey((std::string("Memora_") + WideTitleKey(9).text).c_str(),
+                              strlen("Memora_UTitle9")));
 }
 
 }  // namespace

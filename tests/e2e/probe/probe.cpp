@@ -741,6 +741,26 @@ static DWORD WINAPI WaitIdle(LPVOID param)
     return 0;
 }
 
+// Starts `commandLine` with the stopwatch running from just before; the process handle stays
+// the caller's. False, with a message naming `exe`, when it cannot be started.
+static bool StartTimed(const std::string& commandLine, const char* exe, PROCESS_INFORMATION* process,
+                       Stopwatch* watch)
+{
+    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
+    mutableLine.push_back(0);
+    STARTUPINFOA startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    StartStopwatch(watch);
+    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        process)) {
+        std::fprintf(stderr, "cannot start %s\n", exe);
+        return false;
+    }
+    CloseHandle(process->hThread);
+    return true;
+}
+
 // With waitForIdle, also the ms until the process's queue is first idle; without it, the
 // window's existing is enough.
 static int Launch(int argc, char** argv, bool waitForIdle)
@@ -753,20 +773,11 @@ static int Launch(int argc, char** argv, bool waitForIdle)
     for (int i = 4; i < argc; ++i) {
         commandLine += std::string(" ") + argv[i];
     }
-    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
-    mutableLine.push_back(0);
-    STARTUPINFOA startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
     Stopwatch watch;
-    StartStopwatch(&watch);
-    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        std::fprintf(stderr, "cannot start %s\n", argv[3]);
+    if (!StartTimed(commandLine, argv[3], &process, &watch)) {
         return 1;
     }
-    CloseHandle(process.hThread);
     IdleWait idle = {process.hProcess, limit, &watch, -1.0};
     HANDLE idleThread = waitForIdle ? CreateThread(nullptr, 0, WaitIdle, &idle, 0, nullptr) : nullptr;
     double existsMs = -1.0;
@@ -821,20 +832,11 @@ static int LaunchAll(int argc, char** argv)
         named.push_back({argv[i], argv[i + 1], nullptr});
     }
     std::string commandLine = std::string("\"") + argv[1] + "\"";
-    std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
-    mutableLine.push_back(0);
-    STARTUPINFOA startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process;
     Stopwatch watch;
-    StartStopwatch(&watch);
-    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        std::fprintf(stderr, "cannot start %s\n", argv[1]);
+    if (!StartTimed(commandLine, argv[1], &process, &watch)) {
         return 1;
     }
-    CloseHandle(process.hThread);
     IdleWait idle = {process.hProcess, limit, &watch, -1.0};
     HANDLE idleThread = CreateThread(nullptr, 0, WaitIdle, &idle, 0, nullptr);
     double firstMs = -1.0;
