@@ -4,7 +4,8 @@
 // must hold exactly the whole pairs of the old one that the write keeps, in order, as the
 // test side's careful reader finds them, then the new pairs and the terminator; and the write
 // must tell that it leaves bytes out exactly when the old file held any the reader could not
-// trust, so that it is set aside first.
+// trust, so that it is set aside first. The write is made from the old bytes held whole and
+// again through a small window onto them, as a save reads the old file.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +20,21 @@
 
 // The new pair and the terminator, their lengths included.
 static const size_t kNewRecordsRoom = 128;
+
+// The old file as a save reads it, a window at a time, from the exact-size copy.
+struct OldFile {
+  const char* bytes;
+  DWORD size;
+};
+
+static bool ReadOldAt(void* context, DWORD at, char* into, DWORD count) {
+  const OldFile* old = static_cast<const OldFile*>(context);
+  if (at > old->size || count > old->size - at) {
+    abort();
+  }
+  memcpy(into, old->bytes + at, count);
+  return true;
+}
 
 static bool Append(const char* bytes, DWORD count, void* context) {
   static_cast<std::string*>(context)->append(bytes, count);
@@ -107,6 +123,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   written.clear();
   bool dropsUnread = false;
   if (!ComposeSideFile(side, given, count, Append, &written, &dropsUnread) ||
+      written != expected || dropsUnread == whole) {
+    abort();
+  }
+  // The same write through a window smaller than most files, so that its reads begin and end
+  // inside lengths, keys and values; its size follows the input's, to vary where they fall.
+  static std::vector<char> buffer;
+  const DWORD capacity = kSideWindowLeast + static_cast<DWORD>(size * 7 % 512);
+  buffer.resize(capacity);
+  OldFile oldFile = {file, side.size};
+  SideWindow window = {ReadOldAt, &oldFile, side.size, buffer.data(), capacity, 0, 0};
+  written.clear();
+  dropsUnread = false;
+  if (!ComposeSideFileFrom(WindowSource(&window), given, count, Append, &written, &dropsUnread) ||
       written != expected || dropsUnread == whole) {
     abort();
   }

@@ -12,8 +12,12 @@
 #include <string.h>
 
 static const DWORD kSideKeySize = MAX_PATH;
-// A save's output buffer, a global block.
+// A save's output buffer and its window onto the old side file, one global block. The window
+// is what a rewrite holds of a long store at a time: reading it whole cost a fresh block of
+// the store's size at every save. Should that much memory not be had, a small one still saves.
 static const DWORD kWriteBufferSize = 8192;
+static const DWORD kOldFileWindowSize = 256 * 1024;
+static const DWORD kSmallOldFileWindowSize = kSideWindowLeast * 2;
 
 static const char kSideKeyJoin = '_';
 
@@ -162,13 +166,14 @@ static bool PutToFile(const char* bytes, DWORD count, void* context) {
   return true;
 }
 
-// Loads the side file a write copies from. A side file that exists but cannot be read must
+// Opens the side file a write copies from. A side file that exists but cannot be read must
 // not be replaced by one without it. A temporary file without a side file is the only copy
 // of the store, left by a save whose new side file could not be put in place: it comes
-// back first, never to be overwritten. kSideMissing when there is no store yet.
-static SideLoad LoadStoreForWriting(const char* sidePath, const char* tempPath,
-                                    SideFile* file) {
-  const SideLoad side = LoadSideFile(sidePath, file);
+// back first, never to be overwritten. kSideMissing when there is no store yet; only
+// kSideLoaded leaves *handle open.
+static SideLoad OpenStoreForWriting(const char* sidePath, const char* tempPath, HFILE* handle,
+                                    DWORD* size) {
+  const SideLoad side = OpenSideFile(sidePath, handle, size);
   if (side != kSideMissing) {
     return side;
   }
@@ -180,7 +185,24 @@ static SideLoad LoadStoreForWriting(const char* sidePath, const char* tempPath,
       !MoveFileExA(tempPath, sidePath, MOVEFILE_WRITE_THROUGH)) {
     return kSideUnreadable;
   }
-  return LoadSideFile(sidePath, file) == kSideLoaded ? kSideLoaded : kSideUnreadable;
+  return OpenSideFile(sidePath, handle, size) == kSideLoaded ? kSideLoaded : kSideUnreadable;
+}
+
+static bool ReadOldFileAt(void* context, DWORD at, char* into, DWORD count) {
+  const HFILE file = *static_cast<HFILE*>(context);
+  return at <= 0x7FFFFFFFu && _llseek(file, static_cast<LONG>(at), FILE_BEGIN) == static_cast<LONG>(at) &&
+         _lread(file, into, count) == count;
+}
+
+// The output buffer with the window behind it, the window as large as memory allows.
+static char* AllocateWriteBlock(HGLOBAL* block, DWORD* windowSize) {
+  *windowSize = kOldFileWindowSize;
+  char* buffer = AllocateLockedBlock(kWriteBufferSize + *windowSize, block);
+  if (buffer == nullptr) {
+    *windowSize = kSmallOldFileWindowSize;
+    buffer = AllocateLockedBlock(kWriteBufferSize + *windowSize, block);
+  }
+  return buffer;
 }
 
 // Writes the whole new side file into the temporary file and flushes it. Every file and
@@ -189,24 +211,27 @@ static SideLoad LoadStoreForWriting(const char* sidePath, const char* tempPath,
 static bool WriteTemporaryFile(const char* sidePath, const char* tempPath,
                                const SideChange* changes, int count, bool* dropsUnread) {
   HGLOBAL block = nullptr;
-  char* buffer = AllocateLockedBlock(kWriteBufferSize, &block);
+  DWORD windowSize = 0;
+  char* buffer = AllocateWriteBlock(&block, &windowSize);
   if (buffer == nullptr) {
     return false;
   }
-  SideFile old;
-  const SideLoad load = LoadStoreForWriting(sidePath, tempPath, &old);
+  HFILE oldFile = HFILE_ERROR;
+  SideWindow window = {ReadOldFileAt, &oldFile, 0, buffer + kWriteBufferSize, windowSize, 0, 0};
+  const SideLoad load = OpenStoreForWriting(sidePath, tempPath, &oldFile, &window.size);
   static const SideSpan kNoStore = {"", 0};
+  const SideSource old = load == kSideLoaded ? WindowSource(&window) : SpanSource(&kNoStore);
   SideWriter writer = {HFILE_ERROR, buffer, kWriteBufferSize, 0};
   bool written = load != kSideUnreadable;
   if (written) {
     writer.file = _lcreat(tempPath, 0);
     written = writer.file != HFILE_ERROR;
   }
-  written = written && ComposeSideFile(load == kSideLoaded ? old.span : kNoStore, changes,
-                                       count, PutToFile, &writer, dropsUnread) &&
+  written = written && ComposeSideFileFrom(old, changes, count, PutToFile, &writer, dropsUnread) &&
             FlushWriter(&writer);
-  if (load == kSideLoaded) {
-    ReleaseSideFile(&old);
+  // The old file is closed before anything may replace it.
+  if (oldFile != HFILE_ERROR) {
+    _lclose(oldFile);
   }
   if (writer.file != HFILE_ERROR) {
     written = written && FlushFileHandle(writer.file);

@@ -3,9 +3,9 @@
 // and damaged copy's paths.
 //   BuildSettingsFilePath, BuildSideFilePaths, BuildDamagedCopyPath, FileNamePart,
 //   IsMissingFile, LastErrorSaysMissing,
-//   LoadSideFile, ReleaseSideFile, LoadStoreForReading, OpenStoreForReading,
-//   CloseStoreForReading, NextSidePair, IsSideKey, HasSidePrefix, FindSideValue,
-//   ReadSideValue, ComposeSideFile
+//   LoadSideFile, OpenSideFile, ReleaseSideFile, LoadStoreForReading, OpenStoreForReading,
+//   CloseStoreForReading, SpanSource, WindowSource, NextSourcePair, NextSidePair, IsSideKey,
+//   HasSidePrefix, FindSideValue, ReadSideValue, ComposeSideFileFrom, ComposeSideFile
 #include "store/side_records.h"
 #include "store/read_snapshot.h"
 #include "store/store.h"
@@ -85,25 +85,37 @@ bool IsMissingFile(const char* path) {
   return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && LastErrorSaysMissing();
 }
 
-// Read in one call: a walk then passes over memory, and a lookup or a copy costs one system
-// call for the whole file rather than several per record.
+SideLoad OpenSideFile(const char* path, HFILE* handle, DWORD* size) {
+  *handle = _lopen(path, OF_READ);
+  if (*handle == HFILE_ERROR) {
+    return IsMissingFile(path) ? kSideMissing : kSideUnreadable;
+  }
+  const LONG end = _llseek(*handle, 0, FILE_END);
+  if (end < 0) {
+    _lclose(*handle);
+    *handle = HFILE_ERROR;
+    return kSideUnreadable;
+  }
+  *size = static_cast<DWORD>(end);
+  return kSideLoaded;
+}
+
+// Read in one call: a walk then passes over memory, and a lookup costs one system call for
+// the whole file rather than several per record.
 SideLoad LoadSideFile(const char* path, SideFile* file) {
   file->span.bytes = nullptr;
   file->span.size = 0;
   file->block = nullptr;
-  HFILE handle = _lopen(path, OF_READ);
-  if (handle == HFILE_ERROR) {
-    return IsMissingFile(path) ? kSideMissing : kSideUnreadable;
+  HFILE handle = HFILE_ERROR;
+  DWORD size = 0;
+  const SideLoad open = OpenSideFile(path, &handle, &size);
+  if (open != kSideLoaded) {
+    return open;
   }
-  LONG end = _llseek(handle, 0, FILE_END);
-  char* bytes = nullptr;
-  if (end >= 0) {
-    const DWORD size = static_cast<DWORD>(end);
-    bytes = size <= sizeof file->small ? file->small : AllocateLockedBlock(size, &file->block);
-    if (bytes != nullptr && size > 0 &&
-        (_llseek(handle, 0, FILE_BEGIN) != 0 || _lread(handle, bytes, size) != size)) {
-      bytes = nullptr;
-    }
+  char* bytes = size <= sizeof file->small ? file->small : AllocateLockedBlock(size, &file->block);
+  if (bytes != nullptr && size > 0 &&
+      (_llseek(handle, 0, FILE_BEGIN) != 0 || _lread(handle, bytes, size) != size)) {
+    bytes = nullptr;
   }
   _lclose(handle);
   if (bytes == nullptr) {
@@ -111,7 +123,7 @@ SideLoad LoadSideFile(const char* path, SideFile* file) {
     return kSideUnreadable;
   }
   file->span.bytes = bytes;
-  file->span.size = static_cast<DWORD>(end);
+  file->span.size = size;
   return kSideLoaded;
 }
 
@@ -147,47 +159,112 @@ void CloseStoreForReading(StoreReading* reading) {
   reading->span = nullptr;
 }
 
-// The record whose length starts at *at: false when the length or the bytes it counts run
-// past the end. The subtraction never wraps: *at never passes the end.
-static bool NextRecord(const SideSpan& side, DWORD* at, DWORD* textAt, DWORD* length) {
-  if (side.size - *at < kSideLengthSize) {
-    return false;
+static bool SeeInSpan(void* context, DWORD at, DWORD, DWORD most, const char** bytes,
+                      DWORD* got) {
+  const SideSpan* span = static_cast<const SideSpan*>(context);
+  const DWORD there = span->size - at;
+  *bytes = span->bytes + at;
+  *got = there < most ? there : most;
+  return true;
+}
+
+SideSource SpanSource(const SideSpan* span) {
+  const SideSource source = {span->size, SeeInSpan, const_cast<SideSpan*>(span)};
+  return source;
+}
+
+// What the window holds is given while it holds `least` bytes from `at`; otherwise it is
+// filled from `at` on, so that a walk forward reads each byte about once.
+static bool SeeInWindow(void* context, DWORD at, DWORD least, DWORD most, const char** bytes,
+                        DWORD* got) {
+  SideWindow* window = static_cast<SideWindow*>(context);
+  const bool holds = at >= window->start && at - window->start <= window->length &&
+                     window->length - (at - window->start) >= least;
+  if (!holds) {
+    const DWORD left = window->size - at;
+    const DWORD wanted = left < window->capacity ? left : window->capacity;
+    window->length = 0;
+    if (least > wanted || !window->readAt(window->context, at, window->buffer, wanted)) {
+      return false;
+    }
+    window->start = at;
+    window->length = wanted;
   }
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(side.bytes) + *at;
+  const DWORD there = window->length - (at - window->start);
+  *bytes = window->buffer + (at - window->start);
+  *got = there < most ? there : most;
+  return true;
+}
+
+SideSource WindowSource(SideWindow* window) {
+  window->start = 0;
+  window->length = 0;
+  const SideSource source = {window->size, SeeInWindow, window};
+  return source;
+}
+
+static bool SeeExactly(const SideSource& side, DWORD at, DWORD count, const char** bytes) {
+  DWORD got = 0;
+  return side.see(side.context, at, count, count, bytes, &got);
+}
+
+// The record whose length starts at *at: kSideDamaged when the length or the bytes it counts
+// run past the end. The subtraction never wraps: *at never passes the end.
+static SidePairStatus NextRecord(const SideSource& side, DWORD* at, DWORD* textAt,
+                                 DWORD* length) {
+  if (side.size - *at < kSideLengthSize) {
+    return kSideDamaged;
+  }
+  const char* seen = nullptr;
+  if (!SeeExactly(side, *at, kSideLengthSize, &seen)) {
+    return kSideUnread;
+  }
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(seen);
   DWORD value = 0;
   for (DWORD i = kSideLengthSize; i-- > 0;) {
     value = value << kBitsPerByte | bytes[i];
   }
   if (value > side.size - *at - kSideLengthSize) {
-    return false;
+    return kSideDamaged;
   }
   *textAt = *at + kSideLengthSize;
   *length = value;
   *at = *textAt + value;
-  return true;
+  return kSidePair;
 }
 
-SidePairStatus NextSidePair(const SideSpan& side, DWORD* at, SidePair* pair) {
+SidePairStatus NextSourcePair(const SideSource& side, DWORD* at, SidePair* pair) {
   if (*at == side.size) {
     return kSideEndOfFile;
   }
   DWORD next = *at;
   pair->start = next;
-  if (!NextRecord(side, &next, &pair->keyAt, &pair->keyLength)) {
-    return kSideDamaged;
+  SidePairStatus status = NextRecord(side, &next, &pair->keyAt, &pair->keyLength);
+  if (status != kSidePair) {
+    return status;
   }
-  if (pair->keyLength == kTerminatorLength &&
-      memcmp(side.bytes + pair->keyAt, kSideTerminator, kTerminatorLength) == 0) {
-    *at = next;
-    return kSideEnd;
+  if (pair->keyLength == kTerminatorLength) {
+    const char* key = nullptr;
+    if (!SeeExactly(side, pair->keyAt, kTerminatorLength, &key)) {
+      return kSideUnread;
+    }
+    if (memcmp(key, kSideTerminator, kTerminatorLength) == 0) {
+      *at = next;
+      return kSideEnd;
+    }
   }
   // A key whose value is missing or runs past the end is not trusted either.
-  if (!NextRecord(side, &next, &pair->valueAt, &pair->valueLength)) {
-    return kSideDamaged;
+  status = NextRecord(side, &next, &pair->valueAt, &pair->valueLength);
+  if (status != kSidePair) {
+    return status;
   }
   pair->end = next;
   *at = next;
   return kSidePair;
+}
+
+SidePairStatus NextSidePair(const SideSpan& side, DWORD* at, SidePair* pair) {
+  return NextSourcePair(SpanSource(&side), at, pair);
 }
 
 bool IsSideKey(const SideSpan& side, const SidePair& pair, const char* sideKey) {
@@ -238,43 +315,68 @@ static bool PutRecord(const char* text, SideOutput output, void* context) {
   return output(lengthBytes, kSideLengthSize, context) && output(text, length, context);
 }
 
-// Bytes [from, to) of the old file; nothing when the run is empty.
-static bool PutRun(const SideSpan& old, DWORD from, DWORD to, SideOutput output,
+// Bytes [from, to) of the old file, as the source gives them; nothing when the run is empty.
+static bool PutRun(const SideSource& old, DWORD from, DWORD to, SideOutput output,
                    void* context) {
-  return to <= from || output(old.bytes + from, to - from, context);
+  while (from < to) {
+    const char* bytes = nullptr;
+    DWORD got = 0;
+    if (!old.see(old.context, from, 1, to - from, &bytes, &got) || !output(bytes, got, context)) {
+      return false;
+    }
+    from += got;
+  }
+  return true;
 }
 
-// Whether one of the changes replaces or removes this pair.
-static bool IsChanged(const SideSpan& old, const SidePair& pair, const SideChange* changes,
-                      int count) {
+// The most of a key that any change compares: the match, and for a whole key its NUL.
+static DWORD ComparedKeyLength(const SideChange* changes, int count) {
+  DWORD longest = 0;
   for (int i = 0; i < count; ++i) {
-    const SideChange& change = changes[i];
-    if (change.wholeKey ? IsSideKey(old, pair, change.match)
-                        : HasSidePrefix(old, pair, change.match)) {
-      return true;
+    const DWORD length = static_cast<DWORD>(strlen(changes[i].match)) + (changes[i].wholeKey ? 1 : 0);
+    if (length > longest) {
+      longest = length;
     }
   }
-  return false;
+  return longest;
 }
 
-bool ComposeSideFile(const SideSpan& old, const SideChange* changes, int count,
-                     SideOutput output, void* context, bool* dropsUnread) {
-  // The pairs between two dropped ones go out as one run of the old bytes.
+// Whether one of the changes replaces or removes this pair, into *changed; false when the key
+// could not be read. Only the key's head that a change compares is read.
+static bool IsChanged(const SideSource& old, const SidePair& pair, const SideChange* changes,
+                      int count, DWORD compared, bool* changed) {
+  *changed = false;
+  const DWORD seen = pair.keyLength < compared ? pair.keyLength : compared;
+  const char* key = "";
+  if (seen > 0 && !SeeExactly(old, pair.keyAt, seen, &key)) {
+    return false;
+  }
+  for (int i = 0; i < count && !*changed; ++i) {
+    const SideChange& change = changes[i];
+    const DWORD length = static_cast<DWORD>(strlen(change.match));
+    *changed = change.wholeKey
+                   ? pair.keyLength == length + 1 && memcmp(key, change.match, length + 1) == 0
+                   : pair.keyLength >= length && memcmp(key, change.match, length) == 0;
+  }
+  return true;
+}
+
+bool ComposeSideFileFrom(const SideSource& old, const SideChange* changes, int count,
+                         SideOutput output, void* context, bool* dropsUnread) {
+  // Each kept pair goes out as soon as it is found whole, so that a window onto the file
+  // reads each byte once, in order.
+  const DWORD compared = ComparedKeyLength(changes, count);
   DWORD at = 0;
-  DWORD runStart = 0;
-  DWORD pairsEnd = 0;
   SidePair pair;
   SidePairStatus status;
-  while ((status = NextSidePair(old, &at, &pair)) == kSidePair) {
-    if (IsChanged(old, pair, changes, count)) {
-      if (!PutRun(old, runStart, pair.start, output, context)) {
-        return false;
-      }
-      runStart = pair.end;
+  while ((status = NextSourcePair(old, &at, &pair)) == kSidePair) {
+    bool changed = false;
+    if (!IsChanged(old, pair, changes, count, compared, &changed) ||
+        (!changed && !PutRun(old, pair.start, pair.end, output, context))) {
+      return false;
     }
-    pairsEnd = pair.end;
   }
-  if (!PutRun(old, runStart, pairsEnd, output, context)) {
+  if (status == kSideUnread) {
     return false;
   }
   *dropsUnread = status == kSideDamaged || (status == kSideEnd && at < old.size);
@@ -286,4 +388,9 @@ bool ComposeSideFile(const SideSpan& old, const SideChange* changes, int count,
     }
   }
   return PutRecord(kSideTerminator, output, context);
+}
+
+bool ComposeSideFile(const SideSpan& old, const SideChange* changes, int count,
+                     SideOutput output, void* context, bool* dropsUnread) {
+  return ComposeSideFileFrom(SpanSource(&old), changes, count, output, context, dropsUnread);
 }

@@ -4,8 +4,9 @@
 //   BuildSettingsFilePath, BuildSideFilePaths, BuildDamagedCopyPath, FileNamePart,
 //   IsMissingFile, LastErrorSaysMissing,
 //   LoadSideFile, ReleaseSideFile, LoadStoreForReading, OpenStoreForReading,
-//   CloseStoreForReading, NextSidePair, IsSideKey, HasSidePrefix, FindSideValue,
-//   ReadSideValue, ComposeSideFile, kSideTerminator
+//   CloseStoreForReading, OpenSideFile, SpanSource, WindowSource, NextSourcePair,
+//   NextSidePair, IsSideKey, HasSidePrefix, FindSideValue, ReadSideValue, ComposeSideFile,
+//   ComposeSideFileFrom, kSideTerminator
 //   LargestSideNeed                                            (buffer_fit.cpp)
 #pragma once
 #include "platform/kernel32.h"
@@ -55,6 +56,8 @@ enum SideLoad { kSideLoaded, kSideMissing, kSideUnreadable };
 // could not be opened or read whole, or no memory could hold it. Only kSideLoaded needs a
 // ReleaseSideFile.
 SideLoad LoadSideFile(const char* path, SideFile* file);
+// The side file opened for reading, with its size; only kSideLoaded leaves *handle open.
+SideLoad OpenSideFile(const char* path, HFILE* handle, DWORD* size);
 void ReleaseSideFile(SideFile* file);
 // The store a read takes the page texts from: the side file, or, while a save that could not
 // put its new side file in place has left the store only as its temporary file, that file.
@@ -73,11 +76,39 @@ SideLoad OpenStoreForReading(const char* settingsFile, const char* sidePath,
                              const char* tempPath, StoreReading* reading);
 void CloseStoreForReading(StoreReading* reading);
 
+// Where a walk takes a side file's bytes from: all of them in memory, or a window onto the
+// file that is read as the walk moves on, so that a rewrite of a long store need not hold it
+// whole. `see` points *bytes at no fewer than `least` and no more than `most` of the bytes
+// from `at` (the caller keeps at + least within size, least at least 1) and tells how many
+// in *got; false when they could not be read. The bytes stay valid until the next call.
+struct SideSource {
+  DWORD size;
+  bool (*see)(void* context, DWORD at, DWORD least, DWORD most, const char** bytes, DWORD* got);
+  void* context;
+};
+// A source over span, which must outlive it.
+SideSource SpanSource(const SideSpan* span);
+// A window of `capacity` bytes onto a file of `size` bytes that readAt reads from (exactly
+// count bytes at `at`, or false). The capacity must hold the longest key a walk compares
+// (kSideWindowLeast).
+struct SideWindow {
+  bool (*readAt)(void* context, DWORD at, char* into, DWORD count);
+  void* context;
+  DWORD size;
+  char* buffer;
+  DWORD capacity;
+  DWORD start;    // what the buffer holds: [start, start + length) of the file
+  DWORD length;
+};
+const DWORD kSideWindowLeast = MAX_PATH;
+SideSource WindowSource(SideWindow* window);
+
 enum SidePairStatus {
   kSidePair,         // a whole pair
   kSideEnd,          // the "[End]" record; *at is past it
   kSideEndOfFile,    // the bytes end before a terminator (damaged), at a record boundary
   kSideDamaged,      // a record is cut short or its length runs past the end of the bytes
+  kSideUnread,       // the source could not read the bytes (a file's, never a span's)
 };
 
 // Where one pair lies: [start, end) holds both records, their lengths included.
@@ -91,6 +122,7 @@ struct SidePair {
 };
 
 // The pair whose key record starts at *at; on kSidePair and kSideEnd *at moves past it.
+SidePairStatus NextSourcePair(const SideSource& side, DWORD* at, SidePair* pair);
 SidePairStatus NextSidePair(const SideSpan& side, DWORD* at, SidePair* pair);
 // Whole key, byte for byte, and key beginning with prefix.
 bool IsSideKey(const SideSpan& side, const SidePair& pair, const char* sideKey);
@@ -117,7 +149,10 @@ struct SideChange {
 // the new pair of each change that has a non-empty value, in the changes' order, then the
 // terminator. A damaged tail ends the old pairs as a terminator would; *dropsUnread tells
 // that bytes of the old file (a damaged record, anything after the terminator) were left
-// out. False when output refused bytes.
+// out. False when output refused bytes or the source could not read them. Each change's
+// match is shorter than kSideWindowLeast.
+bool ComposeSideFileFrom(const SideSource& old, const SideChange* changes, int count,
+                         SideOutput output, void* context, bool* dropsUnread);
 bool ComposeSideFile(const SideSpan& old, const SideChange* changes, int count,
                      SideOutput output, void* context, bool* dropsUnread);
 

@@ -60,6 +60,20 @@ Texts FullStore() {
   return texts;
 }
 
+// Forty pages of a few thousand bytes each, of unlike lengths, so that a save's reads of the
+// old file end at record boundaries and inside lengths, keys and texts alike.
+Texts LongStore() {
+  Texts texts;
+  for (int slot = 0; slot < kNotes; ++slot) {
+    for (int page = 0; page < kPages; ++page) {
+      const int index = slot * kPages + page;
+      texts[SideKey(slot, page)] = "page " + std::to_string(index) + " " +
+                                   std::string(7000 + index * 733 % 4001, static_cast<char>('a' + index % 26));
+    }
+  }
+  return texts;
+}
+
 Pairs InStoreOrder(const Texts& texts) {
   Pairs pairs;
   for (const auto& text : texts) {
@@ -207,7 +221,7 @@ TEST_F(FaultInjection, PageSavesAndSectionRemoval) {
   }
   const std::string damagedTail = Record("Memora Red_Text9") + LengthBytes(5000) + "cut";
   const std::string damaged = SideBytes(InStoreOrder(old_), false) + damagedTail;
-  enum Store { kFull, kSettingsCopy, kDamaged };
+  enum Store { kFull, kSettingsCopy, kDamaged, kLong };
   struct Case {
     const char* name;
     Store store;
@@ -223,9 +237,11 @@ TEST_F(FaultInjection, PageSavesAndSectionRemoval) {
        {{SideKey(1, 3), newText}}},
       {"page save into a damaged store", kDamaged, "Memora", "Text0", newText,
        {{SideKey(0, 0), newText}}},
+      {"page save into a long store", kLong, "Memora Blue", "Text5", newText,
+       {{SideKey(2, 5), newText}}},
   };
   for (const Case& c : cases) {
-    Texts old = old_;
+    Texts old = c.store == kLong ? LongStore() : old_;
     if (c.store == kSettingsCopy) {
       old[SideKey(1, 3)] = "the settings copy";
     }
@@ -235,6 +251,9 @@ TEST_F(FaultInjection, PageSavesAndSectionRemoval) {
       PrepareFullStore(c.store == kSettingsCopy
                            ? kSettings + "Text3=the settings copy\r\n"
                            : kSettings);
+      if (c.store == kLong) {
+        WriteSide(InStoreOrder(old));
+      }
       if (c.store == kDamaged) {
         WriteBytes(sidePath_, damaged);
       }
