@@ -14,7 +14,9 @@ WM_SETTEXT. Per figure:
   page step    the right arrow of the main note's caption (the page saved, the next one
                shown), against floor_notes' step: the editor read back, the side file read
                whole and written with that page replaced through a temporary file, flush
-               and rename, the title key written, the next page put into the editor
+               and rename, the title key written, the next page put into the editor; the
+               table also sets it beside that step and the synthetic click with which the
+               program places the caret after each step, timed in floor_notes alone
   keystroke    one WM_CHAR into the main note's editor with the caret where the program puts
                it, until the editor has taken it (keys 20 ms apart), against floor_notes'
                editor holding the same page
@@ -25,7 +27,14 @@ WM_SETTEXT. Per figure:
                file written once, and floor_notes' own exit
 
 and at 2 KiB the start-up until the main note is visible and until idle against the bare
-window (bench/bare_window). The floor's writes replace the store's own files with the same
+window (bench/bare_window).
+
+On both sides the timed save comes shortly after an untimed replace of the side file with
+its own bytes, and the Exit shortly after the save. This machine's kernel hands memory that
+stays free for about two seconds back to the host it runs under, and a file written into
+such memory costs about ten times one written into memory a replaced file has just left
+(94 against 8 ms for 40 MiB, natively too); without this, the figures would tell how long
+ago each side last freed memory, not what each save does. The floor's writes replace the store's own files with the same
 bytes, as the program's saves replace them. Figures are medians of the rounds; program and floor alternate
 which goes first. Every round starts from the same store; the prefix lives in /tmp and goes
 at the end.
@@ -64,6 +73,7 @@ FLOOR = ("FloorNoteClass", ("Floor", "Floor Green", "Floor Blue", "Floor Red"))
 FLOOR_STEP = 1001
 FLOOR_EDITOR_STEP = 1002
 FLOOR_HIDE = 1003
+FLOOR_CARET_CLICK = 1004
 KEYS = 15
 KEY_PAUSE_MS = 20
 TARGETS = {"start-up": 1.2, "page step": 1.1, "keystroke": 1.1, "one save": 1.3, "Exit": 1.2}
@@ -165,7 +175,7 @@ def write_floor(desktop, listing):
                        timeout=300))
 
 
-def program_round(prefix, chars):
+def program_round(prefix, chars, keys):
     desktop = prefix.desktop
     prefix.reset()
     limit = limits(chars)
@@ -175,6 +185,7 @@ def program_round(prefix, chars):
     memory = wine_bench.memory_kib(pid)
     main = start["hwnds"][0]
     step = run_steps(desktop, ["click %d %d %d" % (main, RIGHT_ARROW[0], RIGHT_ARROW[1])], limit / 1000)
+    write_floor(desktop, keys["none"])
     key = type_keys(desktop, main, limit / 1000)
     save = run_steps(desktop, ["close %d" % main], limit / 1000)
     exit_ms = float(agent(desktop, "post-wait", main, harness.WM_COMMAND, IDM_EXIT, start["pid"], limit,
@@ -196,13 +207,11 @@ def floor_round(prefix, chars, keys):
     main = start["hwnds"][0]
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
-    key = type_keys(desktop, main, limit / 1000)
-    # The probe's first replace of a long store in a run costs it several times what later
-    # ones do (about 400 ms against 75 ms at 156 MiB, whatever came before it), which is no
-    # part of a save's floor: one of the side file alone goes unmeasured first. The settings
-    # file stands as the program's does at each: its Esc finds the title its step wrote, its
-    # Exit the keys its Esc wrote.
+    caret_click = run_steps(desktop, ["command %d %d" % (main, FLOOR_CARET_CLICK)], limit / 1000)
     write_floor(desktop, keys["none"])
+    key = type_keys(desktop, main, limit / 1000)
+    # The settings file stands as the program's does at each: its Esc finds the title its
+    # step wrote, its Exit the keys its Esc wrote.
     save_writes = write_floor(desktop, keys["esc"])
     hide = run_steps(desktop, ["command %d %d" % (main, FLOOR_HIDE)], limit / 1000)
     exit_writes = write_floor(desktop, keys["exit"])
@@ -211,7 +220,7 @@ def floor_round(prefix, chars, keys):
     wait_pid_gone(desktop, "floor_notes.exe", pid)
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
-            "page step": step, "editor step": editor_step, "keystroke": key,
+            "page step": step, "editor step": editor_step, "caret click": caret_click, "keystroke": key,
             "one save": save_writes + hide, "save writes": save_writes, "hide": hide,
             "Exit": exit_writes + own_exit, "exit writes": exit_writes, "own exit": own_exit}
 
@@ -270,7 +279,7 @@ def measure_size(prefix, chars, rounds, keys, with_bare):
             order.insert(run % 3, "bare")
         for name in order:
             if name == "program":
-                samples[name].append(program_round(prefix, chars))
+                samples[name].append(program_round(prefix, chars, keys))
             elif name == "floor":
                 samples[name].append(floor_round(prefix, chars, keys))
             else:
@@ -334,11 +343,17 @@ def table(results, keys):
     lines.append("")
     lines.append("floor parts (ms)")
     line("  page step, editor only (no file written)", [cell(results[chars_of[s]]["floor"]["editor step"], 1) for s in sizes])
+    line("  a caret click into the editor, as a step's", [cell(results[chars_of[s]]["floor"]["caret click"], 1) for s in sizes])
     line("  one save: keys and side file written", [cell(results[chars_of[s]]["floor"]["save writes"], 1) for s in sizes])
     line("  one save: a window hidden", [cell(results[chars_of[s]]["floor"]["hide"], 1) for s in sizes])
     line("  Exit: keys and side file written once", [cell(results[chars_of[s]]["floor"]["exit writes"], 1) for s in sizes])
     line("  Exit: floor_notes' own exit", [cell(results[chars_of[s]]["floor"]["own exit"], 1) for s in sizes])
     lines.append("keys an Esc writes: %d; keys Exit writes: %d" % (keys["esc count"], keys["exit count"]))
+    lines.append("")
+    lines.append("page step against the floor's step and the caret click a step makes")
+    stepped = [results[chars_of[s]]["floor"]["page step"] + results[chars_of[s]]["floor"]["caret click"] for s in sizes]
+    line("  floor step + caret click (ms)", [cell(v, 1) for v in stepped])
+    line("  ratio", ["%.2f" % (results[chars_of[s]]["program"]["page step"] / v) for s, v in zip(sizes, stepped)])
     small = results.get(2 * KIB)
     if small and "bare" in small:
         p, b = small["program"], small["bare"]

@@ -20,6 +20,11 @@
 //   kEditorStepCommand  the same with no file written: the editor read back, the side file
 //                     read and the next page put into the editor
 //   kHideCommand      that note's window hidden, as an Esc hides a note
+//   kCaretClickCommand  the caret placed as the program places it after a page step: a
+//                     synthetic click (button down and up) sent to the editor at the point
+//                     the program uses, the window's lower right corner given in the
+//                     editor's own coordinates, with the first visible line read before and
+//                     after
 // WM_CLOSE to any of its windows ends the process.
 #include <windows.h>
 
@@ -46,6 +51,9 @@ static const char kEndKey[] = "[End]";
 static const WORD kStepCommand = 1001;
 static const WORD kEditorStepCommand = 1002;
 static const WORD kHideCommand = 1003;
+static const WORD kCaretClickCommand = 1004;
+static const int kClickFromRight = 10;
+static const int kClickFromBottom = 20;
 
 struct FloorNote {
   HWND window;
@@ -201,6 +209,17 @@ static void StepPage(int note, bool store) {
   SetWindowTextA(n->editor, PageInEditForm(side, note, n->page).c_str());
 }
 
+static void ClickCaret(int note) {
+  RECT rect;
+  GetWindowRect(gNotes[note].window, &rect);
+  const LPARAM point = MAKELPARAM(rect.right - kClickFromRight, rect.bottom - kClickFromBottom);
+  HWND editor = gNotes[note].editor;
+  SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
+  SendMessageA(editor, WM_LBUTTONDOWN, 0, point);
+  SendMessageA(editor, WM_LBUTTONUP, 0, point);
+  SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
+}
+
 static int NoteOf(HWND window) {
   for (int i = 0; i < kNoteCount; ++i) {
     if (gNotes[i].window == window) {
@@ -219,6 +238,10 @@ static LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_COMMAND:
       if (LOWORD(wParam) == kStepCommand || LOWORD(wParam) == kEditorStepCommand) {
         StepPage(NoteOf(window), LOWORD(wParam) == kStepCommand);
+        return 0;
+      }
+      if (LOWORD(wParam) == kCaretClickCommand) {
+        ClickCaret(NoteOf(window));
         return 0;
       }
       if (LOWORD(wParam) == kHideCommand) {
