@@ -10,7 +10,9 @@ WM_SETTEXT. Per figure:
 
   start-up     launch until all four notes are visible and the queue is first idle
                (the probe inside the prefix), program against floor_notes
-  memory       VmRSS and RssAnon once shown; the target is the floor plus twice the page
+  memory       VmRSS and RssAnon once shown; the target is the floor plus twice the page.
+               The floor's are also taken again after it has added a notification-area
+               icon for each note through the shell's library, as the program does
   page step    the right arrow of the main note's caption (the page saved, the next one
                shown), against floor_notes' step: the editor read back, the side file read
                whole and written with that page replaced through a temporary file, flush
@@ -74,6 +76,7 @@ FLOOR_STEP = 1001
 FLOOR_EDITOR_STEP = 1002
 FLOOR_HIDE = 1003
 FLOOR_CARET_CLICK = 1004
+FLOOR_TRAY_ICONS = 1005
 KEYS = 15
 KEY_PAUSE_MS = 20
 TARGETS = {"start-up": 1.2, "page step": 1.1, "keystroke": 1.1, "one save": 1.3, "Exit": 1.2}
@@ -205,6 +208,8 @@ def floor_round(prefix, chars, keys):
     pid = all_bench.new_pid(desktop, "floor_notes.exe", before)
     memory = wine_bench.memory_kib(pid)
     main = start["hwnds"][0]
+    run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
+    with_icons = wine_bench.memory_kib(pid)
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
     caret_click = run_steps(desktop, ["command %d %d" % (main, FLOOR_CARET_CLICK)], limit / 1000)
@@ -220,6 +225,7 @@ def floor_round(prefix, chars, keys):
     wait_pid_gone(desktop, "floor_notes.exe", pid)
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
+            "VmRSS with icons": with_icons["VmRSS"] / KIB, "RssAnon with icons": with_icons["RssAnon"] / KIB,
             "page step": step, "editor step": editor_step, "caret click": caret_click, "keystroke": key,
             "one save": save_writes + hide, "save writes": save_writes, "hide": hide,
             "Exit": exit_writes + own_exit, "exit writes": exit_writes, "own exit": own_exit}
@@ -337,6 +343,10 @@ def table(results, keys):
     allow = [2 * chars_of[s] / MIB for s in sizes]
     line("  allowed: twice the page", ["%.1f%s" % (a, "" if p - f <= a else " NO")
                                        for a, p, f in zip(allow, program, floor)])
+    icons = [results[chars_of[s]]["floor"]["VmRSS with icons"] for s in sizes]
+    line("  floor with four tray icons added", [cell(v) for v in icons])
+    line("  program - that", ["%+.1f%s" % (p - i, "" if p - i <= a else " NO")
+                              for p, i, a in zip(program, icons, allow)])
     lines.append("RssAnon (MiB)")
     line("  program", [cell(results[chars_of[s]]["program"]["RssAnon"]) for s in sizes])
     line("  floor", [cell(results[chars_of[s]]["floor"]["RssAnon"]) for s in sizes])

@@ -58,11 +58,25 @@ static bool ConfirmRemoval(NoteSlot* slot) {
   return answer == IDYES && FindCreatedSlotOrNull(window) == slot;
 }
 
-// A note removed or the run ended only once the note's close has stored it and its
-// removal from the store has been done: otherwise it stays on screen with its text, and
-// keeps its slot, so that it does not vanish now only to come back at the next start.
+// Exit on the main note ends the run, whose shutdown stores every note, this one with them,
+// in one rewrite of the side file: storing it here first would write a long store twice.
+// It goes off screen as a close takes it; should the shutdown not store it, it comes back
+// and the run goes on.
+static void EndRunFromMainNote(NoteSlot* slot) {
+  CancelPageDialog(slot);
+  ShowWindow(slot->window, SW_HIDE);
+  EndNote(slot);
+}
+
+// A coloured note removed only once its close has stored it and its removal from the store
+// has been done: otherwise it stays on screen with its text, and keeps its slot, so that it
+// does not vanish now only to come back at the next start.
 static void CloseAndRemove(NoteSlot* slot) {
-  if (SlotIndex(slot) != kMainSlot && !ConfirmRemoval(slot)) {
+  if (SlotIndex(slot) == kMainSlot) {
+    EndRunFromMainNote(slot);
+    return;
+  }
+  if (!ConfirmRemoval(slot)) {
     return;
   }
   if (!CloseNote(slot)) {

@@ -25,8 +25,12 @@
 //                     the program uses, the window's lower right corner given in the
 //                     editor's own coordinates, with the first visible line read before and
 //                     after
+//   kTrayIconsCommand  the shell's library loaded and one notification-area icon added for
+//                     each note, as the program adds them at start-up, so that the bench can
+//                     tell what the icons alone keep resident (taken away again at the end)
 // WM_CLOSE to any of its windows ends the process.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <stdio.h>
 #include <string.h>
@@ -52,6 +56,7 @@ static const WORD kStepCommand = 1001;
 static const WORD kEditorStepCommand = 1002;
 static const WORD kHideCommand = 1003;
 static const WORD kCaretClickCommand = 1004;
+static const WORD kTrayIconsCommand = 1005;
 static const int kClickFromRight = 10;
 static const int kClickFromBottom = 20;
 
@@ -220,6 +225,35 @@ static void ClickCaret(int note) {
   SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
 }
 
+typedef BOOL(WINAPI* NotifyIconCall)(DWORD, NOTIFYICONDATAA*);
+static NotifyIconCall gNotifyIcon;
+
+static void NotifyIcons(DWORD message) {
+  for (int note = 0; gNotifyIcon != nullptr && note < kNoteCount; ++note) {
+    NOTIFYICONDATAA icon;
+    ZeroMemory(&icon, sizeof icon);
+    icon.cbSize = sizeof icon;
+    icon.hWnd = gNotes[note].window;
+    icon.uID = static_cast<UINT>(note);
+    icon.uFlags = NIF_ICON | NIF_TIP;
+    icon.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    lstrcpynA(icon.szTip, kTitles[note], sizeof icon.szTip);
+    gNotifyIcon(message, &icon);
+  }
+}
+
+static void AddTrayIcons() {
+  if (gNotifyIcon != nullptr) {
+    return;
+  }
+  HMODULE shell = LoadLibraryA("shell32.dll");
+  gNotifyIcon = shell != nullptr
+                    ? reinterpret_cast<NotifyIconCall>(
+                          reinterpret_cast<void*>(GetProcAddress(shell, "Shell_NotifyIconA")))
+                    : nullptr;
+  NotifyIcons(NIM_ADD);
+}
+
 static int NoteOf(HWND window) {
   for (int i = 0; i < kNoteCount; ++i) {
     if (gNotes[i].window == window) {
@@ -242,6 +276,10 @@ static LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPAR
       }
       if (LOWORD(wParam) == kCaretClickCommand) {
         ClickCaret(NoteOf(window));
+        return 0;
+      }
+      if (LOWORD(wParam) == kTrayIconsCommand) {
+        AddTrayIcons();
         return 0;
       }
       if (LOWORD(wParam) == kHideCommand) {
@@ -323,6 +361,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+  NotifyIcons(NIM_DELETE);
   for (int note = 0; note < kNoteCount; ++note) {
     DestroyWindow(gNotes[note].window);
   }
