@@ -12,10 +12,12 @@
 #include <string.h>
 
 static const DWORD kSideKeySize = MAX_PATH;
-// A save's output buffer and its window onto the old side file, one global block. The window
-// is what a rewrite holds of a long store at a time: reading it whole cost a fresh block of
-// the store's size at every save. Should that much memory not be had, a small one still saves.
-static const DWORD kWriteBufferSize = 8192;
+// A save's output buffer and its window onto the old side file, one global block. The output
+// gathers a short store's pairs into a few calls. The window is what a rewrite holds of a
+// long store at a time: reading it whole cost a fresh block of the store's size at every
+// save. A short store's window is the store's own size, as a larger block costs the heap
+// more to find. Should that much memory not be had, a small window still saves.
+static const DWORD kWriteBufferSize = 64 * 1024;
 static const DWORD kOldFileWindowSize = 256 * 1024;
 static const DWORD kSmallOldFileWindowSize = kSideWindowLeast * 2;
 
@@ -194,11 +196,15 @@ static bool ReadOldFileAt(void* context, DWORD at, char* into, DWORD count) {
          _lread(file, into, count) == count;
 }
 
-// The output buffer with the window behind it, the window as large as memory allows.
-static char* AllocateWriteBlock(HGLOBAL* block, DWORD* windowSize) {
-  *windowSize = kOldFileWindowSize;
+// The output buffer with the window behind it, the window as large as the old file needs and
+// memory allows.
+static char* AllocateWriteBlock(DWORD oldSize, HGLOBAL* block, DWORD* windowSize) {
+  *windowSize = oldSize < kOldFileWindowSize ? oldSize : kOldFileWindowSize;
+  if (*windowSize < kSmallOldFileWindowSize) {
+    *windowSize = kSmallOldFileWindowSize;
+  }
   char* buffer = AllocateLockedBlock(kWriteBufferSize + *windowSize, block);
-  if (buffer == nullptr) {
+  if (buffer == nullptr && *windowSize > kSmallOldFileWindowSize) {
     *windowSize = kSmallOldFileWindowSize;
     buffer = AllocateLockedBlock(kWriteBufferSize + *windowSize, block);
   }
@@ -210,15 +216,20 @@ static char* AllocateWriteBlock(HGLOBAL* block, DWORD* windowSize) {
 // anything. *dropsUnread, which the caller clears, is set when old bytes were left out.
 static bool WriteTemporaryFile(const char* sidePath, const char* tempPath,
                                const SideChange* changes, int count, bool* dropsUnread) {
+  HFILE oldFile = HFILE_ERROR;
+  DWORD oldSize = 0;
+  const SideLoad load = OpenStoreForWriting(sidePath, tempPath, &oldFile, &oldSize);
   HGLOBAL block = nullptr;
   DWORD windowSize = 0;
-  char* buffer = AllocateWriteBlock(&block, &windowSize);
+  char* buffer = AllocateWriteBlock(load == kSideLoaded ? oldSize : 0, &block, &windowSize);
   if (buffer == nullptr) {
+    if (oldFile != HFILE_ERROR) {
+      _lclose(oldFile);
+    }
     return false;
   }
-  HFILE oldFile = HFILE_ERROR;
-  SideWindow window = {ReadOldFileAt, &oldFile, 0, buffer + kWriteBufferSize, windowSize, 0, 0};
-  const SideLoad load = OpenStoreForWriting(sidePath, tempPath, &oldFile, &window.size);
+  SideWindow window = {ReadOldFileAt, &oldFile, oldSize, buffer + kWriteBufferSize, windowSize,
+                       0, 0};
   static const SideSpan kNoStore = {"", 0};
   const SideSource old = load == kSideLoaded ? WindowSource(&window) : SpanSource(&kNoStore);
   SideWriter writer = {HFILE_ERROR, buffer, kWriteBufferSize, 0};
