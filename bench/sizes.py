@@ -28,8 +28,9 @@ WM_SETTEXT. Per figure:
   Exit         until the process is gone, against the keys Exit writes, each once, the side
                file written once, and floor_notes' own exit
 
-and at 2 KiB the start-up until the main note is visible and until idle against the bare
-window (bench/bare_window).
+and at 2 KiB the start-up of the main note alone with pages of that length (the coloured
+notes left out of the store) until it is visible and until idle, against the bare window
+(bench/bare_window), one window against one.
 
 On both sides the timed save comes shortly after an untimed replace of the side file with
 its own bytes, and the Exit shortly after the save. This machine's kernel hands memory that
@@ -210,6 +211,7 @@ def floor_round(prefix, chars, keys):
     main = start["hwnds"][0]
     run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
     with_icons = wine_bench.memory_kib(pid)
+    run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
     caret_click = run_steps(desktop, ["command %d %d" % (main, FLOOR_CARET_CLICK)], limit / 1000)
@@ -231,9 +233,34 @@ def floor_round(prefix, chars, keys):
             "Exit": exit_writes + own_exit, "exit writes": exit_writes, "own exit": own_exit}
 
 
-def bare_round(desktop):
+def alone_round(prefix, chars):
+    """The main note alone with pages of `chars`, as it is set against the bare window's one
+    window: the coloured notes' sections and pages are left out, so they stay down."""
+    desktop = prefix.desktop
+    prefix.reset()
+    section, cls, title = NOTES[0]
+    ini = wine_bench.full_settings()
+    ini = ini[:ini.index(("[%s]" % NOTES[1][0]).encode())]
+    pairs = [("%s_Text%d" % (section, page), wine_bench.stored_form(page_text(0, page, chars)))
+             for page in range(PAGES)]
+    desktop.put_file("MEMORA.INI", ini)
+    desktop.put_file("MEMORA.DAT", harness.side_file(pairs))
+    limit = limits(chars)
+    before = wine_bench.unix_pids(desktop, "NOTERRA.EXE")
+    start = launch_all(desktop, harness.exe_path("noterra"), [(cls, title)], limit)
+    pid = all_bench.new_pid(desktop, "NOTERRA.EXE", before)
+    agent(desktop, "post-wait", start["hwnds"][0], harness.WM_COMMAND, IDM_EXIT, start["pid"], limit,
+          timeout=limit / 1000 + 30)
+    wait_pid_gone(desktop, "NOTERRA.EXE", pid)
+    return {"visible": start["first_visible_ms"], "idle": start["idle_ms"]}
+
+
+def bare_round(desktop, page=None):
+    """The bare window, its EDIT empty or, with `page`, given that file's text."""
     before = wine_bench.unix_pids(desktop, "bare_window.exe")
-    record = all_bench.launch(desktop, harness.exe_path("bare_window"), *all_bench.BARE)
+    args = [wine_bench.windows_path(page)] if page is not None else []
+    record = json.loads(agent(desktop, "launch", all_bench.LAUNCH_LIMIT_MS, all_bench.BARE[0], all_bench.BARE[1],
+                              harness.exe_path("bare_window"), *args))
     pid = all_bench.new_pid(desktop, "bare_window.exe", before)
     all_bench.close_and_wait(desktop, record["hwnd"], record["pid"], WM_CLOSE, 0)
     wait_pid_gone(desktop, "bare_window.exe", pid)
@@ -278,16 +305,22 @@ def traced_keys(prefix, run_dir):
 
 def measure_size(prefix, chars, rounds, keys, with_bare):
     side_bytes = prefix.load(chars)
-    samples = {"program": [], "floor": [], "bare": []}
+    samples = {"program": [], "floor": [], "bare": [], "alone": [], "bare page": []}
+    page_file = prefix.desktop.windows_dir / "BAREPAGE.TXT"
+    page_file.write_bytes(page_text(0, 0, chars).encode("cp1252"))
     for run in range(rounds):
         order = ["program", "floor"] if run % 2 == 0 else ["floor", "program"]
         if with_bare:
-            order.insert(run % 3, "bare")
+            order += ["alone", "bare", "bare page"] if run % 2 == 0 else ["bare page", "bare", "alone"]
         for name in order:
             if name == "program":
                 samples[name].append(program_round(prefix, chars, keys))
             elif name == "floor":
                 samples[name].append(floor_round(prefix, chars, keys))
+            elif name == "alone":
+                samples[name].append(alone_round(prefix, chars))
+            elif name == "bare page":
+                samples[name].append(bare_round(prefix.desktop, page_file))
             else:
                 samples[name].append(bare_round(prefix.desktop))
     medians = {}
@@ -366,12 +399,19 @@ def table(results, keys):
     line("  ratio", ["%.2f" % (results[chars_of[s]]["program"]["page step"] / v) for s, v in zip(sizes, stepped)])
     small = results.get(2 * KIB)
     if small and "bare" in small:
-        p, b = small["program"], small["bare"]
+        p, b = small["alone"], small["bare"]
         lines.append("")
-        lines.append("2 KiB start-up against the bare window (%d rounds)      program     bare   ratio (target <= %.1fx)"
+        lines.append("2 KiB start-up, the main note alone (%d rounds)         program     bare   ratio (target <= %.1fx)"
                      % (small["rounds"], BARE_TARGET))
-        for name, pk, bk in (("  launch to main note visible (ms)", "main visible", "visible"),
-                             ("  launch to input idle (ms)", "start-up", "idle")):
+        for name, pk, bk in (("  launch to the note visible (ms)", "visible", "visible"),
+                             ("  launch to input idle (ms)", "idle", "idle")):
+            ratio = p[pk] / b[bk]
+            lines.append("%-54s %8.1f %8.1f   %.2f%s" % (name, p[pk], b[bk], ratio,
+                                                       "" if ratio <= BARE_TARGET else " NO"))
+        b = small["bare page"]
+        lines.append("  the bare window's EDIT given the note's first page by one WM_SETTEXT:")
+        for name, pk, bk in (("    launch to the note visible (ms)", "visible", "visible"),
+                             ("    launch to input idle (ms)", "idle", "idle")):
             ratio = p[pk] / b[bk]
             lines.append("%-54s %8.1f %8.1f   %.2f%s" % (name, p[pk], b[bk], ratio,
                                                        "" if ratio <= BARE_TARGET else " NO"))

@@ -1,8 +1,12 @@
 // bare_window.exe: the smallest program shaped like a note (one top-level window with a
 // multi-line EDIT child), so the start-up bench can set the program's launch time beside the
 // floor that Wine itself imposes. Entry point: WinMain; closes on WM_CLOSE like any window.
+// With a file's path as its command line, the EDIT, created empty, is given that file's bytes
+// by one WM_SETTEXT before the window shows, as a note shows its page.
 
 #include <windows.h>
+
+#include <string>
 
 static const char kClassName[] = "BareWindowClass";
 static const char kTitle[] = "Bare window";
@@ -24,7 +28,24 @@ static LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
+static std::string ReadText(const char* path)
+{
+    std::string text;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return text;
+    }
+    DWORD size = GetFileSize(file, nullptr);
+    DWORD got = 0;
+    text.resize(size != INVALID_FILE_SIZE ? size : 0);
+    if (!text.empty() && (!ReadFile(file, &text[0], size, &got, nullptr) || got != size)) {
+        text.clear();
+    }
+    CloseHandle(file);
+    return text;
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
     WNDCLASSA windowClass;
     ZeroMemory(&windowClass, sizeof windowClass);
@@ -42,8 +63,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     if (window == nullptr) {
         return 1;
     }
-    CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, kWidth,
-                    kHeight, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), instance, nullptr);
+    HWND editor = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 0,
+                                  0, kWidth, kHeight, window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), instance, nullptr);
+    if (commandLine != nullptr && commandLine[0] != '\0') {
+        SetWindowTextA(editor, ReadText(commandLine).c_str());
+    }
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     MSG message;

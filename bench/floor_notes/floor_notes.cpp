@@ -27,7 +27,9 @@
 //                     after
 //   kTrayIconsCommand  the shell's library loaded and one notification-area icon added for
 //                     each note, as the program adds them at start-up, so that the bench can
-//                     tell what the icons alone keep resident (taken away again at the end)
+//                     tell what the icons alone keep resident; sent again, the icons go (the
+//                     library stays), so that the floor's other figures are those of the
+//                     bare notes
 // WM_CLOSE to any of its windows ends the process.
 #include <windows.h>
 #include <shellapi.h>
@@ -242,8 +244,17 @@ static void NotifyIcons(DWORD message) {
   }
 }
 
-static void AddTrayIcons() {
+static bool gHasIcons = false;
+
+static void ToggleTrayIcons() {
+  if (gHasIcons) {
+    NotifyIcons(NIM_DELETE);
+    gHasIcons = false;
+    return;
+  }
+  gHasIcons = true;
   if (gNotifyIcon != nullptr) {
+    NotifyIcons(NIM_ADD);
     return;
   }
   HMODULE shell = LoadLibraryA("shell32.dll");
@@ -279,7 +290,7 @@ static LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
       }
       if (LOWORD(wParam) == kTrayIconsCommand) {
-        AddTrayIcons();
+        ToggleTrayIcons();
         return 0;
       }
       if (LOWORD(wParam) == kHideCommand) {
@@ -361,7 +372,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-  NotifyIcons(NIM_DELETE);
+  if (gHasIcons) {
+    NotifyIcons(NIM_DELETE);
+  }
   for (int note = 0; note < kNoteCount; ++note) {
     DestroyWindow(gNotes[note].window);
   }
