@@ -209,7 +209,7 @@ def floor_round(prefix, chars, keys):
     pid = all_bench.new_pid(desktop, "floor_notes.exe", before)
     memory = wine_bench.memory_kib(pid)
     main = start["hwnds"][0]
-    run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
+    add_icons = run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
     with_icons = wine_bench.memory_kib(pid)
     run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
@@ -228,6 +228,7 @@ def floor_round(prefix, chars, keys):
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
             "VmRSS with icons": with_icons["VmRSS"] / KIB, "RssAnon with icons": with_icons["RssAnon"] / KIB,
+            "add icons": add_icons,
             "page step": step, "editor step": editor_step, "caret click": caret_click, "keystroke": key,
             "one save": save_writes + hide, "save writes": save_writes, "hide": hide,
             "Exit": exit_writes + own_exit, "exit writes": exit_writes, "own exit": own_exit}
@@ -385,6 +386,7 @@ def table(results, keys):
     line("  floor", [cell(results[chars_of[s]]["floor"]["RssAnon"]) for s in sizes])
     lines.append("")
     lines.append("floor parts (ms)")
+    line("  four tray icons added, the shell's library loaded", [cell(results[chars_of[s]]["floor"]["add icons"], 1) for s in sizes])
     line("  page step, editor only (no file written)", [cell(results[chars_of[s]]["floor"]["editor step"], 1) for s in sizes])
     line("  a caret click into the editor, as a step's", [cell(results[chars_of[s]]["floor"]["caret click"], 1) for s in sizes])
     line("  one save: keys and side file written", [cell(results[chars_of[s]]["floor"]["save writes"], 1) for s in sizes])
@@ -392,6 +394,11 @@ def table(results, keys):
     line("  Exit: keys and side file written once", [cell(results[chars_of[s]]["floor"]["exit writes"], 1) for s in sizes])
     line("  Exit: floor_notes' own exit", [cell(results[chars_of[s]]["floor"]["own exit"], 1) for s in sizes])
     lines.append("keys an Esc writes: %d; keys Exit writes: %d" % (keys["esc count"], keys["exit count"]))
+    lines.append("")
+    lines.append("start-up against the floor's and the four tray icons a start adds")
+    started = [results[chars_of[s]]["floor"]["start-up"] + results[chars_of[s]]["floor"]["add icons"] for s in sizes]
+    line("  floor start-up + four tray icons (ms)", [cell(v, 0) for v in started])
+    line("  ratio", ["%.2f" % (results[chars_of[s]]["program"]["start-up"] / v) for s, v in zip(sizes, started)])
     lines.append("")
     lines.append("page step against the floor's step and the caret click a step makes")
     stepped = [results[chars_of[s]]["floor"]["page step"] + results[chars_of[s]]["floor"]["caret click"] for s in sizes]
