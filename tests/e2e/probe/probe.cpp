@@ -52,7 +52,9 @@
 //   write-floor LIST SIDE SETTINGS     the least a save of the same data must do: every
 //                        "section<TAB>key<TAB>value" line of LIST through one
 //                        WritePrivateProfileStringA into SETTINGS, then SIDE's bytes into a
-//                        temporary file, flushed and renamed over SETTINGS' .DAT; prints the ms
+//                        temporary file, flushed and renamed over SETTINGS' .DAT; prints the ms.
+//                        SIDE is mapped, not read into memory of the probe's own: a long
+//                        store's copy would take the memory the write could have reused
 //   idle-typing HWND SIDE ROUNDS DELAY   types into the note's editor as a user who pauses:
 //                        each round a word of keys (WM_CHAR, each sent and timed), then a
 //                        wait until the side file SIDE changes (the idle save); every other
@@ -1017,8 +1019,14 @@ static int WriteFloor(int argc, char** argv)
         return Usage();
     }
     std::string list;
-    std::string side;
-    if (!ReadWholeFile(argv[0], &list) || !ReadWholeFile(argv[1], &side)) {
+    HANDLE sideFile = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const DWORD sideSize = sideFile != INVALID_HANDLE_VALUE ? GetFileSize(sideFile, nullptr) : 0;
+    HANDLE mapping = sideFile != INVALID_HANDLE_VALUE && sideSize > 0
+                         ? CreateFileMappingA(sideFile, nullptr, PAGE_READONLY, 0, 0, nullptr)
+                         : nullptr;
+    const char* side = mapping != nullptr ? static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0))
+                                          : nullptr;
+    if (!ReadWholeFile(argv[0], &list) || side == nullptr) {
         std::fprintf(stderr, "cannot read the inputs\n");
         return 1;
     }
@@ -1053,12 +1061,15 @@ static int WriteFloor(int argc, char** argv)
     HANDLE file = CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     DWORD put = 0;
-    written = written && file != INVALID_HANDLE_VALUE &&
-              WriteFile(file, side.data(), static_cast<DWORD>(side.size()), &put, nullptr) && put == side.size() &&
-              FlushFileBuffers(file);
+    written = written && file != INVALID_HANDLE_VALUE && WriteFile(file, side, sideSize, &put, nullptr) &&
+              put == sideSize && FlushFileBuffers(file);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
     }
+    // The old file may be replaced only once nothing maps it.
+    UnmapViewOfFile(side);
+    CloseHandle(mapping);
+    CloseHandle(sideFile);
     written = written && MoveFileExA(tempPath.c_str(), sidePath.c_str(),
                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     double ms = ElapsedMs(watch);
