@@ -38,7 +38,9 @@ static long sFailAt = 0;   // 0: no call fails
 static bool sPersistent = false;
 static const char* sFailedName = nullptr;
 static CallLimit sLimits[kNativeCallCount];
-static DWORD sLastError = 0;
+// Each thread has its own, as on Windows: a worker's failing call must not change the reason
+// another thread reads.
+static thread_local DWORD sLastError = 0;
 
 DWORD GetLastError() {
   return sLastError;
