@@ -119,16 +119,30 @@ class TypingSaves : public NoteFilesTest {
     return text;
   }
   std::string Files() const { return ReadWindowsFile(ini_) + ReadWindowsFile(SideFileName(ini_)); }
-  // The side file's bytes as they stand, read past the store, which would wait for the
-  // rewrite under way.
+  // The side file's page as it stands, read past the store, which would wait for the rewrite
+  // under way.
   std::string OnDisk(int page) const {
     bool wellFormed = false;
+    const std::string text = ReadOnDisk(page, &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    return text;
+  }
+  // Polled while the worker may be writing: the instant its new side file is put in place the
+  // file cannot be opened (a sharing violation under Wine), which is only "not yet".
+  bool OnDiskBecomes(int page, const std::string& text, DWORD timeoutMs = 5000) const {
+    return PumpMessagesUntil(
+        [&] {
+          bool wellFormed = false;
+          return ReadOnDisk(page, &wellFormed) == text && wellFormed;
+        },
+        timeoutMs);
+  }
+  std::string ReadOnDisk(int page, bool* wellFormed) const {
     std::map<std::string, std::string> pages;
     for (const side_file::Pair& pair :
-         side_file::ParseSide(ReadWindowsFile(SideFileName(ini_)), &wellFormed)) {
+         side_file::ParseSide(ReadWindowsFile(SideFileName(ini_)), wellFormed)) {
       pages[pair.first] = pair.second;
     }
-    EXPECT_TRUE(wellFormed);
     return pages[std::string(kNoteSections[kMainSlot]) + "_" + PageTextKey(page).text];
   }
   // Typing, then the pause's save, held as its worker is about to write.
@@ -267,10 +281,9 @@ TEST_F(TypingSaves, TypingGoesOnWhileThePausesRewriteIsUnderWay) {
   EXPECT_FALSE(held.IsReleased());   // no key waited for the rewrite
   EXPECT_EQ(OnDisk(0), "main");
   held.Release();
-  EXPECT_TRUE(PumpMessagesUntil([&] { return OnDisk(0) == "main paused"; }));
+  EXPECT_TRUE(OnDiskBecomes(0, "main paused"));
   EXPECT_TRUE(MarkedChanged(main_->window));
-  EXPECT_TRUE(PumpMessagesUntil([&] { return OnDisk(0) == "main paused and typed on"; },
-                                kIdleSaveBoundMs));
+  EXPECT_TRUE(OnDiskBecomes(0, "main paused and typed on", kIdleSaveBoundMs));
   EXPECT_FALSE(MarkedChanged(main_->window));
 }
 
