@@ -114,11 +114,11 @@ static void TakeIdleSave(const PageStoreResult& result, void* context) {
 }
 
 bool SavePageTextInBackground(HWND window, NoteSlot* slot) {
+  // The last rewrite's result is taken before the owner changes (the store would take it
+  // anyway, with the wrong note to tell), and before this page fills the display buffer.
+  FinishSideRewrite();
   WideText wide = {NULL, NULL, 0};
   const PageToStore page = CollectPage(window, slot, &wide);
-  // The last rewrite's result is taken before the owner changes; the store would take it
-  // anyway, with the wrong note to tell.
-  FinishSideRewrite();
   sIdleSaveOwner.slot = slot;
   sIdleSaveOwner.window = window;
   const BackgroundPageCalls calls = {NudgeIdleSaveOwner, TakeIdleSave, &sIdleSaveOwner};
