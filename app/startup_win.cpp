@@ -205,6 +205,8 @@ bool RunMessageLoop() {
 // it on screen, as the close of a note does, rather than ending with its text. After the end
 // of a session everything was stored when the end was asked for.
 bool RunShutdown(bool sessionEnded) {
+  // Nothing may end while an idle save's rewrite is still writing.
+  FinishSideRewrite();
   if (!sessionEnded && !SaveEveryNote()) {
     SetTimer(gNoteSlots[kMainSlot].window, HOURLY_TIMER_ID, HOURLY_TIMER_PERIOD, NULL);
     return false;

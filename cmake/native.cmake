@@ -14,6 +14,9 @@ set(kernel32_native_dir ${CMAKE_SOURCE_DIR}/tests/support/kernel32_native)
 file(GLOB kernel32_native_sources CONFIGURE_DEPENDS ${kernel32_native_dir}/*.cpp)
 add_library(noterra_core STATIC ${NOTERRA_PORTABLE_SOURCES} ${kernel32_native_sources})
 target_include_directories(noterra_core PUBLIC ${CMAKE_SOURCE_DIR} ${kernel32_native_dir})
+# The idle save rewrites the side file on a worker thread.
+find_package(Threads REQUIRED)
+target_link_libraries(noterra_core PUBLIC Threads::Threads)
 
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -42,6 +45,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # alike, as profile_read_fuzz explores it.
   add_library(noterra_core_fuzz STATIC ${NOTERRA_PORTABLE_SOURCES} ${kernel32_native_sources})
   target_include_directories(noterra_core_fuzz PUBLIC ${CMAKE_SOURCE_DIR} ${kernel32_native_dir})
+  target_link_libraries(noterra_core_fuzz PUBLIC Threads::Threads)
   target_compile_options(noterra_core_fuzz PRIVATE ${fuzz_traced})
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
   foreach(f ${fuzzers})

@@ -110,7 +110,7 @@ if(EXISTS ${NOTERRA_GTEST_DIR}/CMakeLists.txt)
     # (tests/gui/fault_injection_test.cpp holds the table), so that they run side by side.
     # Each starts the program hundreds of times; none needs the keyboard focus, and each sees
     # only its own process's notes and files.
-    set(fault_operations Esc Exit Destroy PageStep DailyScan)
+    set(fault_operations Esc Exit Destroy PageStep IdleSave DailyScan)
     set(fault_filters)
     foreach(operation ${fault_operations})
       foreach(failures Once Lasting)

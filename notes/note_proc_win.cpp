@@ -311,6 +311,8 @@ static void OnEndSession(WPARAM ending) {
   if (!ending) {
     return;
   }
+  // An idle save's rewrite still under way may yet fail, and its note then counts as changed.
+  FinishSideRewrite();
   for (int i = 0; i < kSlotCount; ++i) {
     NoteSlot* slot = &gNoteSlots[i];
     if (slot->isCreated && EditorChanged(slot)) {
@@ -335,6 +337,8 @@ static LRESULT OnEraseBackground(HWND window, HDC dc) {
 // a power cut sends no message first. Only the page is written (through the same atomic save
 // as a page step); the place, size and font wait for the next close, so that each pause in
 // typing rewrites the side file and one settings key, not the whole note's section.
+// The side file is rewritten on a worker thread, so that a key typed meanwhile is not held
+// while a long store is written; every other save or read waits for that rewrite first.
 static void OnIdleSaveTimer(NoteSlot* slot) {
   // Keys already waiting go first: the user is typing again, and the save would hold them.
   if (GetInputState()) {
@@ -349,7 +353,7 @@ static void OnIdleSaveTimer(NoteSlot* slot) {
   }
   // A failure leaves the editor marked changed and the note on screen, as a failed close does;
   // the next change, close or F2 tries again rather than a timer writing at a full disk.
-  if (!SavePageText(slot->window, slot)) {
+  if (!SavePageTextInBackground(slot->window, slot)) {
     KeepOnScreen(slot);
   }
 }
@@ -419,6 +423,7 @@ static LRESULT NoteMessage(NoteSlot* slot, UINT message, WPARAM wParam, LPARAM l
       }
       return 0;
     case WM_SAVE_PAGE: return SavePageText(slot->window, slot) ? TRUE : FALSE;
+    case WM_IDLE_SAVE_DONE: FinishSideRewrite(); return 0;
     default: break;
   }
   return DefWindowProcA(slot->window, message, wParam, lParam);

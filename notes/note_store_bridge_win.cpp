@@ -1,8 +1,9 @@
 // Between a note window and the store: what a save takes from the window (its rectangle,
 // flags, font and editor text) and how a page read from the store goes into the editor.
-//   SaveNote, SaveNotesTogether, SavePageText, LoadPageText, ReadEditorText, PutPageInEditor,
-//   NoteEditorOutOfSpace
+//   SaveNote, SaveNotesTogether, SavePageText, SavePageTextInBackground, LoadPageText,
+//   ReadEditorText, PutPageInEditor, NoteEditorOutOfSpace
 #include "notes/notes.h"
+#include "notes/note_window.h"
 
 #include <string.h>
 
@@ -86,6 +87,51 @@ bool SavePageText(HWND window, NoteSlot* slot) {
   ReleaseWideText(&wide);
   MarkEditorStored(window, page.source, result);
   return result.isStored;
+}
+
+// The note of the rewrite under way (at most one), and its window as it was then, since
+// the worker that posts to it must not read the slot.
+struct IdleSaveOwner {
+  NoteSlot* slot;
+  HWND window;
+};
+static IdleSaveOwner sIdleSaveOwner;
+
+static void NudgeIdleSaveOwner(void* context) {
+  PostMessageA(static_cast<IdleSaveOwner*>(context)->window, WM_IDLE_SAVE_DONE, 0, 0);
+}
+
+// As after a failed idle save made at once: the editor tries again at the next change or
+// close, and the note stays up with the text the store does not hold.
+static void TakeIdleSave(const PageStoreResult& result, void* context) {
+  const IdleSaveOwner* owner = static_cast<IdleSaveOwner*>(context);
+  NoteSlot* slot = owner->slot;
+  if (result.isStored || !slot->isCreated || slot->window != owner->window) {
+    return;
+  }
+  SendDlgItemMessageA(owner->window, IDE_NOTE_EDITOR, EM_SETMODIFY, TRUE, 0);
+  KeepOnScreen(slot);
+}
+
+bool SavePageTextInBackground(HWND window, NoteSlot* slot) {
+  // The last rewrite's result is taken before the owner changes (the store would take it
+  // anyway, with the wrong note to tell), and before this page fills the display buffer.
+  FinishSideRewrite();
+  WideText wide = {NULL, NULL, 0};
+  const PageToStore page = CollectPage(window, slot, &wide);
+  sIdleSaveOwner.slot = slot;
+  sIdleSaveOwner.window = window;
+  const BackgroundPageCalls calls = {NudgeIdleSaveOwner, TakeIdleSave, &sIdleSaveOwner};
+  const BackgroundPageStart start = StorePageInBackground(page, calls);
+  ReleaseWideText(&wide);
+  if (start.isStarted) {
+    // Typing from now on is a change the rewrite does not hold.
+    const PageStoreResult captured = {true, start.result.isBlank};
+    MarkEditorStored(window, page.source, captured);
+    return true;
+  }
+  MarkEditorStored(window, page.source, start.result);
+  return start.result.isStored;
 }
 
 static NoteToStore CollectNote(HWND window, const NoteSlot* slot, WideText* wide) {

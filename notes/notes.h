@@ -8,8 +8,8 @@
 //   gColours, SetUpColoursAndBrushes, DeleteColoursAndCaptionFont, OnCtlColorEdit,
 //   OnChooseColour, ResetColourState                          (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
-//   SaveNote, SaveNotesTogether, SavePageText, LoadPageText, ReadEditorText,
-//   PutPageInEditor, NoteEditorOutOfSpace                     (note_store_bridge_win.cpp)
+//   SaveNote, SaveNotesTogether, SavePageText, SavePageTextInBackground, LoadPageText,
+//   ReadEditorText, PutPageInEditor, NoteEditorOutOfSpace     (note_store_bridge_win.cpp)
 //   ReadNoteTitles, SetPageTitle                              (page_titles_win.cpp)
 #pragma once
 #include <windows.h>
@@ -83,6 +83,12 @@ void SetPageTitle(NoteSlot* slot, int page, const WCHAR* title);
 // stays in the editor and the store keeps the previous text). On return the display buffer
 // holds the page in stored form.
 bool SavePageText(HWND window, NoteSlot* slot);
+// The idle save's: the page taken as SavePageText takes it, and the editor marked unchanged
+// then, while the side file is rewritten on a worker thread. Should that rewrite fail, the
+// editor is marked changed again and the note kept on screen as the result is taken (any
+// access to the store takes it, and the note's WM_IDLE_SAVE_DONE). False when the page could
+// not even be taken: it is then as after a failed SavePageText.
+bool SavePageTextInBackground(HWND window, NoteSlot* slot);
 // Saves the note's settings and then its current page, with the one daily copy of the store
 // before either; the result tells whether the page was stored and, if so, whether it is blank.
 PageStoreResult SaveNote(HWND window, NoteSlot* slot);

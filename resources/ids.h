@@ -47,6 +47,7 @@
 #define WM_PAGE_FULL_NOTICE   (WM_USER + 102)   // posted by EN_MAXTEXT: the box after the paste
 #define WM_SAVE_PAGE          (WM_USER + 103)   // sent: store the current page; TRUE when stored
 #define WM_KEEP_MINIMUM_SIZE  (WM_USER + 104)   // posted when a window manager sized a note too small
+#define WM_IDLE_SAVE_DONE     (WM_USER + 105)   // posted by the idle save's worker: take its result
 #define TRAY_ICON_ID          999
 #define HOURLY_TIMER_ID       1
 #define HOURLY_TIMER_PERIOD   3600000

@@ -418,6 +418,8 @@ struct MadeCopy {
 static MadeCopy sMade;
 
 void BackUpStoreForToday(const char* settingsFile) {
+  // The copy must be of the files as they stand, not of one the worker is still replacing.
+  FinishSideRewrite();
   if (settingsFile == nullptr) {
     return;
   }

@@ -1,8 +1,8 @@
 // Saving a note's settings and its current page, and reading a page, as plain records: the
 // note window collects what to save and decides what its editor shows (notes/).
-//   StoreNote, StorePage, BeginNoteBatch, AddNoteToBatch, StoreNoteBatch, ReadStoredPage,
-//   ReleaseStoredPage, ReadWideTitles, MakeWideRecord, ReadMatchingWideRecord,
-//   DecodeWideBodyInBlock
+//   StoreNote, StorePage, StorePageInBackground, BeginNoteBatch, AddNoteToBatch,
+//   StoreNoteBatch, ReadStoredPage, ReleaseStoredPage, ReadWideTitles, MakeWideRecord,
+//   ReadMatchingWideRecord, DecodeWideBodyInBlock
 // The note's own keys and their order are the schema's (note_settings.cpp).
 #include "store/note_store.h"
 
@@ -160,6 +160,49 @@ PageStoreResult StoreNote(const NoteToStore& note) {
   BackUpStoreForToday(gSettingsFileName);
   WriteNoteSettings(note.page.section, note.isMainNote, note.wasShown, note.settings);
   return StorePageAfterCopy(note.page);
+}
+
+// The page of the rewrite under way, whose blocks the worker reads until it is taken.
+static PreparedPage sBackgroundPage;
+static BackgroundPageCalls sBackgroundCalls;
+
+static void TakeBackgroundPage(bool isStored, void*) {
+  PreparedPage* prepared = &sBackgroundPage;
+  prepared->result.isStored = isStored && prepared->isTitleStored;
+  const PageStoreResult result = prepared->result;
+  ReleasePreparedPage(prepared);
+  const BackgroundPageCalls calls = sBackgroundCalls;
+  calls.taken(result, calls.context);
+}
+
+BackgroundPageStart StorePageInBackground(const PageToStore& page,
+                                          const BackgroundPageCalls& calls) {
+  // Its blocks are the page's own until then.
+  FinishSideRewrite();
+  BackUpStoreForToday(gSettingsFileName);
+  BackgroundPageStart start = {false, {false, false}};
+  PreparedPage* prepared = &sBackgroundPage;
+  PreparePage(page, true, prepared);
+  if (!prepared->isPending) {
+    start.result = prepared->result;
+    ReleasePreparedPage(prepared);
+    return start;
+  }
+  sBackgroundCalls = calls;
+  const SideRewriteCalls rewrite = {calls.finished, TakeBackgroundPage, calls.context};
+  start.isStarted =
+      StartSideRewrite(prepared->changes, prepared->count, gSettingsFileName, rewrite);
+  if (!start.isStarted) {
+    // No worker to be had: the page is written here, as StorePage writes it.
+    prepared->result.isStored =
+        WriteSideTextsAfterCopy(prepared->changes, prepared->count, gSettingsFileName) &&
+        prepared->isTitleStored;
+    start.result = prepared->result;
+    ReleasePreparedPage(prepared);
+    return start;
+  }
+  start.result.isBlank = prepared->result.isBlank;
+  return start;
 }
 
 void BeginNoteBatch(NoteBatch* batch) {

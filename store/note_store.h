@@ -1,8 +1,8 @@
 // A note's settings and its current page, in and out of the store as plain records; the
 // note window's side (the editor, the window rectangle) is the notes folder's.
 //   ReadNoteSettings, WriteNoteSettings, kDefaultNoteSize       (note_settings.cpp)
-//   StoreNote, StorePage, BeginNoteBatch, AddNoteToBatch, StoreNoteBatch,
-//   ReadStoredPage, ReleaseStoredPage, ReadWideTitles, MakeWideRecord,
+//   StoreNote, StorePage, StorePageInBackground, BeginNoteBatch, AddNoteToBatch,
+//   StoreNoteBatch, ReadStoredPage, ReleaseStoredPage, ReadWideTitles, MakeWideRecord,
 //   ReadMatchingWideRecord, DecodeWideBodyInBlock               (note_store.cpp)
 #pragma once
 #include <stdint.h>
@@ -117,6 +117,23 @@ struct PageStoreResult {
 PageStoreResult StorePage(const PageToStore& page);
 // The note's settings, then its page.
 PageStoreResult StoreNote(const NoteToStore& note);
+
+// The idle save's page: everything StorePage does, the text taken into blocks of its own, but
+// the rewrite of the side file runs on a worker thread (StartSideRewrite). isStarted: the
+// rewrite is under way and its result comes to calls.taken, once, on the program's thread
+// (`finished` on the worker as it ends); otherwise `result` is the save's, final, and no
+// call is made.
+struct BackgroundPageCalls {
+  void (*finished)(void* context);
+  void (*taken)(const PageStoreResult& result, void* context);
+  void* context;
+};
+struct BackgroundPageStart {
+  bool isStarted;
+  PageStoreResult result;
+};
+BackgroundPageStart StorePageInBackground(const PageToStore& page,
+                                          const BackgroundPageCalls& calls);
 
 // Exit's save of every note: each note's settings and title as it is added, then every page
 // in one rewrite of the side file, so that the store is rewritten once rather than once a

@@ -219,6 +219,7 @@ bool FindHeldStore(const char* settingsFile, const char* sidePath, const char* t
 }
 
 void ResetStoreState() {
+  FinishSideRewrite();
   DropReadSnapshot();
   sSnapshot.holds = 0;
   sSnapshot.settingsFile[0] = '\0';

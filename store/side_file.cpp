@@ -1,15 +1,20 @@
 // Page texts through the settings file and the text side file: reading with the settings
-// file first, writing by a complete copy that replaces the side file atomically, and
-// bringing back a side file an interrupted save left only as its temporary file. A damaged
-// side file is set aside whole, under a name of its own, before the first save that would
-// leave part of it out.
+// file first, writing by a complete copy that replaces the side file atomically (on the
+// program's thread, or for the idle save on a worker thread that every other access waits
+// for), and bringing back a side file an interrupted save left only as its temporary file.
+// A damaged side file is set aside whole, under a name of its own, before the first save
+// that would leave part of it out.
 //   ReadProfileText, ReadSideRecord, ReadSideRecords, WriteSideText, WriteSideTextAfterCopy,
-//   WriteSideTextsAfterCopy, RecoverSideFile, CanStoreTexts
+//   WriteSideTextsAfterCopy, StartSideRewrite, FinishSideRewrite,
+//   WatchSideRewriteWaitsForTests, RecoverSideFile, CanStoreTexts
 #include "store/store.h"
 #include "store/read_snapshot.h"
 #include "store/side_records.h"
 
 #include <string.h>
+
+#include <atomic>
+#include <thread>
 
 static const DWORD kSideKeySize = MAX_PATH;
 // A save's output buffer and its window onto the old side file, one global block. The output
@@ -39,6 +44,9 @@ static bool FormSideKey(const char* section, const char* key, char* sideKey) {
 
 bool ReadProfileText(const char* section, const char* key, char* buffer, DWORD size,
                      const char* settingsFile) {
+  // A page the worker is writing may also stand in the settings file, which loses that copy
+  // only as the result is taken.
+  FinishSideRewrite();
   if (buffer == nullptr || size == 0) {
     return false;
   }
@@ -309,9 +317,9 @@ static bool FormSideMatches(const SideTextChange* changes, int count, SideMatche
   return true;
 }
 
-static bool WriteSideTextsOnce(const SideTextChange* changes, int count,
-                               const SideMatches& matches, const char* settingsFile) {
-  DropReadSnapshot();
+// The side file's part of a write, which touches neither the settings file nor the read
+// snapshot, so that a worker thread may run it.
+static bool RewriteSideFile(const SideMatches& matches, int count, const char* settingsFile) {
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];
   if (!BuildSideFilePaths(settingsFile, sidePath, tempPath)) {
@@ -322,11 +330,13 @@ static bool WriteSideTextsOnce(const SideTextChange* changes, int count,
     DeleteFileA(tempPath);
     return false;
   }
-  if (!ReplaceSideFile(sidePath, tempPath, dropsUnread)) {
-    return false;
-  }
-  // Only now that the side file holds the new state may the settings file's copy go: a
-  // failure before this point leaves the old text readable from one file or the other.
+  return ReplaceSideFile(sidePath, tempPath, dropsUnread);
+}
+
+// Only now that the side file holds the new state may the settings file's copy go: a failure
+// before this point leaves the old text readable from one file or the other.
+static bool RemoveSettingsCopies(const SideTextChange* changes, int count,
+                                 const char* settingsFile) {
   bool removed = true;
   for (int i = 0; i < count; ++i) {
     if (changes[i].isSettingsKey &&
@@ -337,8 +347,16 @@ static bool WriteSideTextsOnce(const SideTextChange* changes, int count,
   return removed;
 }
 
+static bool WriteSideTextsOnce(const SideTextChange* changes, int count,
+                               const SideMatches& matches, const char* settingsFile) {
+  DropReadSnapshot();
+  return RewriteSideFile(matches, count, settingsFile) &&
+         RemoveSettingsCopies(changes, count, settingsFile);
+}
+
 bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
                              const char* settingsFile) {
+  FinishSideRewrite();
   SideMatches matches;
   if (!FormSideMatches(changes, count, &matches)) {
     return false;
@@ -351,6 +369,108 @@ bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
   return DropTodaysBackup(settingsFile) &&
          WriteSideTextsOnce(changes, count, matches, settingsFile);
 }
+
+// ---- the rewrite on a worker thread ---------------------------------------------------
+
+// The one rewrite that may be under way, from its start until the program's thread takes its
+// result. The worker touches only the side file, its temporary file and the day's copy,
+// which nothing else reaches while the job is pending: every other access waits for it.
+struct SideRewriteJob {
+  std::thread* worker;   // set until the result is taken
+  std::atomic<bool> isRunning;
+  bool isWritten;        // the worker's result, read once it has been joined
+  SideRewriteCalls calls;
+  char settingsFile[MAX_PATH];
+  char sections[kMaxSideTextChanges][kSideKeySize];
+  char keys[kMaxSideTextChanges][kSideKeySize];
+  SideTextChange changes[kMaxSideTextChanges];
+  int count;
+  SideMatches matches;
+};
+static SideRewriteJob sRewrite;
+static void (*sRewriteWaitWatcher)() = nullptr;
+
+static void RunSideRewrite() {
+  SideRewriteJob& job = sRewrite;
+  job.isWritten = RewriteSideFile(job.matches, job.count, job.settingsFile) ||
+                  (DropTodaysBackup(job.settingsFile) &&
+                   RewriteSideFile(job.matches, job.count, job.settingsFile));
+  job.isRunning = false;
+  job.calls.finished(job.calls.context);
+}
+
+// The job keeps its own copy of each change's names, so that only the values must outlive
+// the call that starts it.
+static bool CopyRewriteChanges(const SideTextChange* changes, int count,
+                               const char* settingsFile, SideRewriteJob* job) {
+  if (count < 1 || count > kMaxSideTextChanges || settingsFile == nullptr ||
+      strlen(settingsFile) >= sizeof job->settingsFile) {
+    return false;
+  }
+  strcpy(job->settingsFile, settingsFile);
+  for (int i = 0; i < count; ++i) {
+    const SideTextChange& change = changes[i];
+    if (change.section == nullptr || strlen(change.section) >= kSideKeySize ||
+        (change.key != nullptr && strlen(change.key) >= kSideKeySize)) {
+      return false;
+    }
+    strcpy(job->sections[i], change.section);
+    job->changes[i] = change;
+    job->changes[i].section = job->sections[i];
+    if (change.key != nullptr) {
+      strcpy(job->keys[i], change.key);
+      job->changes[i].key = job->keys[i];
+    }
+  }
+  job->count = count;
+  return FormSideMatches(job->changes, count, &job->matches);
+}
+
+bool StartSideRewrite(const SideTextChange* changes, int count, const char* settingsFile,
+                      const SideRewriteCalls& calls) {
+  FinishSideRewrite();
+  SideRewriteJob& job = sRewrite;
+  if (!CopyRewriteChanges(changes, count, settingsFile, &job)) {
+    return false;
+  }
+  DropReadSnapshot();   // the side file is about to change
+  job.calls = calls;
+  job.isWritten = false;
+  job.isRunning = true;
+  try {
+    job.worker = new std::thread(RunSideRewrite);
+  } catch (...) {
+    job.worker = nullptr;
+    job.isRunning = false;
+    return false;
+  }
+  return true;
+}
+
+void FinishSideRewrite() {
+  SideRewriteJob& job = sRewrite;
+  if (job.worker == nullptr) {
+    return;
+  }
+  if (job.isRunning && sRewriteWaitWatcher != nullptr) {
+    sRewriteWaitWatcher();
+  }
+  job.worker->join();
+  delete job.worker;
+  // Cleared before anything else runs, so that the result is applied once, whoever waits.
+  job.worker = nullptr;
+  bool isStored = job.isWritten;
+  if (isStored) {
+    isStored = RemoveSettingsCopies(job.changes, job.count, job.settingsFile) ||
+               (DropTodaysBackup(job.settingsFile) &&
+                RemoveSettingsCopies(job.changes, job.count, job.settingsFile));
+  }
+  DropReadSnapshot();
+  const SideRewriteCalls calls = job.calls;
+  calls.taken(isStored, calls.context);
+}
+
+void WatchSideRewriteWaitsForTests(void (*waiting)()) { sRewriteWaitWatcher = waiting; }
 
 bool WriteSideTextAfterCopy(const char* section, const char* key, const char* value,
                             const char* settingsFile) {
@@ -430,6 +550,7 @@ bool CanStoreTexts(const char* settingsFile) {
 // ---- start-up recovery ----------------------------------------------------------------
 
 void RecoverSideFile(const char* settingsFile) {
+  FinishSideRewrite();
   DropReadSnapshot();   // the files may change under a held copy
   char sidePath[MAX_PATH];
   char tempPath[MAX_PATH];

@@ -140,6 +140,7 @@ SideLoad LoadStoreForReading(const char* sidePath, const char* tempPath, SideFil
 
 SideLoad OpenStoreForReading(const char* settingsFile, const char* sidePath,
                              const char* tempPath, StoreReading* reading) {
+  FinishSideRewrite();   // the worker may be replacing the file
   reading->isOwnLoad = false;
   SideLoad load = kSideMissing;
   if (FindHeldStore(settingsFile, sidePath, tempPath, &load, &reading->span)) {

@@ -1,8 +1,8 @@
 // The note store's portable core: the settings file name, page-text access through the
 // settings file and the text side file, the two shared text buffers and the page text forms.
 //   ReadProfileText, ReadSideRecord, ReadSideRecords, WriteSideText, WriteSideTextAfterCopy,
-//   WriteSideTextsAfterCopy, RecoverSideFile,
-//   CanStoreTexts                                              (side_file.cpp)
+//   WriteSideTextsAfterCopy, StartSideRewrite, FinishSideRewrite,
+//   WatchSideRewriteWaitsForTests, RecoverSideFile, CanStoreTexts   (side_file.cpp)
 //   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers,
 //   EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
 //   IsBlankStoredText, ReadWholeStoredText, ReadStoredPageText, ReadGrowingText,
@@ -212,6 +212,29 @@ const int kMaxSideTextChanges = 16;
 // others. False, with the old values readable, as for WriteSideTextAfterCopy.
 bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
                              const char* settingsFile);
+// A rewrite of the side file on a worker thread, for a save the user did not ask for (the
+// pause in typing), so that a long store does not hold the editor while it is written. At
+// most one is under way. Every access to the store's files from the program's own thread
+// (each read and write of the side file, page reads through the settings file, the day's
+// copy, start-up recovery) first waits for it and takes its result, so the files change in
+// the order the saves were made and none composes its file from one still being replaced.
+// `finished` is called on the worker as it ends (to have the result taken soon); `taken`
+// once, on the program's thread, by whichever wait comes first: isStored as
+// WriteSideTextsAfterCopy would return it.
+struct SideRewriteCalls {
+  void (*finished)(void* context);
+  void (*taken)(bool isStored, void* context);
+  void* context;
+};
+// The changes' values must stay valid until the result is taken; their names are copied.
+// False, with nothing started and no call to come, when no thread could be had (or the
+// changes could never be written): the caller then writes them itself.
+bool StartSideRewrite(const SideTextChange* changes, int count, const char* settingsFile,
+                      const SideRewriteCalls& calls);
+// Waits for the rewrite under way, if any, and takes its result; nothing when none is.
+void FinishSideRewrite();
+// Tests: called on the program's thread when a wait finds the worker still writing.
+void WatchSideRewriteWaitsForTests(void (*waiting)());
 // Value of section/key from the side file alone, whole and NUL-terminated, in a block of
 // its own (*value; release *block with ReleaseLockedBlock).
 enum SideRecordRead { kSideRecordFound, kSideRecordAbsent, kSideRecordUnreadable };

@@ -263,6 +263,65 @@ TEST_F(NoteSave, APageSaveTellsWhetherItWasStoredAndIsBlank) {
   EXPECT_TRUE(StorePage(Page("Memora", 2, "New", "x", kPageTextInStore)).isBlank);
 }
 
+struct TakenResults {
+  int calls = 0;
+  PageStoreResult last = {false, false};
+};
+
+void CountTaken(const PageStoreResult& result, void* context) {
+  TakenResults* taken = static_cast<TakenResults*>(context);
+  ++taken->calls;
+  taken->last = result;
+}
+
+void NoNudge(void*) {}
+
+// The idle save's rewrite runs on a worker; whatever reaches the store next waits for it and
+// takes its result, once, so that a later save is never composed from the file the worker is
+// replacing, nor undone by the worker finishing after it. A long page elsewhere keeps the
+// worker busy long enough for the next access to come while it writes.
+TEST_F(NoteSave, TheIdleSavesRewriteIsTakenOnceByWhatComesNext) {
+  const std::string longPage(16 * 1024 * 1024, 'l');
+  struct Case {
+    const char* name;
+    void (*next)();
+    const char* storedAfter;
+  } cases[] = {
+      {"a read", [] {}, "paused"},
+      {"a later save of the page",
+       [] { ASSERT_TRUE(StorePage(Page("Memora", 2, "Two", "paused, then more")).isStored); },
+       "paused, then more"},
+      {"another idle save",
+       [] {
+         TakenResults later;
+         const BackgroundPageCalls calls = {NoNudge, CountTaken, &later};
+         EXPECT_TRUE(StorePageInBackground(Page("Memora", 2, "Two", "paused again"), calls)
+                         .isStarted);
+         FinishSideRewrite();
+         EXPECT_EQ(later.calls, 1);
+       },
+       "paused again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings("[Memora]\r\nTitle2=Old\r\n");
+    WriteSide({{"Memora_Text2", "old text"}, {"Memora Red_Text9", longPage}});
+    TakenResults taken;
+    const BackgroundPageCalls calls = {NoNudge, CountTaken, &taken};
+    const BackgroundPageStart start =
+        StorePageInBackground(Page("Memora", 2, "Two", "paused"), calls);
+    ASSERT_TRUE(start.isStarted);
+    EXPECT_EQ(Setting("Memora", "Title2"), "Two");   // written as the page is taken
+    c.next();
+    EXPECT_EQ(Read("Memora", "Text2"), c.storedAfter);
+    EXPECT_EQ(taken.calls, 1);
+    EXPECT_TRUE(taken.last.isStored);
+    FinishSideRewrite();   // a nudge that comes late finds nothing to take
+    EXPECT_EQ(taken.calls, 1);
+    EXPECT_EQ(Read("Memora Red", "Text9", 17 * 1024 * 1024).size(), longPage.size());
+  }
+}
+
 // A text longer than the buffers makes them grow and is stored whole; the editor's own read
 // hands over the display buffer itself, which is encoded where it lies.
 TEST_F(NoteSave, AGivenTextIsStoredWholeWhereverItLies) {

@@ -192,6 +192,9 @@ struct Expectation {
   std::map<std::string, std::set<std::string>> pages;   // side-file key: texts it may hold
   std::vector<Typed> typed;
   bool greenMayBeDeleted = false;
+  // The idle save's: typing it did not store stays marked changed, and the next pause in
+  // typing, its files working again, stores it.
+  bool unstoredStaysChanged = false;
 };
 
 std::map<std::string, std::string> StoredPages(const std::string& ini, bool* wellFormed) {
@@ -246,6 +249,10 @@ std::string CheckAfterFailure(const std::string& ini, const Expectation& expecte
     if (!deleted && !onScreen) {
       faults += "the text typed into " + key + " is neither stored nor on screen; ";
     }
+    if (expected.unstoredStaysChanged && onScreen &&
+        SendDlgItemMessageA(slot.window, IDE_NOTE_EDITOR, EM_GETMODIFY, 0, 0) == 0) {
+      faults += "the text typed into " + key + " is not stored yet no longer marked changed; ";
+    }
   }
   // An editor shows its current page as stored, or the typing the store does not hold yet,
   // or a page it could not read whole, read-only and so never saved back; anything else would
@@ -267,6 +274,33 @@ std::string CheckAfterFailure(const std::string& ini, const Expectation& expecte
     }
     if (!unstoredTyping) {
       faults += PageKey(i, slot.currentPage) + " shows \"" + editor + "\" in its editor; ";
+    }
+  }
+  return faults;
+}
+
+// The pause in typing as its timer brings it, and then its result taken at once, as the
+// nudge its worker posts takes it.
+void IdleSaveAndTakeIt(HWND note) {
+  SendMessageA(note, WM_TIMER, IDLE_SAVE_TIMER_ID, 0);
+  SendMessageA(note, WM_IDLE_SAVE_DONE, 0, 0);
+}
+
+// The next pause, with nothing failing, stores every note's typing that is still on screen.
+std::string CheckTheNextIdleSave(const std::string& ini, const Expectation& expected) {
+  std::string faults;
+  for (const Typed& typed : expected.typed) {
+    const NoteSlot& slot = gNoteSlots[typed.slot];
+    if (slot.isCreated) {
+      IdleSaveAndTakeIt(slot.window);
+    }
+  }
+  bool wellFormed = false;
+  const std::map<std::string, std::string> pages = StoredPages(ini, &wellFormed);
+  for (const Typed& typed : expected.typed) {
+    const std::string key = PageKey(typed.slot, typed.page);
+    if (Get(pages, key) != typed.text) {
+      faults += "the next idle save did not store " + key + "; ";
     }
   }
   return faults;
@@ -380,6 +414,9 @@ class FaultInjection : public testing::TestWithParam<FailurePointCase> {
     }
     SetDlgItemTextA(gNoteSlots[kMainSlot].window, IDE_NOTE_EDITOR, "main typed");
     SetDlgItemTextA(gNoteSlots[kGreen].window, IDE_NOTE_EDITOR, "green typed");
+    // As typing leaves them.
+    SendDlgItemMessageA(gNoteSlots[kMainSlot].window, IDE_NOTE_EDITOR, EM_SETMODIFY, TRUE, 0);
+    SendDlgItemMessageA(gNoteSlots[kGreen].window, IDE_NOTE_EDITOR, EM_SETMODIFY, TRUE, 0);
     PinDay(22);
     return true;
   }
@@ -402,7 +439,10 @@ class FaultInjection : public testing::TestWithParam<FailurePointCase> {
           PumpPending();
           point->failed = gInjection.failed;
           if (point->failed) {
-            const std::string faults = CheckAfterFailure(ini_, op.expected);
+            std::string faults = CheckAfterFailure(ini_, op.expected);
+            if (op.expected.unstoredStaysChanged) {
+              faults += CheckTheNextIdleSave(ini_, op.expected);
+            }
             if (!faults.empty()) {
               point->lost = faults + "; the first failed call: " + gInjection.firstFailed;
             }
@@ -458,6 +498,11 @@ Expectation GreenMayBeDeleted(Expectation e) {
   return e;
 }
 
+Expectation IdleSaveMayStore(Expectation e) {
+  e.unstoredStaysChanged = true;
+  return e;
+}
+
 Expectation TagMayFire(Expectation e) {
   e = EveryNoteMayBeSaved(e);
   e.pages["Memora_Text3"].insert(kFiredTag);
@@ -499,6 +544,15 @@ const Operation kOperations[] = {
      },
      GreenMayBeDeleted(Unchanged())},
     {"PageStep", StepToNextPage, MainMayBeSaved(Unchanged())},
+    // The main note hidden first, as a note whose typing went on in the background (a menu's
+    // Close whose save then failed leaves it so): a failure must bring it back.
+    {"IdleSave",
+     [] {
+       HWND main = gNoteSlots[kMainSlot].window;
+       ShowWindow(main, SW_HIDE);
+       IdleSaveAndTakeIt(main);
+     },
+     IdleSaveMayStore(MainMayBeSaved(Unchanged()))},
     // The hourly tick on a new day: every page saved, the scan, the closes, the alarm note up
     // at the fired page.
     {"DailyScan",

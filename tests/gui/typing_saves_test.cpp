@@ -2,6 +2,7 @@
 // pauses, and the end of a session after typing went on past its query.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "resources/ids.h"
 #include "store/store.h"
 #include "tests/gui/gui_support.h"
+#include "tests/support/side_file_codec.h"
 
 namespace {
 
@@ -33,10 +35,70 @@ bool MarkedChanged(HWND note) { return SendMessageA(EditorOf(note), EM_GETMODIFY
 // What the idle timer does when it fires, without waiting for it.
 void FireIdleTimer(HWND note) { SendMessageA(note, WM_TIMER, IDLE_SAVE_TIMER_ID, 0); }
 
+// Holds the idle save's worker just before it creates its temporary file (the old side file
+// already read), for as long as the object lives or until the program's own thread waits for
+// that rewrite: a wait that never came would leave the worker held, so a test sees it. The
+// program's own thread passes straight through.
+class HeldRewrite {
+ public:
+  HeldRewrite()
+      : redirect_("kernel32.dll", "_lcreat", reinterpret_cast<void*>(HeldLcreat)) {
+    sUiThread = GetCurrentThreadId();
+    sEntered = CreateEventA(NULL, TRUE, FALSE, NULL);
+    sRelease = CreateEventA(NULL, TRUE, FALSE, NULL);
+    sOriginal = reinterpret_cast<HFILE(WINAPI*)(LPCSTR, int)>(redirect_.original());
+    sReleasedByWait = false;
+    WatchSideRewriteWaitsForTests(ReleaseOnWait);
+  }
+  ~HeldRewrite() {
+    SetEvent(sRelease);
+    FinishSideRewrite();
+    WatchSideRewriteWaitsForTests(nullptr);
+    CloseHandle(sEntered);
+    CloseHandle(sRelease);
+  }
+  HeldRewrite(const HeldRewrite&) = delete;
+  HeldRewrite& operator=(const HeldRewrite&) = delete;
+  bool found() const { return redirect_.found(); }
+  // Bounded: a save made on the program's own thread never comes here.
+  bool WaitUntilHeld() const { return WaitForSingleObject(sEntered, 10000) == WAIT_OBJECT_0; }
+  bool IsReleased() const { return WaitForSingleObject(sRelease, 0) == WAIT_OBJECT_0; }
+  void Release() const { SetEvent(sRelease); }
+  bool releasedByWait() const { return sReleasedByWait; }
+
+ private:
+  static HFILE WINAPI HeldLcreat(LPCSTR path, int attributes) {
+    if (GetCurrentThreadId() != sUiThread) {
+      SetEvent(sEntered);
+      WaitForSingleObject(sRelease, 30000);
+    }
+    return sOriginal(path, attributes);
+  }
+  static void ReleaseOnWait() {
+    sReleasedByWait = true;
+    SetEvent(sRelease);
+  }
+  static DWORD sUiThread;
+  static HANDLE sEntered;
+  static HANDLE sRelease;
+  static HFILE(WINAPI* sOriginal)(LPCSTR, int);
+  static bool sReleasedByWait;
+  ImportRedirect redirect_;
+};
+DWORD HeldRewrite::sUiThread = 0;
+HANDLE HeldRewrite::sEntered = NULL;
+HANDLE HeldRewrite::sRelease = NULL;
+HFILE(WINAPI* HeldRewrite::sOriginal)(LPCSTR, int) = NULL;
+bool HeldRewrite::sReleasedByWait = false;
+
 class TypingSaves : public NoteFilesTest {
  protected:
   void SetUp() override {
     NoteFilesTest::SetUp();
+    SetUpFiles();
+  }
+  // Again for each case of a test that starts the program more than once.
+  void SetUpFiles() {
     Prepare("[Memora]\r\n", SideFileBytes({{"Memora_Text0", "main"}, {"Memora_Text1", "second"},
                                             {"Memora_Text2", "third"}}));
   }
@@ -57,6 +119,38 @@ class TypingSaves : public NoteFilesTest {
     return text;
   }
   std::string Files() const { return ReadWindowsFile(ini_) + ReadWindowsFile(SideFileName(ini_)); }
+  // The side file's page as it stands, read past the store, which would wait for the rewrite
+  // under way.
+  std::string OnDisk(int page) const {
+    bool wellFormed = false;
+    const std::string text = ReadOnDisk(page, &wellFormed);
+    EXPECT_TRUE(wellFormed);
+    return text;
+  }
+  // Polled while the worker may be writing: the instant its new side file is put in place the
+  // file cannot be opened (a sharing violation under Wine), which is only "not yet".
+  bool OnDiskBecomes(int page, const std::string& text, DWORD timeoutMs = 5000) const {
+    return PumpMessagesUntil(
+        [&] {
+          bool wellFormed = false;
+          return ReadOnDisk(page, &wellFormed) == text && wellFormed;
+        },
+        timeoutMs);
+  }
+  std::string ReadOnDisk(int page, bool* wellFormed) const {
+    std::map<std::string, std::string> pages;
+    for (const side_file::Pair& pair :
+         side_file::ParseSide(ReadWindowsFile(SideFileName(ini_)), wellFormed)) {
+      pages[pair.first] = pair.second;
+    }
+    return pages[std::string(kNoteSections[kMainSlot]) + "_" + PageTextKey(page).text];
+  }
+  // Typing, then the pause's save, held as its worker is about to write.
+  bool StartHeldSave(const HeldRewrite& held, const std::string& typed) {
+    Type(main_->window, typed);
+    FireIdleTimer(main_->window);
+    return held.found() && held.WaitUntilHeld();
+  }
 
   std::unique_ptr<AppRun> run_;
   NoteSlot* main_ = NULL;
@@ -147,8 +241,11 @@ TEST_F(TypingSaves, AFailedIdleSaveKeepsTheTextAndTheNextChangeStoresIt) {
     SaveBlocker blocker(ini_);
     ASSERT_TRUE(blocker.made());
     Type(main_->window, " blocked");
+    // Hidden, as a note whose typing went on in the background: the failure brings it back.
+    ShowWindow(main_->window, SW_HIDE);
     FireIdleTimer(main_->window);
-    EXPECT_TRUE(MarkedChanged(main_->window));
+    // The rewrite's result comes back to the note once the worker is done.
+    EXPECT_TRUE(PumpMessagesUntil([&] { return MarkedChanged(main_->window); }));
     EXPECT_TRUE(IsWindowVisible(main_->window));
     EXPECT_EQ(EditorText(main_->window), "main blocked");
     EXPECT_EQ(Stored(0), "main");
@@ -168,6 +265,123 @@ TEST_F(TypingSaves, TypingBetweenTheQueryAndTheEndOfTheSessionIsStoredAtTheEnd) 
   EXPECT_EQ(Stored(0), "main asked, then ended");
   MSG msg;
   EXPECT_TRUE(PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// The long part of the save, the rewrite of the side file, holds no key: while it is under
+// way the note's window takes typing, and the rewrite then stores the page as it was when
+// typing paused, the rest at the next pause.
+TEST_F(TypingSaves, TypingGoesOnWhileThePausesRewriteIsUnderWay) {
+  ASSERT_TRUE(Start());
+  HeldRewrite held;
+  ASSERT_TRUE(StartHeldSave(held, " paused"));
+  EXPECT_FALSE(MarkedChanged(main_->window));   // the page was taken whole
+  Type(main_->window, " and typed on");
+  EXPECT_EQ(EditorText(main_->window), "main paused and typed on");
+  EXPECT_TRUE(MarkedChanged(main_->window));
+  EXPECT_FALSE(held.IsReleased());   // no key waited for the rewrite
+  EXPECT_EQ(OnDisk(0), "main");
+  held.Release();
+  EXPECT_TRUE(OnDiskBecomes(0, "main paused"));
+  EXPECT_TRUE(MarkedChanged(main_->window));
+  EXPECT_TRUE(OnDiskBecomes(0, "main paused and typed on", kIdleSaveBoundMs));
+  EXPECT_FALSE(MarkedChanged(main_->window));
+}
+
+// Right arrow of a 200-pixel note's caption, in window coordinates.
+const int kRightArrowX = 115;
+const int kArrowY = 12;
+
+void StepToNextPage(HWND note) {
+  RECT rect;
+  GetWindowRect(note, &rect);
+  SendMessageA(note, WM_NCLBUTTONDOWN, HTNOWHERE,
+               MAKELPARAM(rect.left + kRightArrowX, rect.top + kArrowY));
+}
+
+// A save the user asks for while the pause's rewrite is under way waits for it: composed from
+// the old file meanwhile, its file would leave out that rewrite, and the rewrite, put in
+// place after it, would bring the older text back.
+TEST_F(TypingSaves, ASaveAskedForDuringThePausesRewriteStoresTheNewerText) {
+  struct Case {
+    const char* name;
+    void (*ask)(HWND note);
+    int pageShown;
+  };
+  const Case cases[] = {
+      // Esc posts the close.
+      {"Esc",
+       [](HWND note) {
+         SendMessageA(note, WM_COMMAND, IDM_CLOSE_KEY, 0);
+         PumpPending();
+       },
+       0},
+      {"a page step", StepToNextPage, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpFiles();
+    ASSERT_TRUE(Start());
+    {
+      HeldRewrite held;
+      ASSERT_TRUE(StartHeldSave(held, " older"));
+      Type(main_->window, " newer");
+      c.ask(main_->window);
+      EXPECT_TRUE(held.releasedByWait());
+      EXPECT_EQ(OnDisk(0), "main older newer");
+    }
+    PumpPending();
+    EXPECT_EQ(OnDisk(0), "main older newer");
+    EXPECT_EQ(main_->currentPage, c.pageShown);
+    EXPECT_FALSE(MarkedChanged(main_->window));
+    run_.reset();
+  }
+}
+
+// The end of a session and Exit store everything, the pause's rewrite under way included,
+// before the program may be ended, and the typing after it over it, never under it.
+TEST_F(TypingSaves, TheEndOfASessionOrExitWaitsForThePausesRewrite) {
+  struct Case {
+    const char* name;
+    void (*end)(HWND note);
+    const char* typedOn;
+  };
+  const Case cases[] = {
+      {"query and end",
+       [](HWND note) {
+         EXPECT_EQ(SendMessageA(note, WM_QUERYENDSESSION, 0, 0), TRUE);
+         SendMessageA(note, WM_ENDSESSION, TRUE, 0);
+       },
+       " and on"},
+      // Typing had paused, so no note is changed when the end comes without a query.
+      {"end alone", [](HWND note) { SendMessageA(note, WM_ENDSESSION, TRUE, 0); }, ""},
+      {"end alone, typed on", [](HWND note) { SendMessageA(note, WM_ENDSESSION, TRUE, 0); },
+       " and on"},
+      {"Exit",
+       [](HWND note) {
+         SendMessageA(note, WM_COMMAND, IDM_EXIT, 0);
+         MSG msg;
+         if (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+           EXPECT_TRUE(RunShutdown(false));
+         }
+       },
+       " and on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpFiles();
+    ASSERT_TRUE(Start());
+    {
+      HeldRewrite held;
+      ASSERT_TRUE(StartHeldSave(held, " before the end"));
+      Type(main_->window, c.typedOn);
+      c.end(main_->window);
+      EXPECT_TRUE(held.releasedByWait());
+      EXPECT_EQ(OnDisk(0), std::string("main before the end") + c.typedOn);
+    }
+    EXPECT_EQ(OnDisk(0), std::string("main before the end") + c.typedOn);
+    run_->Release();
+    run_.reset();
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "kernel32_native.h"
 #include "stand_in.h"
 
+#include <atomic>
+
 static const char* const kCallNames[kNativeCallCount] = {
     "_lopen",
     "_lcreat",
@@ -33,12 +35,16 @@ struct CallLimit {
   int allowed;
 };
 
-static long sCounted = 0;
+// Counted from every thread: the idle save's worker makes its calls while the test's own
+// thread may read the settings file.
+static std::atomic<long> sCounted(0);
 static long sFailAt = 0;   // 0: no call fails
 static bool sPersistent = false;
 static const char* sFailedName = nullptr;
 static CallLimit sLimits[kNativeCallCount];
-static DWORD sLastError = 0;
+// Each thread has its own, as on Windows: a worker's failing call must not change the reason
+// another thread reads.
+static thread_local DWORD sLastError = 0;
 
 DWORD GetLastError() {
   return sLastError;
@@ -60,8 +66,8 @@ static bool LimitReached(CallLimit* limit) {
 }
 
 bool NativeCallFails(NativeCall call) {
-  ++sCounted;
-  bool fails = sFailAt > 0 && (sCounted == sFailAt || (sPersistent && sCounted > sFailAt));
+  const long counted = ++sCounted;
+  bool fails = sFailAt > 0 && (counted == sFailAt || (sPersistent && counted > sFailAt));
   if (LimitReached(&sLimits[call])) {
     fails = true;
   }
