@@ -11,8 +11,9 @@ WM_SETTEXT. Per figure:
   start-up     launch until all four notes are visible and the queue is first idle
                (the probe inside the prefix), program against floor_notes
   memory       VmRSS and RssAnon once shown; the target is the floor plus twice the page.
-               The floor's are also taken again after it has added a notification-area
-               icon for each note through the shell's library, as the program does
+               At 2 KiB floor_notes is also launched apart to add a notification-area icon
+               for each note through the shell's library, as the program does: what that
+               keeps resident and costs is set beside every size
   page step    the right arrow of the main note's caption (the page saved, the next one
                shown), against floor_notes' step: the editor read back, the side file read
                whole and written with that page replaced through a temporary file, flush
@@ -209,9 +210,6 @@ def floor_round(prefix, chars, keys):
     pid = all_bench.new_pid(desktop, "floor_notes.exe", before)
     memory = wine_bench.memory_kib(pid)
     main = start["hwnds"][0]
-    add_icons = run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
-    with_icons = wine_bench.memory_kib(pid)
-    run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
     caret_click = run_steps(desktop, ["command %d %d" % (main, FLOOR_CARET_CLICK)], limit / 1000)
@@ -227,11 +225,29 @@ def floor_round(prefix, chars, keys):
     wait_pid_gone(desktop, "floor_notes.exe", pid)
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
-            "VmRSS with icons": with_icons["VmRSS"] / KIB, "RssAnon with icons": with_icons["RssAnon"] / KIB,
-            "add icons": add_icons,
             "page step": step, "editor step": editor_step, "caret click": caret_click, "keystroke": key,
             "one save": save_writes + hide, "save writes": save_writes, "hide": hide,
             "Exit": exit_writes + own_exit, "exit writes": exit_writes, "own exit": own_exit}
+
+
+def icons_round(prefix, chars):
+    """floor_notes launched apart, to add the notes' four tray icons once shown: what that
+    costs and keeps resident. Done in a launch of its own, as a process that has loaded the
+    shell's library hides and exits more slowly, which is no part of the floor's other
+    figures."""
+    desktop = prefix.desktop
+    prefix.reset()
+    limit = limits(chars)
+    before = wine_bench.unix_pids(desktop, "floor_notes.exe")
+    start = launch_all(desktop, floor_path(), [(FLOOR[0], title) for title in FLOOR[1]], limit)
+    pid = all_bench.new_pid(desktop, "floor_notes.exe", before)
+    without = wine_bench.memory_kib(pid)
+    main = start["hwnds"][0]
+    add_icons = run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
+    with_icons = wine_bench.memory_kib(pid)
+    agent(desktop, "post-wait", main, WM_CLOSE, 0, start["pid"], limit, timeout=limit / 1000 + 30)
+    wait_pid_gone(desktop, "floor_notes.exe", pid)
+    return {"add icons": add_icons, "icons VmRSS": (with_icons["VmRSS"] - without["VmRSS"]) / KIB}
 
 
 def alone_round(prefix, chars):
@@ -306,13 +322,13 @@ def traced_keys(prefix, run_dir):
 
 def measure_size(prefix, chars, rounds, keys, with_bare):
     side_bytes = prefix.load(chars)
-    samples = {"program": [], "floor": [], "bare": [], "alone": [], "bare page": []}
+    samples = {"program": [], "floor": [], "bare": [], "alone": [], "bare page": [], "icons": []}
     page_file = prefix.desktop.windows_dir / "BAREPAGE.TXT"
     page_file.write_bytes(page_text(0, 0, chars).encode("cp1252"))
     for run in range(rounds):
         order = ["program", "floor"] if run % 2 == 0 else ["floor", "program"]
         if with_bare:
-            order += ["alone", "bare", "bare page"] if run % 2 == 0 else ["bare page", "bare", "alone"]
+            order += ["alone", "bare", "bare page", "icons"] if run % 2 == 0 else ["icons", "bare page", "bare", "alone"]
         for name in order:
             if name == "program":
                 samples[name].append(program_round(prefix, chars, keys))
@@ -320,6 +336,8 @@ def measure_size(prefix, chars, rounds, keys, with_bare):
                 samples[name].append(floor_round(prefix, chars, keys))
             elif name == "alone":
                 samples[name].append(alone_round(prefix, chars))
+            elif name == "icons":
+                samples[name].append(icons_round(prefix, chars))
             elif name == "bare page":
                 samples[name].append(bare_round(prefix.desktop, page_file))
             else:
@@ -377,16 +395,18 @@ def table(results, keys):
     allow = [2 * chars_of[s] / MIB for s in sizes]
     line("  allowed: twice the page", ["%.1f%s" % (a, "" if p - f <= a else " NO")
                                        for a, p, f in zip(allow, program, floor)])
-    icons = [results[chars_of[s]]["floor"]["VmRSS with icons"] for s in sizes]
-    line("  floor with four tray icons added", [cell(v) for v in icons])
-    line("  program - that", ["%+.1f%s" % (p - i, "" if p - i <= a else " NO")
-                              for p, i, a in zip(program, icons, allow)])
+    small = results.get(2 * KIB)
+    if small and "icons" in small:
+        icons_memory = small["icons"]["icons VmRSS"]
+        line("  floor + what four tray icons keep (%.1f, at 2 KiB)" % icons_memory,
+             [cell(f + icons_memory) for f in floor])
+        line("  program - that", ["%+.1f%s" % (p - f - icons_memory, "" if p - f - icons_memory <= a else " NO")
+                                  for p, f, a in zip(program, floor, allow)])
     lines.append("RssAnon (MiB)")
     line("  program", [cell(results[chars_of[s]]["program"]["RssAnon"]) for s in sizes])
     line("  floor", [cell(results[chars_of[s]]["floor"]["RssAnon"]) for s in sizes])
     lines.append("")
     lines.append("floor parts (ms)")
-    line("  four tray icons added, the shell's library loaded", [cell(results[chars_of[s]]["floor"]["add icons"], 1) for s in sizes])
     line("  page step, editor only (no file written)", [cell(results[chars_of[s]]["floor"]["editor step"], 1) for s in sizes])
     line("  a caret click into the editor, as a step's", [cell(results[chars_of[s]]["floor"]["caret click"], 1) for s in sizes])
     line("  one save: keys and side file written", [cell(results[chars_of[s]]["floor"]["save writes"], 1) for s in sizes])
@@ -394,11 +414,14 @@ def table(results, keys):
     line("  Exit: keys and side file written once", [cell(results[chars_of[s]]["floor"]["exit writes"], 1) for s in sizes])
     line("  Exit: floor_notes' own exit", [cell(results[chars_of[s]]["floor"]["own exit"], 1) for s in sizes])
     lines.append("keys an Esc writes: %d; keys Exit writes: %d" % (keys["esc count"], keys["exit count"]))
-    lines.append("")
-    lines.append("start-up against the floor's and the four tray icons a start adds")
-    started = [results[chars_of[s]]["floor"]["start-up"] + results[chars_of[s]]["floor"]["add icons"] for s in sizes]
-    line("  floor start-up + four tray icons (ms)", [cell(v, 0) for v in started])
-    line("  ratio", ["%.2f" % (results[chars_of[s]]["program"]["start-up"] / v) for s, v in zip(sizes, started)])
+    if small and "icons" in small:
+        add_icons = small["icons"]["add icons"]
+        lines.append("")
+        lines.append("start-up against the floor's and the four tray icons a start adds (%.1f ms, at 2 KiB)"
+                     % add_icons)
+        started = [results[chars_of[s]]["floor"]["start-up"] + add_icons for s in sizes]
+        line("  floor start-up + four tray icons (ms)", [cell(v, 0) for v in started])
+        line("  ratio", ["%.2f" % (results[chars_of[s]]["program"]["start-up"] / v) for s, v in zip(sizes, started)])
     lines.append("")
     lines.append("page step against the floor's step and the caret click a step makes")
     stepped = [results[chars_of[s]]["floor"]["page step"] + results[chars_of[s]]["floor"]["caret click"] for s in sizes]
