@@ -320,12 +320,23 @@ def traced_keys(prefix, run_dir):
     return listings
 
 
+def restart_desktop(desktop):
+    """A fresh virtual desktop on the same prefix. Wine's taskbar keeps something of every
+    notification-area icon it was ever given (a tooltip tool each, icon gone or not), and
+    with each one it keeps, a window's hide and a process's exit take longer: 48 of them
+    made floor_notes' hide four times as slow. Every round starts with none."""
+    desktop.close()
+    desktop.processes.clear()
+    desktop._start_holder()
+
+
 def measure_size(prefix, chars, rounds, keys, with_bare):
     side_bytes = prefix.load(chars)
     samples = {"program": [], "floor": [], "bare": [], "alone": [], "bare page": [], "icons": []}
     page_file = prefix.desktop.windows_dir / "BAREPAGE.TXT"
     page_file.write_bytes(page_text(0, 0, chars).encode("cp1252"))
     for run in range(rounds):
+        restart_desktop(prefix.desktop)
         order = ["program", "floor"] if run % 2 == 0 else ["floor", "program"]
         if with_bare:
             order += ["alone", "bare", "bare page", "icons"] if run % 2 == 0 else ["icons", "bare page", "bare", "alone"]
