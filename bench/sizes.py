@@ -171,6 +171,35 @@ def wait_pid_gone(desktop, exe_name, pid):
                        message="%s did not leave" % exe_name)
 
 
+# The two programs a round launches: path, Unix process name, the windows it shows, and the
+# message and wParam that end it.
+def program_launch(notes=NOTES):
+    return (harness.exe_path("noterra"), "NOTERRA.EXE", [(cls, title) for _, cls, title in notes],
+            harness.WM_COMMAND, IDM_EXIT)
+
+
+def floor_launch():
+    return (floor_path(), "floor_notes.exe", [(FLOOR[0], title) for title in FLOOR[1]], WM_CLOSE, 0)
+
+
+def start_notes(desktop, launch, limit):
+    """Launches until every window named is visible and the queue idle: the probe's record
+    and the Unix pid, whose memory can then be read."""
+    exe, exe_name, windows, _, _ = launch
+    before = wine_bench.unix_pids(desktop, exe_name)
+    start = launch_all(desktop, exe, windows, limit)
+    return start, all_bench.new_pid(desktop, exe_name, before)
+
+
+def end_notes(desktop, launch, start, pid, limit):
+    """Ends the program from its first window; the ms until its process is gone."""
+    _, exe_name, _, message, wparam = launch
+    ms = float(agent(desktop, "post-wait", start["hwnds"][0], message, wparam, start["pid"], limit,
+                     timeout=limit / 1000 + 30))
+    wait_pid_gone(desktop, exe_name, pid)
+    return ms
+
+
 def write_floor(desktop, listing):
     """The probe's write-floor of the store's own files, as the program's saves replace them:
     a disk that has to find room for a file beside the one it will replace is slower than one
@@ -184,18 +213,15 @@ def program_round(prefix, chars, keys):
     desktop = prefix.desktop
     prefix.reset()
     limit = limits(chars)
-    before = wine_bench.unix_pids(desktop, "NOTERRA.EXE")
-    start = launch_all(desktop, harness.exe_path("noterra"), [(cls, title) for _, cls, title in NOTES], limit)
-    pid = all_bench.new_pid(desktop, "NOTERRA.EXE", before)
+    launch = program_launch()
+    start, pid = start_notes(desktop, launch, limit)
     memory = wine_bench.memory_kib(pid)
     main = start["hwnds"][0]
     step = run_steps(desktop, ["click %d %d %d" % (main, RIGHT_ARROW[0], RIGHT_ARROW[1])], limit / 1000)
     write_floor(desktop, keys["none"])
     key = type_keys(desktop, main, limit / 1000)
     save = run_steps(desktop, ["close %d" % main], limit / 1000)
-    exit_ms = float(agent(desktop, "post-wait", main, harness.WM_COMMAND, IDM_EXIT, start["pid"], limit,
-                          timeout=limit / 1000 + 30))
-    wait_pid_gone(desktop, "NOTERRA.EXE", pid)
+    exit_ms = end_notes(desktop, launch, start, pid, limit)
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
             "page step": step, "keystroke": key, "one save": save, "Exit": exit_ms}
@@ -205,9 +231,8 @@ def floor_round(prefix, chars, keys):
     desktop = prefix.desktop
     prefix.reset()
     limit = limits(chars)
-    before = wine_bench.unix_pids(desktop, "floor_notes.exe")
-    start = launch_all(desktop, floor_path(), [(FLOOR[0], title) for title in FLOOR[1]], limit)
-    pid = all_bench.new_pid(desktop, "floor_notes.exe", before)
+    launch = floor_launch()
+    start, pid = start_notes(desktop, launch, limit)
     memory = wine_bench.memory_kib(pid)
     main = start["hwnds"][0]
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
@@ -220,9 +245,7 @@ def floor_round(prefix, chars, keys):
     save_writes = write_floor(desktop, keys["esc"])
     hide = run_steps(desktop, ["command %d %d" % (main, FLOOR_HIDE)], limit / 1000)
     exit_writes = write_floor(desktop, keys["exit"])
-    own_exit = float(agent(desktop, "post-wait", main, WM_CLOSE, 0, start["pid"], limit,
-                           timeout=limit / 1000 + 30))
-    wait_pid_gone(desktop, "floor_notes.exe", pid)
+    own_exit = end_notes(desktop, launch, start, pid, limit)
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
             "page step": step, "editor step": editor_step, "caret click": caret_click, "keystroke": key,
@@ -238,15 +261,12 @@ def icons_round(prefix, chars):
     desktop = prefix.desktop
     prefix.reset()
     limit = limits(chars)
-    before = wine_bench.unix_pids(desktop, "floor_notes.exe")
-    start = launch_all(desktop, floor_path(), [(FLOOR[0], title) for title in FLOOR[1]], limit)
-    pid = all_bench.new_pid(desktop, "floor_notes.exe", before)
+    launch = floor_launch()
+    start, pid = start_notes(desktop, launch, limit)
     without = wine_bench.memory_kib(pid)
-    main = start["hwnds"][0]
-    add_icons = run_steps(desktop, ["command %d %d" % (main, FLOOR_TRAY_ICONS)], limit / 1000)
+    add_icons = run_steps(desktop, ["command %d %d" % (start["hwnds"][0], FLOOR_TRAY_ICONS)], limit / 1000)
     with_icons = wine_bench.memory_kib(pid)
-    agent(desktop, "post-wait", main, WM_CLOSE, 0, start["pid"], limit, timeout=limit / 1000 + 30)
-    wait_pid_gone(desktop, "floor_notes.exe", pid)
+    end_notes(desktop, launch, start, pid, limit)
     return {"add icons": add_icons, "icons VmRSS": (with_icons["VmRSS"] - without["VmRSS"]) / KIB}
 
 
@@ -255,7 +275,7 @@ def alone_round(prefix, chars):
     window: the coloured notes' sections and pages are left out, so they stay down."""
     desktop = prefix.desktop
     prefix.reset()
-    section, cls, title = NOTES[0]
+    section = NOTES[0][0]
     ini = wine_bench.full_settings()
     ini = ini[:ini.index(("[%s]" % NOTES[1][0]).encode())]
     pairs = [("%s_Text%d" % (section, page), wine_bench.stored_form(page_text(0, page, chars)))
@@ -263,12 +283,9 @@ def alone_round(prefix, chars):
     desktop.put_file("MEMORA.INI", ini)
     desktop.put_file("MEMORA.DAT", harness.side_file(pairs))
     limit = limits(chars)
-    before = wine_bench.unix_pids(desktop, "NOTERRA.EXE")
-    start = launch_all(desktop, harness.exe_path("noterra"), [(cls, title)], limit)
-    pid = all_bench.new_pid(desktop, "NOTERRA.EXE", before)
-    agent(desktop, "post-wait", start["hwnds"][0], harness.WM_COMMAND, IDM_EXIT, start["pid"], limit,
-          timeout=limit / 1000 + 30)
-    wait_pid_gone(desktop, "NOTERRA.EXE", pid)
+    launch = program_launch(NOTES[:1])
+    start, pid = start_notes(desktop, launch, limit)
+    end_notes(desktop, launch, start, pid, limit)
     return {"visible": start["first_visible_ms"], "idle": start["idle_ms"]}
 
 
@@ -325,9 +342,7 @@ def restart_desktop(desktop):
     notification-area icon it was ever given (a tooltip tool each, icon gone or not), and
     with each one it keeps, a window's hide and a process's exit take longer: 48 of them
     made floor_notes' hide four times as slow. Every round starts with none."""
-    desktop.close()
-    desktop.processes.clear()
-    desktop._start_holder()
+    desktop.restart()
 
 
 def measure_size(prefix, chars, rounds, keys, with_bare):

@@ -295,19 +295,6 @@ TEST_F(FaultInjection, PageSavesAndSectionRemoval) {
 // The idle save's page, its rewrite on the worker and its result taken on this thread: into a
 // full store, and over a page whose settings-file copy must go only once the side file holds
 // the new text.
-struct BackgroundTaken {
-  int calls = 0;
-  PageStoreResult result = {false, false};
-};
-
-void CountBackgroundTaken(const PageStoreResult& result, void* context) {
-  BackgroundTaken* taken = static_cast<BackgroundTaken*>(context);
-  ++taken->calls;
-  taken->result = result;
-}
-
-void NoNudge(void*) {}
-
 TEST_F(FaultInjection, BackgroundPageSave) {
   const std::string newText = std::string(3000, 'b') + "\xA3" "background";
   for (bool settingsCopy : {false, true}) {
@@ -316,27 +303,26 @@ TEST_F(FaultInjection, BackgroundPageSave) {
       old[SideKey(1, 3)] = "the settings copy";
     }
     const Texts changed = {{SideKey(1, 3), newText}};
-    BackgroundTaken taken;
+    TakenResults taken;
     Operation op;
     op.name = settingsCopy ? "background page save over a settings-file copy"
                            : "background page save";
     op.prepare = [&] {
       PrepareFullStore(settingsCopy ? kSettings + "Text3=the settings copy\r\n" : kSettings);
-      taken = BackgroundTaken();
+      taken = TakenResults();
     };
     op.run = [&] {
       const std::string edit = EditForm(newText);
       PageToStore page = {"Memora Green", 3, "Green three", edit.c_str(), kPageTextGiven,
                           nullptr, 0, nullptr, 0};
-      const BackgroundPageCalls calls = {NoNudge, CountBackgroundTaken, &taken};
-      const BackgroundPageStart start = StorePageInBackground(page, calls);
+      const BackgroundPageStart start = StorePageInBackground(page, CountingCalls(&taken));
       FinishSideRewrite();
       FinishSideRewrite();   // a second wait, as a late nudge, finds nothing to take
       if (!start.isStarted) {
         return start.result.isStored;
       }
       EXPECT_EQ(taken.calls, 1);
-      return taken.result.isStored;
+      return taken.last.isStored;
     };
     op.kept = [&](bool result, std::string* why) {
       bool kept = PagesKept(old, changed, why) && SideFileWellFormed(why);

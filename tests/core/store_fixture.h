@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/kernel32.h"
+#include "store/note_store.h"
 #include "store/store.h"
 #include "tests/support/side_file_codec.h"
 
@@ -217,5 +218,25 @@ class StoreFixture : public ::testing::Test {
   std::vector<std::string> folders_;
   std::string nativeFolder_;
 };
+
+// What an idle save in a test hands back: how often its result was taken, and the last one.
+struct TakenResults {
+  int calls = 0;
+  PageStoreResult last = {false, false};
+};
+
+inline void CountTaken(const PageStoreResult& result, void* context) {
+  TakenResults* taken = static_cast<TakenResults*>(context);
+  ++taken->calls;
+  taken->last = result;
+}
+
+inline void NoNudge(void*) {}
+
+// An idle save's calls that nudge nothing and count each result taken into *taken.
+inline BackgroundPageCalls CountingCalls(TakenResults* taken) {
+  const BackgroundPageCalls calls = {NoNudge, CountTaken, taken};
+  return calls;
+}
 
 }  // namespace store_test

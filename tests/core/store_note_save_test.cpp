@@ -263,19 +263,6 @@ TEST_F(NoteSave, APageSaveTellsWhetherItWasStoredAndIsBlank) {
   EXPECT_TRUE(StorePage(Page("Memora", 2, "New", "x", kPageTextInStore)).isBlank);
 }
 
-struct TakenResults {
-  int calls = 0;
-  PageStoreResult last = {false, false};
-};
-
-void CountTaken(const PageStoreResult& result, void* context) {
-  TakenResults* taken = static_cast<TakenResults*>(context);
-  ++taken->calls;
-  taken->last = result;
-}
-
-void NoNudge(void*) {}
-
 // The idle save's rewrite runs on a worker; whatever reaches the store next waits for it and
 // takes its result, once, so that a later save is never composed from the file the worker is
 // replacing, nor undone by the worker finishing after it. A long page elsewhere keeps the
@@ -294,8 +281,8 @@ TEST_F(NoteSave, TheIdleSavesRewriteIsTakenOnceByWhatComesNext) {
       {"another idle save",
        [] {
          TakenResults later;
-         const BackgroundPageCalls calls = {NoNudge, CountTaken, &later};
-         EXPECT_TRUE(StorePageInBackground(Page("Memora", 2, "Two", "paused again"), calls)
+         EXPECT_TRUE(StorePageInBackground(Page("Memora", 2, "Two", "paused again"),
+                                           CountingCalls(&later))
                          .isStarted);
          FinishSideRewrite();
          EXPECT_EQ(later.calls, 1);
@@ -307,9 +294,8 @@ TEST_F(NoteSave, TheIdleSavesRewriteIsTakenOnceByWhatComesNext) {
     WriteSettings("[Memora]\r\nTitle2=Old\r\n");
     WriteSide({{"Memora_Text2", "old text"}, {"Memora Red_Text9", longPage}});
     TakenResults taken;
-    const BackgroundPageCalls calls = {NoNudge, CountTaken, &taken};
     const BackgroundPageStart start =
-        StorePageInBackground(Page("Memora", 2, "Two", "paused"), calls);
+        StorePageInBackground(Page("Memora", 2, "Two", "paused"), CountingCalls(&taken));
     ASSERT_TRUE(start.isStarted);
     EXPECT_EQ(Setting("Memora", "Title2"), "Two");   // written as the page is taken
     c.next();

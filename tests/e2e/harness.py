@@ -320,6 +320,12 @@ class Desktop:
         if self._run_probe("wait-window", "Shell_TrayWnd", "", "60000", "visible")[0] != 0:
             raise RuntimeError("the Wine virtual desktop did not come up")
 
+    def restart(self):
+        """A fresh virtual desktop and taskbar on the same prefix, its files as they are."""
+        self.close()
+        self.processes.clear()
+        self._start_holder()
+
     def close(self):
         subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
