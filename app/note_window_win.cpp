@@ -135,6 +135,7 @@ void CreateNoteWindow(int index, const DueReminder& startupAlarm) {
   slot->isCreated = 1;
   slot->pageDialog = NULL;
   slot->isPreviewing = 0;
+  slot->isIdleSaveArmed = 0;
   slot->wasShown = 0;
   PrepareNoteClass(index);
   StoredPage startPage;

@@ -96,8 +96,10 @@ static void OnDestroyCommand(const NoteSlot* slot) {
   CloseAndRemove(CommandTargetSlot(slot->window));
 }
 
-static void OnEditorChange(const NoteSlot* slot) {
-  if (EditorChanged(slot)) {
+// A text the program set itself sends the same notice; while the timer runs, telling the two
+// apart is left to it, which asks the editor once rather than at each key.
+static void OnEditorChange(NoteSlot* slot) {
+  if (slot->isIdleSaveArmed || EditorChanged(slot)) {
     ArmIdleSave(slot);
   }
 }
@@ -106,7 +108,7 @@ static void OnEditorChange(const NoteSlot* slot) {
 // cut later. The notice is posted: a box shown here would run its message loop inside the
 // editor's paste, and the day's reminder could turn the editor to another page from that loop
 // while the paste still holds its offsets into the text it started on.
-static void OnEditorNotice(const NoteSlot* slot, WORD notification) {
+static void OnEditorNotice(NoteSlot* slot, WORD notification) {
   if (notification == EN_CHANGE) {
     OnEditorChange(slot);
   }
@@ -118,7 +120,7 @@ static void OnEditorNotice(const NoteSlot* slot, WORD notification) {
 }
 
 // Emptying the page is the user's change, though it goes in as a program's text would.
-static void OnClear(const NoteSlot* slot) {
+static void OnClear(NoteSlot* slot) {
   SetDlgItemTextA(slot->window, IDE_NOTE_EDITOR, "");
   SendMessageA(NoteEditor(slot), EM_SETMODIFY, TRUE, 0);
   ArmIdleSave(slot);

@@ -301,8 +301,12 @@ bool EditorChanged(const NoteSlot* slot) {
   return SendMessageA(NoteEditor(slot), EM_GETMODIFY, 0, 0) != 0;
 }
 
-void ArmIdleSave(const NoteSlot* slot) {
-  SetTimer(slot->window, IDLE_SAVE_TIMER_ID, IDLE_SAVE_DELAY, NULL);
+void ArmIdleSave(NoteSlot* slot) {
+  slot->lastChangeTick = GetTickCount();
+  if (!slot->isIdleSaveArmed) {
+    slot->isIdleSaveArmed =
+        SetTimer(slot->window, IDLE_SAVE_TIMER_ID, IDLE_SAVE_DELAY, NULL) != 0 ? 1 : 0;
+  }
 }
 
 // The query stored everything, but typing may have gone on until this end arrived; only the
@@ -342,10 +346,16 @@ static LRESULT OnEraseBackground(HWND window, HDC dc) {
 static void OnIdleSaveTimer(NoteSlot* slot) {
   // Keys already waiting go first: the user is typing again, and the save would hold them.
   if (GetInputState()) {
-    ArmIdleSave(slot);
+    slot->lastChangeTick = GetTickCount();
+  }
+  // The timer was set at the first change of a run of typing; the pause counts from the last.
+  const DWORD sinceChange = GetTickCount() - slot->lastChangeTick;
+  if (sinceChange < IDLE_SAVE_DELAY &&
+      SetTimer(slot->window, IDLE_SAVE_TIMER_ID, IDLE_SAVE_DELAY - sinceChange, NULL) != 0) {
     return;
   }
   KillTimer(slot->window, IDLE_SAVE_TIMER_ID);
+  slot->isIdleSaveArmed = 0;
   // A preview is not the current page, and a cut page is never written back; neither is
   // counted as saved, so the save still comes at the next change or close.
   if (slot->isPreviewing || slot->isPageCut || !EditorChanged(slot)) {

@@ -26,8 +26,8 @@ void EndNote(NoteSlot* slot);
 // Whether the user changed the editor since its text was last stored or loaded; a text the
 // program sets itself (a page loaded, a preview) leaves the mark clear.
 bool EditorChanged(const NoteSlot* slot);
-// Each change restarts the note's one-shot idle timer, so the save comes once typing pauses.
-void ArmIdleSave(const NoteSlot* slot);
+// Each change restarts the note's idle wait, so the save comes once typing pauses.
+void ArmIdleSave(NoteSlot* slot);
 
 // WM_COMMAND at a created note: one call per command id.
 void OnCommand(NoteSlot* slot, WPARAM wParam);

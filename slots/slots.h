@@ -41,6 +41,10 @@ struct NoteSlot {
   // Set while the editor shows only the head of its page, memory having run out before the
   // page could be read whole: the editor is read-only and saves keep the stored page.
   BYTE isPageCut;
+  // The idle-save timer is set: a change while it runs only moves lastChangeTick, since a
+  // timer set at every key would cost each keystroke a round trip to the window server.
+  BYTE isIdleSaveArmed;
+  DWORD lastChangeTick;   // GetTickCount at the user's last change to the editor
 };
 
 // The four slots, by index: 0 the yellow main note, then green, blue and red.

@@ -282,7 +282,7 @@ std::string CheckAfterFailure(const std::string& ini, const Expectation& expecte
 // The pause in typing as its timer brings it, and then its result taken at once, as the
 // nudge its worker posts takes it.
 void IdleSaveAndTakeIt(HWND note) {
-  SendMessageA(note, WM_TIMER, IDLE_SAVE_TIMER_ID, 0);
+  FireIdleTimer(note);
   SendMessageA(note, WM_IDLE_SAVE_DONE, 0, 0);
 }
 

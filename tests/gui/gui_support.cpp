@@ -176,6 +176,15 @@ bool ShellHasIcon(HWND note) {
   return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
+void FireIdleTimer(HWND note) {
+  for (NoteSlot& slot : gNoteSlots) {
+    if (slot.isCreated && slot.window == note) {
+      slot.lastChangeTick = GetTickCount() - IDLE_SAVE_DELAY;
+    }
+  }
+  SendMessageA(note, WM_TIMER, IDLE_SAVE_TIMER_ID, 0);
+}
+
 std::string EditorText(HWND note) {
   std::vector<char> text(GetWindowTextLengthA(GetDlgItem(note, IDE_NOTE_EDITOR)) + 1);
   GetDlgItemTextA(note, IDE_NOTE_EDITOR, text.data(), static_cast<int>(text.size()));

@@ -1,7 +1,7 @@
 // Support for the GUI tests: runs the real start-up and shutdown of the program inside the
 // test process, on prepared settings and side files, and drives modal dialogs.
 //   NoteFilesTest (a test's own settings and side file), AppRun (start/stop around a test),
-//   PumpMessagesUntil, PumpPending, OnNextDialog, RunWithDialog, EditorText, ShellHasIcon, ImportRedirect, SaveBlocker,
+//   PumpMessagesUntil, PumpPending, OnNextDialog, RunWithDialog, EditorText, ShellHasIcon, FireIdleTimer, ImportRedirect, SaveBlocker,
 //   WriteWindowsFile, ReadWindowsFile, WindowsFilePath, UniqueSettingsName
 #pragma once
 #include <windows.h>
@@ -48,6 +48,9 @@ bool RunWithDialog(const std::function<void()>& action,
 std::string EditorText(HWND note);
 // Whether the desktop's shell holds the tray icon of this note window.
 bool ShellHasIcon(HWND note);
+// The note's idle timer firing once the pause after its last change is over, without
+// waiting for either.
+void FireIdleTimer(HWND note);
 
 // Redirects one function this executable imports (the program's code is linked into it) for
 // the lifetime of the object; original() is the function itself, for passing calls on.

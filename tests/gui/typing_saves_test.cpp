@@ -32,9 +32,6 @@ void Type(HWND note, const std::string& text) {
 
 bool MarkedChanged(HWND note) { return SendMessageA(EditorOf(note), EM_GETMODIFY, 0, 0) != 0; }
 
-// What the idle timer does when it fires, without waiting for it.
-void FireIdleTimer(HWND note) { SendMessageA(note, WM_TIMER, IDLE_SAVE_TIMER_ID, 0); }
-
 // Holds the idle save's worker just before it creates its temporary file (the old side file
 // already read), for as long as the object lives or until the program's own thread waits for
 // that rewrite: a wait that never came would leave the worker held, so a test sees it. The
@@ -166,6 +163,19 @@ TEST_F(TypingSaves, TypingReachesTheStoreOnceItPausesAndTheNoteStaysAsItWas) {
   EXPECT_FALSE(MarkedChanged(main_->window));
   EXPECT_TRUE(IsWindowVisible(main_->window));
   EXPECT_EQ(main_->currentPage, 0);
+}
+
+// The timer is set at a run's first key, not at each; when it comes while typing goes on, the
+// save waits for the pause after the last key.
+TEST_F(TypingSaves, ATimerThatComesWhileTypingGoesOnWaitsForThePause) {
+  ASSERT_TRUE(Start());
+  Type(main_->window, " and");
+  SendMessageA(main_->window, WM_TIMER, IDLE_SAVE_TIMER_ID, 0);
+  EXPECT_EQ(Stored(0), "main");
+  EXPECT_TRUE(MarkedChanged(main_->window));
+  Type(main_->window, " more");
+  EXPECT_TRUE(PumpMessagesUntil([&] { return Stored(0) == "main and more"; }, kIdleSaveBoundMs));
+  EXPECT_FALSE(MarkedChanged(main_->window));
 }
 
 // Alt+D sets the text as the program would, yet it is the user's change.
