@@ -150,6 +150,17 @@ def launch_all(desktop, exe, windows, limit_ms):
     return json.loads(out)
 
 
+def make_active(desktop, hwnd):
+    """Untimed, before a step: the window the step acts on is the active one, its editor
+    focused, as a note a user pages through is. Start-up leaves the last note shown active,
+    and a click into another note would time its activation (both captions repainted, the
+    focus moved) with the step; the floor's step, a command, would not."""
+    desktop.set_foreground(hwnd)
+    harness.wait_until(lambda: desktop.state()["active"] == hwnd, timeout=10,
+                       message="window %d did not become active" % hwnd)
+    desktop.send(hwnd, 0)   # a round trip: whatever the activation sent has been handled
+
+
 def run_steps(desktop, lines, timeout):
     script = tempfile.NamedTemporaryFile("w", suffix=".txt", dir="/tmp", delete=False)
     script.write("".join(line + "\n" for line in lines))
@@ -217,6 +228,7 @@ def program_round(prefix, chars, keys):
     start, pid = start_notes(desktop, launch, limit)
     memory = wine_bench.memory_kib(pid)
     main = start["hwnds"][0]
+    make_active(desktop, main)
     step = run_steps(desktop, ["click %d %d %d" % (main, RIGHT_ARROW[0], RIGHT_ARROW[1])], limit / 1000)
     write_floor(desktop, keys["none"])
     key = type_keys(desktop, main, limit / 1000)
@@ -235,6 +247,7 @@ def floor_round(prefix, chars, keys):
     start, pid = start_notes(desktop, launch, limit)
     memory = wine_bench.memory_kib(pid)
     main = start["hwnds"][0]
+    make_active(desktop, main)
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
     caret_click = run_steps(desktop, ["command %d %d" % (main, FLOOR_CARET_CLICK)], limit / 1000)
