@@ -31,7 +31,8 @@ WM_SETTEXT. Per figure:
 
 and at 2 KiB the start-up of the main note alone with pages of that length (the coloured
 notes left out of the store) until it is visible and until idle, against the bare window
-(bench/bare_window), one window against one.
+(bench/bare_window), one window against one: its EDIT empty, given the same page, and given
+the page with a notification-area icon added once shown, as the note adds its own.
 
 On both sides the timed save comes shortly after an untimed replace of the side file with
 its own bytes, and the Exit shortly after the save. This machine's kernel hands memory that
@@ -302,10 +303,11 @@ def alone_round(prefix, chars):
     return {"visible": start["first_visible_ms"], "idle": start["idle_ms"]}
 
 
-def bare_round(desktop, page=None):
-    """The bare window, its EDIT empty or, with `page`, given that file's text."""
+def bare_round(desktop, page=None, icon=False):
+    """The bare window, its EDIT empty or, with `page`, given that file's text; with `icon`
+    it also adds a notification-area icon once shown, as the note does."""
     before = wine_bench.unix_pids(desktop, "bare_window.exe")
-    args = [wine_bench.windows_path(page)] if page is not None else []
+    args = (["--tray-icon"] if icon else []) + ([wine_bench.windows_path(page)] if page is not None else [])
     record = json.loads(agent(desktop, "launch", all_bench.LAUNCH_LIMIT_MS, all_bench.BARE[0], all_bench.BARE[1],
                               harness.exe_path("bare_window"), *args))
     pid = all_bench.new_pid(desktop, "bare_window.exe", before)
@@ -360,14 +362,16 @@ def restart_desktop(desktop):
 
 def measure_size(prefix, chars, rounds, keys, with_bare):
     side_bytes = prefix.load(chars)
-    samples = {"program": [], "floor": [], "bare": [], "alone": [], "bare page": [], "icons": []}
+    samples = {"program": [], "floor": [], "bare": [], "alone": [], "bare page": [], "bare page icon": [],
+               "icons": []}
     page_file = prefix.desktop.windows_dir / "BAREPAGE.TXT"
     page_file.write_bytes(page_text(0, 0, chars).encode("cp1252"))
     for run in range(rounds):
         restart_desktop(prefix.desktop)
         order = ["program", "floor"] if run % 2 == 0 else ["floor", "program"]
         if with_bare:
-            order += ["alone", "bare", "bare page", "icons"] if run % 2 == 0 else ["icons", "bare page", "bare", "alone"]
+            others = ["alone", "bare", "bare page", "bare page icon", "icons"]
+            order += others if run % 2 == 0 else others[::-1]
         for name in order:
             if name == "program":
                 samples[name].append(program_round(prefix, chars, keys))
@@ -379,6 +383,8 @@ def measure_size(prefix, chars, rounds, keys, with_bare):
                 samples[name].append(icons_round(prefix, chars))
             elif name == "bare page":
                 samples[name].append(bare_round(prefix.desktop, page_file))
+            elif name == "bare page icon":
+                samples[name].append(bare_round(prefix.desktop, page_file, icon=True))
             else:
                 samples[name].append(bare_round(prefix.desktop))
     medians = {}
@@ -477,13 +483,15 @@ def table(results, keys):
             ratio = p[pk] / b[bk]
             lines.append("%-54s %8.1f %8.1f   %.2f%s" % (name, p[pk], b[bk], ratio,
                                                        "" if ratio <= BARE_TARGET else " NO"))
-        b = small["bare page"]
-        lines.append("  the bare window's EDIT given the note's first page by one WM_SETTEXT:")
-        for name, pk, bk in (("    launch to the note visible (ms)", "visible", "visible"),
-                             ("    launch to input idle (ms)", "idle", "idle")):
-            ratio = p[pk] / b[bk]
-            lines.append("%-54s %8.1f %8.1f   %.2f%s" % (name, p[pk], b[bk], ratio,
-                                                       "" if ratio <= BARE_TARGET else " NO"))
+        for key, what in (("bare page", "the bare window's EDIT given the note's first page by one WM_SETTEXT:"),
+                          ("bare page icon", "... and the window adding a notification-area icon once shown:")):
+            b = small[key]
+            lines.append("  " + what)
+            for name, pk, bk in (("    launch to the note visible (ms)", "visible", "visible"),
+                                 ("    launch to input idle (ms)", "idle", "idle")):
+                ratio = p[pk] / b[bk]
+                lines.append("%-54s %8.1f %8.1f   %.2f%s" % (name, p[pk], b[bk], ratio,
+                                                           "" if ratio <= BARE_TARGET else " NO"))
     return "\n".join(lines)
 
 

@@ -2,9 +2,14 @@
 // multi-line EDIT child), so the start-up bench can set the program's launch time beside the
 // floor that Wine itself imposes. Entry point: WinMain; closes on WM_CLOSE like any window.
 // With a file's path as its command line, the EDIT, created empty, is given that file's bytes
-// by one WM_SETTEXT before the window shows, as a note shows its page.
+// by one WM_SETTEXT before the window shows, as a note shows its page. With "--tray-icon"
+// first, the window, once shown, also adds a notification-area icon through the shell's
+// library, loaded then, as a note adds its own: what Wine's shell costs a start.
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <string.h>
 
 #include <string>
 
@@ -13,6 +18,38 @@ static const char kTitle[] = "Bare window";
 static const int kEditorId = 100;
 static const int kWidth = 240;
 static const int kHeight = 200;
+static const char kTrayIconOption[] = "--tray-icon";
+static const UINT kTrayIconId = 1;
+static const UINT kTrayMessage = WM_APP;
+
+typedef BOOL(WINAPI* NotifyIconCall)(DWORD, PNOTIFYICONDATAA);
+static NotifyIconCall gNotifyIcon = nullptr;
+
+static void NotifyIcon(HWND window, DWORD action)
+{
+    if (gNotifyIcon == nullptr) {
+        return;
+    }
+    NOTIFYICONDATAA data;
+    ZeroMemory(&data, sizeof data);
+    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    data.hWnd = window;
+    data.uID = kTrayIconId;
+    data.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
+    data.uCallbackMessage = kTrayMessage;
+    data.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    strcpy(data.szTip, kTitle);
+    gNotifyIcon(action, &data);
+}
+
+static void AddTrayIcon(HWND window)
+{
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    gNotifyIcon = shell != nullptr ? reinterpret_cast<NotifyIconCall>(
+                                         reinterpret_cast<void*>(GetProcAddress(shell, "Shell_NotifyIconA")))
+                                   : nullptr;
+    NotifyIcon(window, NIM_ADD);
+}
 
 static LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -21,6 +58,7 @@ static LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARA
         MoveWindow(GetDlgItem(window, kEditorId), 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         return 0;
     case WM_DESTROY:
+        NotifyIcon(window, NIM_DELETE);
         PostQuitMessage(0);
         return 0;
     default:
@@ -47,6 +85,14 @@ static std::string ReadText(const char* path)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
+    bool withIcon = false;
+    if (commandLine != nullptr && strncmp(commandLine, kTrayIconOption, strlen(kTrayIconOption)) == 0) {
+        withIcon = true;
+        commandLine += strlen(kTrayIconOption);
+        while (*commandLine == ' ') {
+            ++commandLine;
+        }
+    }
     WNDCLASSA windowClass;
     ZeroMemory(&windowClass, sizeof windowClass);
     windowClass.style = CS_DBLCLKS;
@@ -71,6 +117,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     }
     ShowWindow(window, showCommand);
     UpdateWindow(window);
+    if (withIcon) {
+        AddTrayIcon(window);
+    }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
