@@ -117,13 +117,13 @@ static NoteGeometry ReadNote(NoteSlot* slot, int index, int startPage, StoredPag
 // reaches it; on Windows 9x, whose Unicode calls are stubs, it is an ANSI one.
 static void CreateEditor(HWND note, int width, int height) {
   HMENU id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDE_NOTE_EDITOR));
-  if (HasWideWindows()) {
-    CreateWindowExW(0, L"EDIT", L"", kEditorStyle, 0, 0, width, height, note, id, gInstance,
-                    NULL);
-  } else {
-    CreateWindowExA(0, "EDIT", "", kEditorStyle, 0, 0, width, height, note, id, gInstance,
-                    NULL);
-  }
+  HWND editor =
+      HasWideWindows()
+          ? CreateWindowExW(0, L"EDIT", L"", kEditorStyle, 0, 0, width, height, note, id,
+                            gInstance, NULL)
+          : CreateWindowExA(0, "EDIT", "", kEditorStyle, 0, 0, width, height, note, id,
+                            gInstance, NULL);
+  TakeOverNoteEditor(editor);
 }
 
 void CreateNoteWindow(int index, const DueReminder& startupAlarm) {

@@ -1,7 +1,7 @@
 // Between a note window and the store: what a save takes from the window (its rectangle,
 // flags, font and editor text) and how a page read from the store goes into the editor.
 //   SaveNote, SaveNotesTogether, SavePageText, SavePageTextInBackground, LoadPageText,
-//   ReadEditorText, PutPageInEditor, NoteEditorOutOfSpace
+//   ReadEditorText, PutPageInEditor, NoteEditorOutOfSpace, IsFillingEditor
 #include "notes/notes.h"
 #include "notes/note_window.h"
 
@@ -25,7 +25,10 @@ TextCapacity ReadEditorText(HWND window) {
 // the editor holds only the head of this one, the editor does not hold this page; a text
 // that could not be read whole must not replace the whole one in the store either. A
 // Unicode editor's text is read as it is, into *wide, and its plain form made from it.
-static PageToStore CollectPage(HWND window, const NoteSlot* slot, WideText* wide) {
+// With skipsUnchanged, an editor the user has not changed since its page was loaded or
+// stored is not read at all: the store holds its page already.
+static PageToStore CollectPage(HWND window, const NoteSlot* slot, WideText* wide,
+                               bool skipsUnchanged) {
   PageToStore page;
   ZeroMemory(&page, sizeof(page));
   page.section = slot->sectionName;
@@ -39,6 +42,9 @@ static PageToStore CollectPage(HWND window, const NoteSlot* slot, WideText* wide
   }
   if (slot->isPreviewing || slot->isPageCut) {
     page.source = kPageTextInStore;
+  } else if (skipsUnchanged && EditorMarksEveryChange(editor) && !EditorChanged(slot)) {
+    page.source = kPageTextUnchanged;
+    page.isBlank = slot->isEmpty != 0;
   } else if (!isWide) {
     page.source = ReadEditorText(window) == kTextNoMemory ? kPageTextCut : kPageTextGiven;
   } else if (!ReadWindowWide(editor, wide) ||
@@ -82,7 +88,7 @@ static void MarkEditorStored(HWND window, PageTextSource source,
 
 bool SavePageText(HWND window, NoteSlot* slot) {
   WideText wide = {NULL, NULL, 0};
-  const PageToStore page = CollectPage(window, slot, &wide);
+  const PageToStore page = CollectPage(window, slot, &wide, false);
   const PageStoreResult result = StorePage(page);
   ReleaseWideText(&wide);
   MarkEditorStored(window, page.source, result);
@@ -118,7 +124,7 @@ bool SavePageTextInBackground(HWND window, NoteSlot* slot) {
   // anyway, with the wrong note to tell), and before this page fills the display buffer.
   FinishSideRewrite();
   WideText wide = {NULL, NULL, 0};
-  const PageToStore page = CollectPage(window, slot, &wide);
+  const PageToStore page = CollectPage(window, slot, &wide, false);
   sIdleSaveOwner.slot = slot;
   sIdleSaveOwner.window = window;
   const BackgroundPageCalls calls = {NudgeIdleSaveOwner, TakeIdleSave, &sIdleSaveOwner};
@@ -134,18 +140,19 @@ bool SavePageTextInBackground(HWND window, NoteSlot* slot) {
   return start.result.isStored;
 }
 
-static NoteToStore CollectNote(HWND window, const NoteSlot* slot, WideText* wide) {
+static NoteToStore CollectNote(HWND window, const NoteSlot* slot, WideText* wide,
+                               bool skipsUnchanged) {
   NoteToStore note;
   note.isMainNote = SlotIndex(slot) == kMainSlot;
   note.wasShown = slot->wasShown != 0;
   note.settings = CollectSettings(window, slot);
-  note.page = CollectPage(window, slot, wide);
+  note.page = CollectPage(window, slot, wide, skipsUnchanged);
   return note;
 }
 
 PageStoreResult SaveNote(HWND window, NoteSlot* slot) {
   WideText wide = {NULL, NULL, 0};
-  const NoteToStore note = CollectNote(window, slot, &wide);
+  const NoteToStore note = CollectNote(window, slot, &wide, false);
   const PageStoreResult result = StoreNote(note);
   ReleaseWideText(&wide);
   slot->wasShown = 0;
@@ -161,7 +168,9 @@ void SaveNotesTogether(NoteSlot* const* slots, int count, PageStoreResult* resul
   for (; added < count && added < kSlotCount; ++added) {
     NoteSlot* slot = slots[added];
     WideText wide = {NULL, NULL, 0};
-    const NoteToStore note = CollectNote(slot->window, slot, &wide);
+    // Exit and the end of a session store every note; a page its editor holds as stored
+    // stays as the side file has it, which is then rewritten only for the others.
+    const NoteToStore note = CollectNote(slot->window, slot, &wide, true);
     // The page leaves the display buffer for a block of its own before the next note's
     // fills it; the Unicode forms are copied into their records.
     AddNoteToBatch(&batch, note);
@@ -179,6 +188,8 @@ void SaveNotesTogether(NoteSlot* const* slots, int count, PageStoreResult* resul
 // meanwhile; the editor tells its note synchronously, from inside WM_SETTEXT.
 static HWND sNoteBeingFilled = NULL;
 static bool sFillRanOutOfSpace = false;
+
+bool IsFillingEditor(HWND window) { return window != NULL && window == sNoteBeingFilled; }
 
 void NoteEditorOutOfSpace(HWND window) {
   if (window != NULL && window == sNoteBeingFilled) {

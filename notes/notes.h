@@ -9,7 +9,9 @@
 //   OnChooseColour, ResetColourState                          (colours_win.cpp)
 //   CreateCaptionFont, OnChooseFont, OnSystemFont             (fonts_win.cpp)
 //   SaveNote, SaveNotesTogether, SavePageText, SavePageTextInBackground, LoadPageText,
-//   ReadEditorText, PutPageInEditor, NoteEditorOutOfSpace     (note_store_bridge_win.cpp)
+//   ReadEditorText, PutPageInEditor, NoteEditorOutOfSpace,
+//   IsFillingEditor                                           (note_store_bridge_win.cpp)
+//   TakeOverNoteEditor, EditorMarksEveryChange                (note_editor_win.cpp)
 //   ReadNoteTitles, SetPageTitle                              (page_titles_win.cpp)
 #pragma once
 #include <windows.h>
@@ -107,6 +109,14 @@ void LoadPageText(HWND window, NoteSlot* slot);
 bool PutPageInEditor(HWND window, NoteSlot* slot, const StoredPage& page);
 // EN_ERRSPACE from the note's editor: a page being put into it counts as cut.
 void NoteEditorOutOfSpace(HWND window);
+// Whether the note's editor is being filled with a page by the program itself.
+bool IsFillingEditor(HWND window);
+// Makes a text set whole into a new note editor from outside (WM_SETTEXT) the user's change,
+// marked and bringing the pause's save, as typing is. False when the editor stays as it was.
+bool TakeOverNoteEditor(HWND editor);
+// Whether the editor's change mark stands for every change but a page's loading: only then
+// may a save take an unmarked editor for its stored page.
+bool EditorMarksEveryChange(HWND editor);
 // The note editor's whole text into the display buffer, growing the buffers as it needs;
 // kTextNoMemory when it had to be cut.
 TextCapacity ReadEditorText(HWND window);

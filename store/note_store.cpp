@@ -106,6 +106,21 @@ static void PreparePage(const PageToStore& page, bool keepsText, PreparedPage* p
     ReleasePreparedPage(prepared);
     return;
   }
+  // Nothing of the text to write: the side file changes only where the title needs its
+  // Unicode record.
+  if (page.source == kPageTextUnchanged) {
+    prepared->result.isBlank = page.isBlank;
+    if (titleRecord == nullptr) {
+      prepared->result.isStored = prepared->isTitleStored;
+      ReleasePreparedPage(prepared);
+      return;
+    }
+    prepared->wideTitleKey = WideTitleKey(page.page);
+    prepared->changes[prepared->count++] = {page.section, prepared->wideTitleKey.text,
+                                            titleRecord, false};
+    prepared->isPending = true;
+    return;
+  }
   if (page.source == kPageTextCut || !TakeGivenText(page.text)) {
     StoreWideTitleAlone(page, titleRecord);
     ReleasePreparedPage(prepared);

@@ -79,6 +79,9 @@ enum PageTextSource {
   // the stored text stays, and the save counts as stored only when the store can be read,
   // since a page cut because its files cannot be reached is stored nowhere it is known.
   kPageTextInStore,
+  // The editor holds the page as it was loaded or last stored, untouched since: its text is
+  // not written again (only its title, and that title's Unicode record where it needs one).
+  kPageTextUnchanged,
 };
 
 // The current page of a note, as a save hands it to the store.
@@ -95,6 +98,7 @@ struct PageToStore {
   size_t wideTitleUnits;
   const WideUnit* wideText;  // the same text as the editor holds it (kPageTextGiven)
   size_t wideTextUnits;
+  bool isBlank;              // kPageTextUnchanged: the page holds nothing but blanks
 };
 
 struct NoteToStore {
@@ -138,8 +142,9 @@ BackgroundPageStart StorePageInBackground(const PageToStore& page,
 // Exit's save of every note: each note's settings and title as it is added, then every page
 // in one rewrite of the side file, so that the store is rewritten once rather than once a
 // note. Should that rewrite fail, none of those pages is stored, and none reports stored; a
-// page whose text is not written (kPageTextInStore, kPageTextCut), or that could not be made
-// ready for the rewrite, is done as its note is added, as StoreNote does it.
+// page whose text is not written (kPageTextInStore, kPageTextCut, kPageTextUnchanged), or that
+// could not be made ready for the rewrite, is done as its note is added, as StoreNote does
+// it; an unchanged page joins the rewrite only with its title's Unicode record.
 const int kPageSideChanges = 3;   // a page's plain text, its Unicode text and title records
 // Its changes point at its own keys, so it is made where it stays and never copied.
 struct PreparedPage {

@@ -190,7 +190,7 @@ TEST_F(ReminderScan, ATagInAUnicodePageIsMarkedInBothForms) {
   const Wide typed = W(u"\u041f\u043e\u0437\u0432\u043e\u043d\u0438\u0442\u044c @20/12/126 \u0431\u0430\u043d\u043a");
   const std::string plain = "????????? @20/12/126 ????";
   PageToStore page = {kNoteSections[kBlue], 4, "Title", plain.c_str(), kPageTextGiven,
-                      nullptr, 0, typed.c_str(), typed.size()};
+                      nullptr, 0, typed.c_str(), typed.size(), false};
   ASSERT_TRUE(StorePage(page).isStored);
   const DueReminder due = ScanReminders();
   EXPECT_TRUE(due.isDue);

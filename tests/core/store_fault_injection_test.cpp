@@ -314,7 +314,7 @@ TEST_F(FaultInjection, BackgroundPageSave) {
     op.run = [&] {
       const std::string edit = EditForm(newText);
       PageToStore page = {"Memora Green", 3, "Green three", edit.c_str(), kPageTextGiven,
-                          nullptr, 0, nullptr, 0};
+                          nullptr, 0, nullptr, 0, false};
       const BackgroundPageStart start = StorePageInBackground(page, CountingCalls(&taken));
       FinishSideRewrite();
       FinishSideRewrite();   // a second wait, as a late nudge, finds nothing to take
@@ -427,7 +427,7 @@ TEST_F(FaultInjection, WidePageSave) {
   auto save = [&](const Wide& typed, const std::string& plain, const Wide& title,
                   const char* plainTitle) {
     PageToStore page = {kMainSection, 4, plainTitle, plain.c_str(), kPageTextGiven,
-                        title.c_str(), title.size(), typed.c_str(), typed.size()};
+                        title.c_str(), title.size(), typed.c_str(), typed.size(), false};
     return StorePage(page).isStored;
   };
   // The page as a load shows it, in its Unicode form, and its title likewise.
@@ -502,7 +502,7 @@ TEST_F(FaultInjection, ExitSave) {
       note.settings.posX.value = 10 + slot;
       strcpy(note.settings.font.lfFaceName, "New Face");
       note.page = {kNoteSections[slot], pageOf[slot], "New title", typedTexts[slot].c_str(),
-                   kPageTextGiven, nullptr, 0, nullptr, 0};
+                   kPageTextGiven, nullptr, 0, nullptr, 0, false};
       if (slot == 1) {
         note.page.wideText = typed.c_str();
         note.page.wideTextUnits = typed.size();

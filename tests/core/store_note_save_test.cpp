@@ -87,7 +87,7 @@ class NoteSave : public StoreFixture {
 
   static PageToStore Page(const char* section, int page, const char* title, const char* text,
                           PageTextSource source = kPageTextGiven) {
-    PageToStore stored = {section, page, title, text, source, nullptr, 0, nullptr, 0};
+    PageToStore stored = {section, page, title, text, source, nullptr, 0, nullptr, 0, false};
     return stored;
   }
 
@@ -415,6 +415,61 @@ TEST_F(NoteSave, ExitStoresEveryNotesPageInOneRewrite) {
     StoredPage wide = ReadStoredPage("Memora Green", 2);
     EXPECT_EQ(wide.wide != nullptr ? Wide(wide.wide, wide.wideUnits) : Wide(), typed);
     ReleaseStoredPage(&wide);
+  }
+}
+
+// A page its editor holds as stored goes into no rewrite: its note's settings and title are
+// written and its text stays as the side file has it, byte for byte; the side file is
+// rewritten only for a title that needs its Unicode record.
+TEST_F(NoteSave, ExitLeavesAPageItsEditorHoldsAsStored) {
+  const Wide typedTitle(3, static_cast<WideUnit>(0x0416));
+  const std::string plainTitle(typedTitle.size(), '?');
+  const Pairs oldPairs = {{"Memora_Text0", "as stored\xA3\x01"}, {"Memora Green_Text1", " \xA3"}};
+  for (bool wideTitle : {false, true}) {
+    SCOPED_TRACE(wideTitle ? "a title with a Unicode record" : "a plain title");
+    DeleteFileA(settingsPath_.c_str());
+    WriteSide(oldPairs);
+    NativeResetFileCounts();
+    PageToStore pages[2] = {Page(kNoteSections[0], 0, "One", nullptr, kPageTextUnchanged),
+                            Page(kNoteSections[1], 1, plainTitle.c_str(), nullptr,
+                                 kPageTextUnchanged)};
+    pages[1].isBlank = true;
+    if (wideTitle) {
+      pages[1].wideTitle = typedTitle.c_str();
+      pages[1].wideTitleUnits = typedTitle.size();
+    }
+    NoteBatch batch;
+    BeginNoteBatch(&batch);
+    for (int i = 0; i < 2; ++i) {
+      NoteToStore note;
+      note.isMainNote = i == 0;
+      note.wasShown = false;
+      note.settings = SampleSettings();
+      note.page = pages[i];
+      ASSERT_TRUE(AddNoteToBatch(&batch, note));
+    }
+    PageStoreResult results[2];
+    StoreNoteBatch(&batch, results);
+
+    EXPECT_TRUE(results[0].isStored);
+    EXPECT_TRUE(results[1].isStored);
+    EXPECT_FALSE(results[0].isBlank);
+    EXPECT_TRUE(results[1].isBlank);
+    EXPECT_EQ(Setting(kNoteSections[0], "Title0"), "One");
+    EXPECT_EQ(Setting(kNoteSections[1], "Title1"), plainTitle);
+    EXPECT_EQ(Setting(kNoteSections[1], "lfFaceName"), "Face Name");
+    EXPECT_EQ(NativeRenamesOnto(sidePath_.c_str()), wideTitle ? 1 : 0);
+    EXPECT_EQ(Read("Memora", "Text0"), "as stored\xA3\x01");
+    EXPECT_EQ(Read("Memora Green", "Text1"), " \xA3");
+    char titles[kPageCount][kTitleSize] = {};
+    strcpy(titles[1], plainTitle.c_str());
+    WideUnit wide[kPageCount][kTitleSize] = {};
+    bool hasWide[kPageCount] = {};
+    ReadWideTitles(kNoteSections[1], titles, wide, hasWide);
+    EXPECT_EQ(hasWide[1], wideTitle);
+    if (wideTitle) {
+      EXPECT_EQ(Wide(wide[1]), typedTitle);
+    }
   }
 }
 #endif

@@ -34,7 +34,7 @@ class WidePage : public StoreFixture {
                        const Wide& title = Wide(), const char* plainTitle = "Title") {
     PageToStore stored = {section, page, plainTitle, plain, kPageTextGiven,
                           title.empty() ? nullptr : title.c_str(), title.size(),
-                          text.c_str(), text.size()};
+                          text.c_str(), text.size(), false};
     return StorePage(stored);
   }
 
@@ -115,7 +115,7 @@ TEST_F(WidePage, PlainAsciiIsStoredAsBeforeAndDropsAnOldRecord) {
       const Wide title = W(u"Title");
       PageToStore page = {"Memora", step.page, "Title", step.plain, kPageTextGiven,
                           wide ? title.c_str() : nullptr, title.size(),
-                          wide ? typed.c_str() : nullptr, typed.size()};
+                          wide ? typed.c_str() : nullptr, typed.size(), false};
       ASSERT_TRUE(StorePage(page).isStored);
     }
     files[wide] = ReadBytes(settingsPath_) + "|" + ReadBytes(sidePath_);

@@ -115,6 +115,17 @@ class TypingSaves : public NoteFilesTest {
                     ini_.c_str());
     return text;
   }
+  FILETIME SideWriteTime() const {
+    FILETIME written = {0, 0};
+    HANDLE file = CreateFileA(WindowsFilePath(SideFileName(ini_)).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, 0, NULL);
+    if (file != INVALID_HANDLE_VALUE) {
+      GetFileTime(file, NULL, NULL, &written);
+      CloseHandle(file);
+    }
+    return written;
+  }
   std::string Files() const { return ReadWindowsFile(ini_) + ReadWindowsFile(SideFileName(ini_)); }
   // The side file's page as it stands, read past the store, which would wait for the rewrite
   // under way.
@@ -176,6 +187,46 @@ TEST_F(TypingSaves, ATimerThatComesWhileTypingGoesOnWaitsForThePause) {
   Type(main_->window, " more");
   EXPECT_TRUE(PumpMessagesUntil([&] { return Stored(0) == "main and more"; }, kIdleSaveBoundMs));
   EXPECT_FALSE(MarkedChanged(main_->window));
+}
+
+// The end of the run stores every note's settings, but rewrites the side file only for a page
+// that changed; a page whose editor holds it as stored stays as the file has it. A text set
+// whole from outside the program is a change as typing is, which the editor itself marks not.
+TEST_F(TypingSaves, TheEndOfTheRunRewritesTheSideFileOnlyForAChangedPage) {
+  struct Case {
+    const char* name;
+    void (*change)(HWND note);
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"untouched", [](HWND) {}, "main"},
+      {"typed into", [](HWND note) { Type(note, "!"); }, "main!"},
+      {"set from outside",
+       [](HWND note) { SetDlgItemTextA(note, IDE_NOTE_EDITOR, "from outside"); },
+       "from outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpFiles();
+    ASSERT_TRUE(Start());
+    const FILETIME before = SideWriteTime();
+    c.change(main_->window);
+    run_->Stop();
+    run_.reset();
+    const FILETIME after = SideWriteTime();
+    EXPECT_EQ(CompareFileTime(&before, &after) != 0, std::string(c.stored) != "main");
+    EXPECT_EQ(Stored(0), c.stored);
+    EXPECT_EQ(Stored(1), "second");
+    EXPECT_NE(ReadWindowsFile(ini_).find("SizeX="), std::string::npos);
+  }
+}
+
+// A text set whole from outside brings the pause's save, as typing does.
+TEST_F(TypingSaves, ATextSetFromOutsideIsStoredOnceItPauses) {
+  ASSERT_TRUE(Start());
+  SetDlgItemTextW(main_->window, IDE_NOTE_EDITOR, L"from outside");
+  EXPECT_TRUE(MarkedChanged(main_->window));
+  EXPECT_TRUE(PumpMessagesUntil([&] { return Stored(0) == "from outside"; }, kIdleSaveBoundMs));
 }
 
 // Alt+D sets the text as the program would, yet it is the user's change.
