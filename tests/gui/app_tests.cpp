@@ -642,6 +642,8 @@ TEST_F(AppTest, TheSessionWaitsWhileANoteCannotBeStored) {
   SendMessageA(green.window, WM_CLOSE, 0, 0);
   ASSERT_FALSE(IsWindowVisible(green.window));
   SetDlgItemTextA(gNoteSlots[kMainSlot].window, IDE_NOTE_EDITOR, "main, not yet stored");
+  // Text that reaches the hidden note from outside is as much the user's as typing.
+  SetDlgItemTextA(green.window, IDE_NOTE_EDITOR, "green, not yet stored");
   {
     SaveBlocker blocker(ini_);
     ASSERT_TRUE(blocker.made());
@@ -649,10 +651,12 @@ TEST_F(AppTest, TheSessionWaitsWhileANoteCannotBeStored) {
     EXPECT_TRUE(IsWindowVisible(gNoteSlots[kMainSlot].window));
     EXPECT_TRUE(IsWindowVisible(green.window));
     EXPECT_EQ(EditorText(gNoteSlots[kMainSlot].window), "main, not yet stored");
-    EXPECT_EQ(EditorText(green.window), "green");
+    EXPECT_EQ(EditorText(green.window), "green, not yet stored");
   }
   EXPECT_EQ(SendMessageA(gNoteSlots[kMainSlot].window, WM_QUERYENDSESSION, 0, 0), TRUE);
-  EXPECT_NE(ReadWindowsFile(SideFileName(ini_)).find("main, not yet stored"), std::string::npos);
+  const std::string side = ReadWindowsFile(SideFileName(ini_));
+  EXPECT_NE(side.find("main, not yet stored"), std::string::npos);
+  EXPECT_NE(side.find("green, not yet stored"), std::string::npos);
 }
 
 TEST_F(AppTest, ShowAtStartupAndOneTrayTogglesAreSavedByTheMainNote) {
