@@ -26,8 +26,10 @@ WM_SETTEXT. Per figure:
   one save     Esc on the main note (its settings and page stored, the note hidden), against
                the keys one Esc writes, each once, and the side file written through a
                temporary file, flush and rename, plus hiding one of floor_notes' windows
-  Exit         until the process is gone, against the keys Exit writes, each once, the side
-               file written once, and floor_notes' own exit
+  Exit         until the process is gone, with a key just typed into the green note, so that
+               Exit has a page to write (one the Esc stored is not written again), against
+               the keys Exit writes, each once, the side file written once, and
+               floor_notes' own exit
 
 and at 2 KiB the start-up of the main note alone with pages of that length (the coloured
 notes left out of the store) until it is visible and until idle, against the bare window
@@ -234,6 +236,8 @@ def program_round(prefix, chars, keys):
     write_floor(desktop, keys["none"])
     key = type_keys(desktop, main, limit / 1000)
     save = run_steps(desktop, ["close %d" % main], limit / 1000)
+    # Well inside the idle save's pause, so that the page is Exit's to write.
+    agent(desktop, "timed-keys", start["hwnds"][1], 1, 0, timeout=limit / 1000)
     exit_ms = end_notes(desktop, launch, start, pid, limit)
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
