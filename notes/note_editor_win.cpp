@@ -9,11 +9,11 @@
 
 // Every editor of a run is of one kind, Unicode or not, and so has the same class procedure.
 static WNDPROC sEditorClassProc = NULL;
+static bool sIsEditorWide = false;
 
 static LRESULT CallEditorClass(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
-  return IsWindowUnicode(editor)
-             ? CallWindowProcW(sEditorClassProc, editor, message, wParam, lParam)
-             : CallWindowProcA(sEditorClassProc, editor, message, wParam, lParam);
+  return sIsEditorWide ? CallWindowProcW(sEditorClassProc, editor, message, wParam, lParam)
+                       : CallWindowProcA(sEditorClassProc, editor, message, wParam, lParam);
 }
 
 static LRESULT OnEditorSetText(HWND editor, WPARAM wParam, LPARAM lParam) {
@@ -40,13 +40,14 @@ bool TakeOverNoteEditor(HWND editor) {
     return false;
   }
   const LONG_PTR ours = reinterpret_cast<LONG_PTR>(NoteEditorProc);
-  const LONG_PTR previous = IsWindowUnicode(editor)
-                                ? SetWindowLongPtrW(editor, GWLP_WNDPROC, ours)
-                                : SetWindowLongPtrA(editor, GWLP_WNDPROC, ours);
+  const bool isWide = IsWindowUnicode(editor) != FALSE;
+  const LONG_PTR previous = isWide ? SetWindowLongPtrW(editor, GWLP_WNDPROC, ours)
+                                   : SetWindowLongPtrA(editor, GWLP_WNDPROC, ours);
   if (previous == 0 || previous == ours) {
     return previous == ours;
   }
   sEditorClassProc = reinterpret_cast<WNDPROC>(previous);
+  sIsEditorWide = isWide;
   return true;
 }
 
