@@ -90,6 +90,20 @@ class NoteSave : public StoreFixture {
     PageToStore stored = {section, page, title, text, source, nullptr, 0, nullptr, 0, false};
     return stored;
   }
+  // Each page as a hidden note's with the sample settings, the first the main note's.
+  static bool AddNotes(NoteBatch* batch, const PageToStore* pages, int count) {
+    for (int i = 0; i < count; ++i) {
+      NoteToStore note;
+      note.isMainNote = i == 0;
+      note.wasShown = false;
+      note.settings = SampleSettings();
+      note.page = pages[i];
+      if (!AddNoteToBatch(batch, note)) {
+        return false;
+      }
+    }
+    return true;
+  }
 
   LocalDate pinned_;
 };
@@ -379,14 +393,7 @@ TEST_F(NoteSave, ExitStoresEveryNotesPageInOneRewrite) {
     NativeResetFileCounts();
     NoteBatch batch;
     BeginNoteBatch(&batch);
-    for (int i = 0; i < kNoteSectionCount; ++i) {
-      NoteToStore note;
-      note.isMainNote = i == 0;
-      note.wasShown = false;
-      note.settings = SampleSettings();
-      note.page = pages[i];
-      ASSERT_TRUE(AddNoteToBatch(&batch, note));
-    }
+    ASSERT_TRUE(AddNotes(&batch, pages, kNoteSectionCount));
     NoteToStore extra;
     memset(&extra, 0, sizeof extra);
     EXPECT_FALSE(AddNoteToBatch(&batch, extra));
@@ -440,14 +447,7 @@ TEST_F(NoteSave, ExitLeavesAPageItsEditorHoldsAsStored) {
     }
     NoteBatch batch;
     BeginNoteBatch(&batch);
-    for (int i = 0; i < 2; ++i) {
-      NoteToStore note;
-      note.isMainNote = i == 0;
-      note.wasShown = false;
-      note.settings = SampleSettings();
-      note.page = pages[i];
-      ASSERT_TRUE(AddNoteToBatch(&batch, note));
-    }
+    ASSERT_TRUE(AddNotes(&batch, pages, 2));
     PageStoreResult results[2];
     StoreNoteBatch(&batch, results);
 
