@@ -96,8 +96,9 @@ static void OnDestroyCommand(const NoteSlot* slot) {
   CloseAndRemove(CommandTargetSlot(slot->window));
 }
 
-// A text the program set itself sends the same notice; while the timer runs, telling the two
-// apart is left to it, which asks the editor once rather than at each key.
+// A page the program loads leaves the editor unmarked, wherever the editor tells of it at all;
+// while the timer runs, telling the two apart is left to it, which asks the editor once
+// rather than at each key.
 static void OnEditorChange(NoteSlot* slot) {
   if (slot->isIdleSaveArmed || EditorChanged(slot)) {
     ArmIdleSave(slot);

@@ -55,5 +55,5 @@ bool EditorMarksEveryChange(HWND editor) {
   const LONG_PTR procedure = editor == NULL ? 0
                              : IsWindowUnicode(editor) ? GetWindowLongPtrW(editor, GWLP_WNDPROC)
                                                        : GetWindowLongPtrA(editor, GWLP_WNDPROC);
-  return procedure == reinterpret_cast<LONG_PTR>(NoteEditorProc) && sEditorClassProc != NULL;
+  return procedure == reinterpret_cast<LONG_PTR>(NoteEditorProc);
 }

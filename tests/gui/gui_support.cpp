@@ -177,10 +177,9 @@ bool ShellHasIcon(HWND note) {
 }
 
 void FireIdleTimer(HWND note) {
-  for (NoteSlot& slot : gNoteSlots) {
-    if (slot.isCreated && slot.window == note) {
-      slot.lastChangeTick = GetTickCount() - IDLE_SAVE_DELAY;
-    }
+  NoteSlot* slot = FindCreatedSlotOrNull(note);
+  if (slot != NULL) {
+    slot->lastChangeTick = GetTickCount() - IDLE_SAVE_DELAY;
   }
   SendMessageA(note, WM_TIMER, IDLE_SAVE_TIMER_ID, 0);
 }
