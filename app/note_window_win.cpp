@@ -109,6 +109,7 @@ static NoteGeometry ReadNote(NoteSlot* slot, int index, int startPage, StoredPag
   *page = ReadStoredPage(slot->sectionName, slot->currentPage);
   slot->isPageCut = page->isWhole ? 0 : 1;
   slot->isEmpty = page->isBlank ? 1 : 0;
+  slot->isStoredPageBlank = slot->isEmpty;
   EndReadSnapshot();
   return CheckedGeometry(settings);
 }

@@ -19,7 +19,10 @@ WM_SETTEXT. Per figure:
                whole and written with that page replaced through a temporary file, flush
                and rename, the title key written, the next page put into the editor; the
                table also sets it beside that step and the synthetic click with which the
-               program places the caret after each step, timed in floor_notes alone
+               program places the caret after each step, timed in floor_notes alone. Timed
+               twice: on the page start-up showed, untouched (the program writes no side
+               file for a page the store holds as its editor does), and on the next page just
+               after one key typed into it, on both sides
   keystroke    one WM_CHAR into the main note's editor with the caret where the program puts
                it, until the editor has taken it (keys 20 ms apart), against floor_notes'
                editor holding the same page
@@ -84,7 +87,8 @@ FLOOR_CARET_CLICK = 1004
 FLOOR_TRAY_ICONS = 1005
 KEYS = 15
 KEY_PAUSE_MS = 20
-TARGETS = {"start-up": 1.2, "page step": 1.1, "keystroke": 1.1, "one save": 1.3, "Exit": 1.2}
+TARGETS = {"start-up": 1.2, "page step": 1.1, "typed step": 1.1, "keystroke": 1.1, "one save": 1.3,
+           "Exit": 1.2}
 BARE_TARGET = 1.1
 
 
@@ -233,6 +237,9 @@ def program_round(prefix, chars, keys):
     main = start["hwnds"][0]
     make_active(desktop, main)
     step = run_steps(desktop, ["click %d %d %d" % (main, RIGHT_ARROW[0], RIGHT_ARROW[1])], limit / 1000)
+    # A page the user has just typed into is one the step must write.
+    agent(desktop, "timed-keys", main, 1, 0, timeout=limit / 1000)
+    typed_step = run_steps(desktop, ["click %d %d %d" % (main, RIGHT_ARROW[0], RIGHT_ARROW[1])], limit / 1000)
     write_floor(desktop, keys["none"])
     key = type_keys(desktop, main, limit / 1000)
     save = run_steps(desktop, ["close %d" % main], limit / 1000)
@@ -241,7 +248,8 @@ def program_round(prefix, chars, keys):
     exit_ms = end_notes(desktop, launch, start, pid, limit)
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
-            "page step": step, "keystroke": key, "one save": save, "Exit": exit_ms}
+            "page step": step, "typed step": typed_step, "keystroke": key, "one save": save,
+            "Exit": exit_ms}
 
 
 def floor_round(prefix, chars, keys):
@@ -254,6 +262,8 @@ def floor_round(prefix, chars, keys):
     main = start["hwnds"][0]
     make_active(desktop, main)
     step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
+    agent(desktop, "timed-keys", main, 1, 0, timeout=limit / 1000)
+    typed_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_STEP)], limit / 1000)
     editor_step = run_steps(desktop, ["command %d %d" % (main, FLOOR_EDITOR_STEP)], limit / 1000)
     caret_click = run_steps(desktop, ["command %d %d" % (main, FLOOR_CARET_CLICK)], limit / 1000)
     write_floor(desktop, keys["none"])
@@ -266,7 +276,7 @@ def floor_round(prefix, chars, keys):
     own_exit = end_notes(desktop, launch, start, pid, limit)
     return {"start-up": start["idle_ms"], "visible": start["visible_ms"], "main visible": start["first_visible_ms"],
             "VmRSS": memory["VmRSS"] / KIB, "RssAnon": memory["RssAnon"] / KIB,
-            "page step": step, "editor step": editor_step, "caret click": caret_click, "keystroke": key,
+            "page step": step, "typed step": typed_step, "editor step": editor_step, "caret click": caret_click, "keystroke": key,
             "one save": save_writes + hide, "save writes": save_writes, "hide": hide,
             "Exit": exit_writes + own_exit, "exit writes": exit_writes, "own exit": own_exit}
 
@@ -419,7 +429,8 @@ def table(results, keys):
     line("rounds", ["%d" % results[chars_of[s]]["rounds"] for s in sizes])
     figures = (
         ("start-up", "start-up: launch to four notes idle (ms)", 0),
-        ("page step", "page step: right arrow, main note (ms)", 1),
+        ("page step", "page step: right arrow, main note, page untouched (ms)", 1),
+        ("typed step", "page step: the same, just after a key typed into the page (ms)", 1),
         ("keystroke", "a keystroke (ms)", 2),
         ("one save", "one save: Esc on the main note (ms)", 1),
         ("Exit", "Exit: until the process is gone (ms)", 0),
@@ -475,7 +486,9 @@ def table(results, keys):
     lines.append("page step against the floor's step and the caret click a step makes")
     stepped = [results[chars_of[s]]["floor"]["page step"] + results[chars_of[s]]["floor"]["caret click"] for s in sizes]
     line("  floor step + caret click (ms)", [cell(v, 1) for v in stepped])
-    line("  ratio", ["%.2f" % (results[chars_of[s]]["program"]["page step"] / v) for s, v in zip(sizes, stepped)])
+    line("  ratio, page untouched", ["%.2f" % (results[chars_of[s]]["program"]["page step"] / v) for s, v in zip(sizes, stepped)])
+    typed = [results[chars_of[s]]["floor"]["typed step"] + results[chars_of[s]]["floor"]["caret click"] for s in sizes]
+    line("  ratio, just after a key", ["%.2f" % (results[chars_of[s]]["program"]["typed step"] / v) for s, v in zip(sizes, typed)])
     small = results.get(2 * KIB)
     if small and "bare" in small:
         p, b = small["alone"], small["bare"]

@@ -25,10 +25,10 @@ TextCapacity ReadEditorText(HWND window) {
 // the editor holds only the head of this one, the editor does not hold this page; a text
 // that could not be read whole must not replace the whole one in the store either. A
 // Unicode editor's text is read as it is, into *wide, and its plain form made from it.
-// With skipsUnchanged, an editor the user has not changed since its page was loaded or
-// stored is not read at all: the store holds its page already.
-static PageToStore CollectPage(HWND window, const NoteSlot* slot, WideText* wide,
-                               bool skipsUnchanged) {
+// An editor the user has not changed since its page was loaded or stored is not read at all:
+// the store holds its page already, and rewriting the side file for it (the whole store, at
+// each page step through long pages) would only write the same bytes again.
+static PageToStore CollectPage(HWND window, const NoteSlot* slot, WideText* wide) {
   PageToStore page;
   ZeroMemory(&page, sizeof(page));
   page.section = slot->sectionName;
@@ -42,9 +42,9 @@ static PageToStore CollectPage(HWND window, const NoteSlot* slot, WideText* wide
   }
   if (slot->isPreviewing || slot->isPageCut) {
     page.source = kPageTextInStore;
-  } else if (skipsUnchanged && EditorMarksEveryChange(editor) && !EditorChanged(slot)) {
+  } else if (EditorMarksEveryChange(editor) && !EditorChanged(slot)) {
     page.source = kPageTextUnchanged;
-    page.isBlank = slot->isEmpty != 0;
+    page.isBlank = slot->isStoredPageBlank != 0;
   } else if (!isWide) {
     page.source = ReadEditorText(window) == kTextNoMemory ? kPageTextCut : kPageTextGiven;
   } else if (!ReadWindowWide(editor, wide) ||
@@ -79,19 +79,20 @@ static NoteSettings CollectSettings(HWND window, const NoteSlot* slot) {
 // The editor now matches the store: the idle save and the end of a session skip it until
 // the user changes it again. A failed save leaves it marked changed, so the next change or
 // close tries again.
-static void MarkEditorStored(HWND window, PageTextSource source,
+static void MarkEditorStored(HWND window, NoteSlot* slot, PageTextSource source,
                              const PageStoreResult& result) {
   if (result.isStored && source == kPageTextGiven) {
     SendDlgItemMessageA(window, IDE_NOTE_EDITOR, EM_SETMODIFY, FALSE, 0);
+    slot->isStoredPageBlank = result.isBlank ? 1 : 0;
   }
 }
 
 bool SavePageText(HWND window, NoteSlot* slot) {
   WideText wide = {NULL, NULL, 0};
-  const PageToStore page = CollectPage(window, slot, &wide, false);
+  const PageToStore page = CollectPage(window, slot, &wide);
   const PageStoreResult result = StorePage(page);
   ReleaseWideText(&wide);
-  MarkEditorStored(window, page.source, result);
+  MarkEditorStored(window, slot, page.source, result);
   return result.isStored;
 }
 
@@ -124,7 +125,7 @@ bool SavePageTextInBackground(HWND window, NoteSlot* slot) {
   // anyway, with the wrong note to tell), and before this page fills the display buffer.
   FinishSideRewrite();
   WideText wide = {NULL, NULL, 0};
-  const PageToStore page = CollectPage(window, slot, &wide, false);
+  const PageToStore page = CollectPage(window, slot, &wide);
   sIdleSaveOwner.slot = slot;
   sIdleSaveOwner.window = window;
   const BackgroundPageCalls calls = {NudgeIdleSaveOwner, TakeIdleSave, &sIdleSaveOwner};
@@ -133,30 +134,29 @@ bool SavePageTextInBackground(HWND window, NoteSlot* slot) {
   if (start.isStarted) {
     // Typing from now on is a change the rewrite does not hold.
     const PageStoreResult captured = {true, start.result.isBlank};
-    MarkEditorStored(window, page.source, captured);
+    MarkEditorStored(window, slot, page.source, captured);
     return true;
   }
-  MarkEditorStored(window, page.source, start.result);
+  MarkEditorStored(window, slot, page.source, start.result);
   return start.result.isStored;
 }
 
-static NoteToStore CollectNote(HWND window, const NoteSlot* slot, WideText* wide,
-                               bool skipsUnchanged) {
+static NoteToStore CollectNote(HWND window, const NoteSlot* slot, WideText* wide) {
   NoteToStore note;
   note.isMainNote = SlotIndex(slot) == kMainSlot;
   note.wasShown = slot->wasShown != 0;
   note.settings = CollectSettings(window, slot);
-  note.page = CollectPage(window, slot, wide, skipsUnchanged);
+  note.page = CollectPage(window, slot, wide);
   return note;
 }
 
 PageStoreResult SaveNote(HWND window, NoteSlot* slot) {
   WideText wide = {NULL, NULL, 0};
-  const NoteToStore note = CollectNote(window, slot, &wide, false);
+  const NoteToStore note = CollectNote(window, slot, &wide);
   const PageStoreResult result = StoreNote(note);
   ReleaseWideText(&wide);
   slot->wasShown = 0;
-  MarkEditorStored(window, note.page.source, result);
+  MarkEditorStored(window, slot, note.page.source, result);
   return result;
 }
 
@@ -170,7 +170,7 @@ void SaveNotesTogether(NoteSlot* const* slots, int count, PageStoreResult* resul
     WideText wide = {NULL, NULL, 0};
     // Exit and the end of a session store every note; a page its editor holds as stored
     // stays as the side file has it, which is then rewritten only for the others.
-    const NoteToStore note = CollectNote(slot->window, slot, &wide, true);
+    const NoteToStore note = CollectNote(slot->window, slot, &wide);
     // The page leaves the display buffer for a block of its own before the next note's
     // fills it; the Unicode forms are copied into their records.
     AddNoteToBatch(&batch, note);
@@ -180,7 +180,7 @@ void SaveNotesTogether(NoteSlot* const* slots, int count, PageStoreResult* resul
   }
   StoreNoteBatch(&batch, results);
   for (int i = 0; i < added; ++i) {
-    MarkEditorStored(slots[i]->window, sources[i], results[i]);
+    MarkEditorStored(slots[i]->window, slots[i], sources[i], results[i]);
   }
 }
 
@@ -244,6 +244,7 @@ void LoadPageText(HWND window, NoteSlot* slot) {
   // can stand for the whole page.
   StoredPage page = ReadStoredPage(slot->sectionName, slot->currentPage);
   slot->isEmpty = page.isBlank ? 1 : 0;
+  slot->isStoredPageBlank = slot->isEmpty;
   PutPageInEditor(window, slot, page);
   ReleaseStoredPage(&page);
 }

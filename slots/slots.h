@@ -31,6 +31,9 @@ struct NoteSlot {
   char windowTitle[kTitleSize];              // also the tray tip
   LOGFONTA logFont;                          // the editor's font as stored
   BYTE isEmpty;     // the current page is blank
+  // The current page as the store holds it is blank: what a save of an editor the user has
+  // not changed since reports, while isEmpty stays what the tray icon shows.
+  BYTE isStoredPageBlank;
   BYTE isCreated;   // the slot is in use: its window, font and menu exist
   // The place and size must be saved: the note was opened since its last save.
   BYTE wasShown;

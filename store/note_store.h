@@ -117,7 +117,8 @@ struct PageStoreResult {
 
 // Each save first makes the day's copy of the store (BackUpStoreForToday), so the copy holds
 // the files as they stood before it. On return the display buffer holds the page in stored
-// form. A page that is not stored leaves the previous text in the store.
+// form, unless its text was not written (kPageTextUnchanged). A page that is not stored
+// leaves the previous text in the store.
 PageStoreResult StorePage(const PageToStore& page);
 // The note's settings, then its page.
 PageStoreResult StoreNote(const NoteToStore& note);

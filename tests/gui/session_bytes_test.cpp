@@ -131,9 +131,10 @@ const Session kSessions[] = {
      "lfPitchAndFamily=0\r\n"
      "lfFaceName=\r\n"
      "Title0=Page 1\r\n",
-     {{"Memora Blue_Text3", "three"},
+     // The green note's page, closed untouched, is not written again and keeps its place.
+     {{"Memora Green_Text0", "green"},
+      {"Memora Blue_Text3", "three"},
       {"Memora_Text0", "Hi!\xA3ok"},
-      {"Memora Green_Text0", "green"},
       {"Memora Blue_Text0", "b"}}},
     {"start with every note hidden and exit",
      "[Memora]\r\nShowStartup=0\r\nOneTray=1\r\nTopMost=0\r\nlfWeight=700\r\n"

@@ -189,36 +189,68 @@ TEST_F(TypingSaves, ATimerThatComesWhileTypingGoesOnWaitsForThePause) {
   EXPECT_FALSE(MarkedChanged(main_->window));
 }
 
-// The end of the run stores every note's settings, but rewrites the side file only for a page
-// that changed; a page whose editor holds it as stored stays as the file has it. A text set
-// whole from outside the program is a change as typing is, which the editor itself marks not.
-TEST_F(TypingSaves, TheEndOfTheRunRewritesTheSideFileOnlyForAChangedPage) {
-  struct Case {
+// Every save stores the note's settings and title, but rewrites the side file only for a
+// page that changed; a page whose editor holds it as stored stays as the file has it: at the
+// end of the run, at a page step and at a close. A text set whole from outside the program is
+// a change as typing is, which the editor itself marks not.
+TEST_F(TypingSaves, ASaveRewritesTheSideFileOnlyForAChangedPage) {
+  struct Change {
     const char* name;
-    void (*change)(HWND note);
+    void (*make)(HWND note);
     const char* stored;
   };
-  const Case cases[] = {
+  const Change changes[] = {
       {"untouched", [](HWND) {}, "main"},
       {"typed into", [](HWND note) { Type(note, "!"); }, "main!"},
       {"set from outside",
        [](HWND note) { SetDlgItemTextA(note, IDE_NOTE_EDITOR, "from outside"); },
        "from outside"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUpFiles();
-    ASSERT_TRUE(Start());
-    const FILETIME before = SideWriteTime();
-    c.change(main_->window);
-    run_->Stop();
-    run_.reset();
-    const FILETIME after = SideWriteTime();
-    EXPECT_EQ(CompareFileTime(&before, &after) != 0, std::string(c.stored) != "main");
-    EXPECT_EQ(Stored(0), c.stored);
-    EXPECT_EQ(Stored(1), "second");
-    EXPECT_NE(ReadWindowsFile(ini_).find("SizeX="), std::string::npos);
+  const char* const ways[] = {"the end of the run", "a page step", "a close"};
+  for (const char* way : ways) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(way) + ", " + change.name);
+      SetUpFiles();
+      ASSERT_TRUE(Start());
+      const FILETIME before = SideWriteTime();
+      change.make(main_->window);
+      if (way == ways[0]) {
+        run_->Stop();
+      } else if (way == ways[1]) {
+        RECT rect;
+        GetWindowRect(main_->window, &rect);
+        SendMessageA(main_->window, WM_NCLBUTTONDOWN, HTNOWHERE,
+                     MAKELPARAM(rect.left + 115, rect.top + 12));
+        EXPECT_EQ(main_->currentPage, 1);
+      } else {
+        SendMessageA(main_->window, WM_CLOSE, 0, 0);
+      }
+      const FILETIME after = SideWriteTime();
+      EXPECT_EQ(CompareFileTime(&before, &after) != 0, std::string(change.stored) != "main");
+      EXPECT_EQ(Stored(0), change.stored);
+      EXPECT_EQ(Stored(1), "second");
+      EXPECT_NE(ReadWindowsFile(ini_).find("Title0="), std::string::npos);
+      run_.reset();
+    }
   }
+}
+
+// A page the pause's save stored is one the editor holds as stored: a close then leaves the
+// side file alone, yet the note's icon shows the page as the store holds it, not as it was
+// loaded.
+TEST_F(TypingSaves, AClosedPageThatThePauseStoredKeepsItsEmptiness) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(main_->isEmpty, 0);
+  SendMessageA(main_->window, WM_COMMAND, IDM_CLEAR, 0);
+  FireIdleTimer(main_->window);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Stored(0).empty(); }, kIdleSaveBoundMs));
+  FinishSideRewrite();
+  const FILETIME before = SideWriteTime();
+  SendMessageA(main_->window, WM_CLOSE, 0, 0);
+  const FILETIME after = SideWriteTime();
+  EXPECT_EQ(CompareFileTime(&before, &after), 0);
+  EXPECT_FALSE(IsWindowVisible(main_->window));
+  EXPECT_EQ(main_->isEmpty, 1);
 }
 
 // A text set whole from outside brings the pause's save, as typing does.
