@@ -20,6 +20,15 @@ add_library(noterra_app STATIC ${NOTERRA_WIN_SOURCES})
 target_include_directories(noterra_app PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(noterra_app PUBLIC noterra_core ${NOTERRA_WIN_LIBS})
 
+# The program throws nothing and uses none of the C++ library's code: without exceptions it
+# carries no unwinding tables, and links neither the library nor its runtime support. Wine
+# makes the whole image resident at start, so every kilobyte of it is memory the notes hold.
+if(NOT MSVC)
+  foreach(target noterra_core noterra_app)
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-asynchronous-unwind-tables)
+  endforeach()
+endif()
+
 include(${CMAKE_SOURCE_DIR}/resources/resources.cmake)   # defines noterra_resources (OBJECT)
 
 add_executable(noterra WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp $<TARGET_OBJECTS:noterra_resources>)

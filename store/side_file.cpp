@@ -14,7 +14,6 @@
 #include <string.h>
 
 #include <atomic>
-#include <thread>
 
 static const DWORD kSideKeySize = MAX_PATH;
 // A save's output buffer and its window onto the old side file, one global block. The output
@@ -376,7 +375,7 @@ bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
 // result. The worker touches only the side file, its temporary file and the day's copy,
 // which nothing else reaches while the job is pending: every other access waits for it.
 struct SideRewriteJob {
-  std::thread* worker;   // set until the result is taken
+  HANDLE worker;          // set until the result is taken
   std::atomic<bool> isRunning;
   bool isWritten;        // the worker's result, read once it has been joined
   SideRewriteCalls calls;
@@ -390,13 +389,14 @@ struct SideRewriteJob {
 static SideRewriteJob sRewrite;
 static void (*sRewriteWaitWatcher)() = nullptr;
 
-static void RunSideRewrite() {
+static DWORD WINAPI RunSideRewrite(LPVOID) {
   SideRewriteJob& job = sRewrite;
   job.isWritten = RewriteSideFile(job.matches, job.count, job.settingsFile) ||
                   (DropTodaysBackup(job.settingsFile) &&
                    RewriteSideFile(job.matches, job.count, job.settingsFile));
   job.isRunning = false;
   job.calls.finished(job.calls.context);
+  return 0;
 }
 
 // The job keeps its own copy of each change's names, so that only the values must outlive
@@ -437,10 +437,11 @@ bool StartSideRewrite(const SideTextChange* changes, int count, const char* sett
   job.calls = calls;
   job.isWritten = false;
   job.isRunning = true;
-  try {
-    job.worker = new std::thread(RunSideRewrite);
-  } catch (...) {
-    job.worker = nullptr;
+  // The system's own thread rather than the C++ library's: the library's threads bring its
+  // exceptions, strings and their unwinding into the program's image, which the loader
+  // makes resident whole.
+  job.worker = CreateThread(nullptr, 0, RunSideRewrite, nullptr, 0, nullptr);
+  if (job.worker == nullptr) {
     job.isRunning = false;
     return false;
   }
@@ -455,8 +456,8 @@ void FinishSideRewrite() {
   if (job.isRunning && sRewriteWaitWatcher != nullptr) {
     sRewriteWaitWatcher();
   }
-  job.worker->join();
-  delete job.worker;
+  WaitForSingleObject(job.worker, INFINITE);
+  CloseHandle(job.worker);
   // Cleared before anything else runs, so that the result is applied once, whoever waits.
   job.worker = nullptr;
   bool isStored = job.isWritten;

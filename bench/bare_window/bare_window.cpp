@@ -4,14 +4,14 @@
 // With a file's path as its command line, the EDIT, created empty, is given that file's bytes
 // by one WM_SETTEXT before the window shows, as a note shows its page. With "--tray-icon"
 // first, the window, once shown, also adds a notification-area icon through the shell's
-// library, loaded then, as a note adds its own: what Wine's shell costs a start.
+// library, loaded then, as a note adds its own: what Wine's shell costs a start. The page is
+// read into a heap block rather than a C++ string, whose library would bring its exceptions
+// into the image, which the loader makes resident whole.
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <string.h>
-
-#include <string>
 
 static const char kClassName[] = "BareWindowClass";
 static const char kTitle[] = "Bare window";
@@ -66,18 +66,23 @@ static LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
 }
 
-static std::string ReadText(const char* path)
+// The file's bytes, NUL-terminated, in a block of the process heap; nullptr when it cannot
+// be read whole.
+static char* ReadText(const char* path)
 {
-    std::string text;
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return text;
+        return nullptr;
     }
     DWORD size = GetFileSize(file, nullptr);
     DWORD got = 0;
-    text.resize(size != INVALID_FILE_SIZE ? size : 0);
-    if (!text.empty() && (!ReadFile(file, &text[0], size, &got, nullptr) || got != size)) {
-        text.clear();
+    char* text = size != INVALID_FILE_SIZE ? static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size + 1)) : nullptr;
+    if (text != nullptr && size > 0 && (!ReadFile(file, text, size, &got, nullptr) || got != size)) {
+        HeapFree(GetProcessHeap(), 0, text);
+        text = nullptr;
+    }
+    if (text != nullptr) {
+        text[size] = '\0';
     }
     CloseHandle(file);
     return text;
@@ -113,7 +118,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
                                   0, kWidth, kHeight, window,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditorId)), instance, nullptr);
     if (commandLine != nullptr && commandLine[0] != '\0') {
-        SetWindowTextA(editor, ReadText(commandLine).c_str());
+        char* text = ReadText(commandLine);
+        SetWindowTextA(editor, text != nullptr ? text : "");
+        if (text != nullptr) {
+            HeapFree(GetProcessHeap(), 0, text);
+        }
     }
     ShowWindow(window, showCommand);
     UpdateWindow(window);

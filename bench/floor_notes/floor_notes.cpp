@@ -31,14 +31,16 @@
 //                     library stays), so that the floor's other figures are those of the
 //                     bare notes
 // WM_CLOSE to any of its windows ends the process.
+//
+// It holds its bytes in blocks of the process heap, not in the C++ library's strings: those
+// bring the library's exceptions and their unwinding into the image, which the loader makes
+// resident whole, and the floor is to carry no more than the program does.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
-
-#include <string>
-#include <vector>
 
 static const char kClassName[] = "FloorNoteClass";
 static const char* const kSections[] = {"Memora", "Memora Green", "Memora Blue", "Memora Red"};
@@ -70,44 +72,85 @@ struct FloorNote {
 
 static FloorNote gNotes[kNoteCount];
 static HFONT gFont;
-static std::string gWindowsDir;
+static char gWindowsDir[MAX_PATH];
 
-static std::string InWindows(const char* name) { return gWindowsDir + "\\" + name; }
+// Bytes in a heap block of their own, NUL-terminated past `size`.
+struct Bytes {
+  char* data;
+  size_t size;
+};
 
-static bool ReadWhole(const std::string& path, std::string* bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+static bool Allocate(size_t size, Bytes* bytes) {
+  bytes->data = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size + 1));
+  bytes->size = 0;
+  if (bytes->data == nullptr) {
+    return false;
+  }
+  bytes->data[0] = '\0';
+  return true;
+}
+
+static void Release(Bytes* bytes) {
+  if (bytes->data != nullptr) {
+    HeapFree(GetProcessHeap(), 0, bytes->data);
+  }
+  bytes->data = nullptr;
+  bytes->size = 0;
+}
+
+// The Windows directory's file of that name.
+struct WindowsPath {
+  char text[MAX_PATH + 16];
+};
+
+static WindowsPath InWindows(const char* name) {
+  WindowsPath path;
+  snprintf(path.text, sizeof path.text, "%s\\%s", gWindowsDir, name);
+  return path;
+}
+
+static bool ReadWhole(const WindowsPath& path, Bytes* bytes) {
+  bytes->data = nullptr;
+  bytes->size = 0;
+  HANDLE file = CreateFileA(path.text, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return false;
   }
-  DWORD size = GetFileSize(file, nullptr);
-  bytes->resize(size);
+  const DWORD size = GetFileSize(file, nullptr);
   DWORD got = 0;
-  bool read = size == 0 || (ReadFile(file, &(*bytes)[0], size, &got, nullptr) && got == size);
+  bool read = size != INVALID_FILE_SIZE && Allocate(size, bytes) &&
+              (size == 0 || (ReadFile(file, bytes->data, size, &got, nullptr) && got == size));
   CloseHandle(file);
+  if (read) {
+    bytes->size = size;
+    bytes->data[size] = '\0';
+  } else {
+    Release(bytes);
+  }
   return read;
 }
 
 // Where a page's value record lies in the side file's bytes: its offset and its whole length
 // (length field included); false when the page has no record.
-static bool FindPage(const std::string& side, int note, int page, size_t* at, size_t* length) {
+static bool FindPage(const Bytes& side, int note, int page, size_t* at, size_t* length) {
   char key[64];
   snprintf(key, sizeof key, "%s_Text%d", kSections[note], page);
   size_t offset = 0;
-  while (offset + 4 <= side.size()) {
+  while (offset + 4 <= side.size) {
     DWORD keyLength = 0;
-    memcpy(&keyLength, side.data() + offset, 4);
+    memcpy(&keyLength, side.data + offset, 4);
     const size_t valueAt = offset + 4 + keyLength;
-    if (keyLength == 0 || valueAt + 4 > side.size()) {
+    if (keyLength == 0 || valueAt + 4 > side.size) {
       return false;
     }
-    const char* name = side.data() + offset + 4;
+    const char* name = side.data + offset + 4;
     if (strcmp(name, kEndKey) == 0) {
       return false;
     }
     DWORD valueLength = 0;
-    memcpy(&valueLength, side.data() + valueAt, 4);
-    if (valueAt + 4 + valueLength > side.size()) {
+    memcpy(&valueLength, side.data + valueAt, 4);
+    if (valueAt + 4 + valueLength > side.size) {
       return false;
     }
     if (strcmp(name, key) == 0) {
@@ -120,81 +163,93 @@ static bool FindPage(const std::string& side, int note, int page, size_t* at, si
   return false;
 }
 
-static std::string EditForm(const std::string& side, size_t at, size_t length) {
-  std::string text;
-  text.reserve(length * 2);
-  for (size_t i = at + 4; i < at + length && side[i] != 0; ++i) {
-    if (static_cast<unsigned char>(side[i]) == kLineEndMark) {
-      text += "\r\n";
+static bool EditForm(const Bytes& side, size_t at, size_t length, Bytes* text) {
+  if (!Allocate(length * 2, text)) {
+    return false;
+  }
+  char* out = text->data;
+  for (size_t i = at + 4; i < at + length && side.data[i] != 0; ++i) {
+    if (static_cast<unsigned char>(side.data[i]) == kLineEndMark) {
+      *out++ = '\r';
+      *out++ = '\n';
     } else {
-      text += side[i];
+      *out++ = side.data[i];
     }
   }
-  return text;
+  *out = '\0';
+  text->size = static_cast<size_t>(out - text->data);
+  return true;
 }
 
-static std::string PageInEditForm(const std::string& side, int note, int page) {
+// Empty where the page has no record; false only when no memory could hold it.
+static bool PageInEditForm(const Bytes& side, int note, int page, Bytes* text) {
   size_t at = 0;
   size_t length = 0;
-  return FindPage(side, note, page, &at, &length) ? EditForm(side, at, length) : std::string();
+  return FindPage(side, note, page, &at, &length) ? EditForm(side, at, length, text)
+                                                  : Allocate(0, text);
 }
 
-static std::string StoredForm(const std::vector<char>& edit) {
-  std::string stored;
-  stored.reserve(edit.size());
-  for (size_t i = 0; i < edit.size() && edit[i] != 0; ++i) {
-    if (edit[i] == '\r' && i + 1 < edit.size() && edit[i + 1] == '\n') {
-      stored += static_cast<char>(kLineEndMark);
+static bool StoredForm(const Bytes& edit, Bytes* stored) {
+  if (!Allocate(edit.size, stored)) {
+    return false;
+  }
+  char* out = stored->data;
+  for (size_t i = 0; i < edit.size && edit.data[i] != 0; ++i) {
+    if (edit.data[i] == '\r' && i + 1 < edit.size && edit.data[i + 1] == '\n') {
+      *out++ = static_cast<char>(kLineEndMark);
       ++i;
     } else {
-      stored += edit[i];
+      *out++ = edit.data[i];
     }
   }
-  return stored;
+  *out = '\0';
+  stored->size = static_cast<size_t>(out - stored->data);
+  return true;
 }
 
 // A settings value from the file's bytes, as the private-profile reader would find it.
-static int SettingsNumber(const std::string& ini, const char* section, const char* key,
-                          int fallback) {
-  const std::string header = std::string("[") + section + "]";
-  size_t at = ini.find(header);
-  if (at == std::string::npos) {
+static int SettingsNumber(const Bytes& ini, const char* section, const char* key, int fallback) {
+  char header[64];
+  snprintf(header, sizeof header, "[%s]", section);
+  const char* at = strstr(ini.data, header);
+  if (at == nullptr) {
     return fallback;
   }
-  const size_t end = ini.find("\n[", at + header.size());
-  const std::string line = std::string("\n") + key + "=";
-  at = ini.find(line, at);
-  if (at == std::string::npos || (end != std::string::npos && at > end)) {
+  const char* end = strstr(at + strlen(header), "\n[");
+  char line[64];
+  snprintf(line, sizeof line, "\n%s=", key);
+  at = strstr(at, line);
+  if (at == nullptr || (end != nullptr && at > end)) {
     return fallback;
   }
-  return atoi(ini.c_str() + at + line.size());
+  return atoi(at + strlen(line));
 }
 
-static bool WriteStep(int note, const std::string& side, const std::string& stored) {
+static bool WriteStep(int note, const Bytes& side, const Bytes& stored) {
   size_t at = 0;
   size_t length = 0;
   if (!FindPage(side, note, gNotes[note].page, &at, &length)) {
     return false;
   }
-  const std::string temp = InWindows("MEMORA.$$$");
-  HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  const WindowsPath temp = InWindows("MEMORA.$$$");
+  HANDLE file = CreateFileA(temp.text, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return false;
   }
-  const DWORD valueLength = static_cast<DWORD>(stored.size() + 1);
+  const DWORD valueLength = static_cast<DWORD>(stored.size + 1);
   DWORD put = 0;
-  bool written = WriteFile(file, side.data(), static_cast<DWORD>(at), &put, nullptr) &&
+  bool written = WriteFile(file, side.data, static_cast<DWORD>(at), &put, nullptr) &&
                  WriteFile(file, &valueLength, 4, &put, nullptr) &&
-                 WriteFile(file, stored.c_str(), valueLength, &put, nullptr) &&
-                 WriteFile(file, side.data() + at + length,
-                           static_cast<DWORD>(side.size() - at - length), &put, nullptr) &&
+                 WriteFile(file, stored.data, valueLength, &put, nullptr) &&
+                 WriteFile(file, side.data + at + length,
+                           static_cast<DWORD>(side.size - at - length), &put, nullptr) &&
                  FlushFileBuffers(file);
   CloseHandle(file);
   char key[16];
   snprintf(key, sizeof key, "Title%d", gNotes[note].page);
   return written &&
-         MoveFileExA(temp.c_str(), InWindows("MEMORA.DAT").c_str(),
+         MoveFileExA(temp.text, InWindows("MEMORA.DAT").text,
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) &&
          WritePrivateProfileStringA(kSections[note], key, "A page title", "MEMORA.INI");
 }
@@ -203,17 +258,26 @@ static bool WriteStep(int note, const std::string& side, const std::string& stor
 // they were.
 static void StepPage(int note, bool store) {
   FloorNote* n = &gNotes[note];
-  std::vector<char> edit(static_cast<size_t>(GetWindowTextLengthA(n->editor)) + 1);
-  GetWindowTextA(n->editor, edit.data(), static_cast<int>(edit.size()));
-  std::string side;
-  if (!ReadWhole(InWindows("MEMORA.DAT"), &side)) {
+  const int length = GetWindowTextLengthA(n->editor);
+  Bytes edit = {nullptr, 0};
+  if (!Allocate(static_cast<size_t>(length) + 1, &edit)) {
     return;
   }
-  if (store && !WriteStep(note, side, StoredForm(edit))) {
-    return;
+  edit.size = static_cast<size_t>(GetWindowTextA(n->editor, edit.data, length + 1));
+  Bytes side = {nullptr, 0};
+  Bytes stored = {nullptr, 0};
+  Bytes next = {nullptr, 0};
+  if (ReadWhole(InWindows("MEMORA.DAT"), &side) &&
+      (!store || (StoredForm(edit, &stored) && WriteStep(note, side, stored)))) {
+    n->page = (n->page + 1) % kPageCount;
+    if (PageInEditForm(side, note, n->page, &next)) {
+      SetWindowTextA(n->editor, next.data);
+    }
   }
-  n->page = (n->page + 1) % kPageCount;
-  SetWindowTextA(n->editor, PageInEditForm(side, note, n->page).c_str());
+  Release(&next);
+  Release(&stored);
+  Release(&side);
+  Release(&edit);
 }
 
 static void ClickCaret(int note) {
@@ -307,8 +371,7 @@ static LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPAR
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-static bool ShowNote(int note, const std::string& ini, const std::string& side,
-                     HINSTANCE instance) {
+static bool ShowNote(int note, const Bytes& ini, const Bytes& side, HINSTANCE instance) {
   const char* section = kSections[note];
   FloorNote* n = &gNotes[note];
   n->window = CreateWindowExA(0, kClassName, kTitles[note], kNoteStyle,
@@ -331,17 +394,20 @@ static bool ShowNote(int note, const std::string& ini, const std::string& side,
   }
   SendMessageA(n->editor, WM_SETFONT, reinterpret_cast<WPARAM>(gFont), 0);
   SendMessageA(n->editor, EM_SETLIMITTEXT, kEditorTextLimit, 0);
-  SetWindowTextA(n->editor, PageInEditForm(side, note, 0).c_str());
+  Bytes page = {nullptr, 0};
+  if (!PageInEditForm(side, note, 0, &page)) {
+    return false;
+  }
+  SetWindowTextA(n->editor, page.data);
+  Release(&page);
   ShowWindow(n->window, SW_SHOWNORMAL);
   return true;
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  char directory[MAX_PATH];
-  GetWindowsDirectoryA(directory, MAX_PATH);
-  gWindowsDir = directory;
-  std::string ini;
-  std::string side;
+  GetWindowsDirectoryA(gWindowsDir, MAX_PATH);
+  Bytes ini = {nullptr, 0};
+  Bytes side = {nullptr, 0};
   if (!ReadWhole(InWindows("MEMORA.INI"), &ini) || !ReadWhole(InWindows("MEMORA.DAT"), &side)) {
     return 1;
   }
@@ -366,7 +432,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       return 1;
     }
   }
-  std::string().swap(side);
+  Release(&side);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);

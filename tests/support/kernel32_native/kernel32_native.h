@@ -1,8 +1,9 @@
 // The native stand-in for the KERNEL32 calls of the portable core, which the native tests,
 // fuzzers and benches link in place of Windows: private-profile functions (profile.cpp), the
 // _l* file family, movable global memory, the Windows directory, file replacement, copying
-// and listing, and the local date (files.cpp), each with the contract the program relies on
-// from Windows; and the tests' hooks that make its calls fail (fault_injection.cpp).
+// and listing, and the local date (files.cpp), code pages (code_pages.cpp) and a worker
+// thread (threads.cpp), each with the contract the program relies on from Windows; and the
+// tests' hooks that make its calls fail (fault_injection.cpp).
 // Included through platform/kernel32.h.
 #pragma once
 #include <stddef.h>
@@ -112,6 +113,19 @@ BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* freeToCaller, ULARGE_INT
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* found);
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* found);
 BOOL FindClose(HANDLE search);
+
+// A worker thread (threads.cpp), for the rewrite of the side file the idle save leaves off
+// the program's thread: started at once, waited for until it ends, its handle then closed.
+// No security, stack size or flags are taken.
+#define WINAPI
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0
+#define WAIT_FAILED 0xFFFFFFFFu
+HANDLE CreateThread(void* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, DWORD* threadId);
+DWORD WaitForSingleObject(HANDLE thread, DWORD milliseconds);
+BOOL CloseHandle(HANDLE thread);
 
 // Code pages (code_pages.cpp): the ANSI code page is the Western one, 1252, and UTF-8 is
 // known too. Characters outside the code page become its default character "?", or
