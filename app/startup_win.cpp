@@ -180,6 +180,8 @@ bool RunMessageLoop() {
                                 : PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE);
     if (!isTaken) {
       AddPendingTrayIcons();
+      // Nothing holds a text in the buffers between messages; modal loops do not come here.
+      RenewLargeTextBuffers();
       WaitMessage();
       continue;
     }

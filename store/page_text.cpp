@@ -1,5 +1,6 @@
 // The two shared text buffers and the two forms of a page text.
 //   gPageSize, gDisplayBuffer, gStoredBuffer, ResizeTextBuffers, FreeTextBuffers,
+//   RenewLargeTextBuffers,
 //   EnsureTextCapacity, EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
 //   IsBlankStoredText, PutPlainFormInDisplayBuffer, GrowTextBuffersFor, ReadWholeStoredText,
 //   ReadStoredPageText, ReadGrowingText, AllocateLockedBlock, ReleaseLockedBlock
@@ -66,6 +67,17 @@ bool ResizeTextBuffers() {
   gStoredBuffer = newStored;
   sBufferSize = gPageSize;
   return true;
+}
+
+// Blocks from this size on are the system's own mappings, under Wine and on Windows alike: a
+// freed one goes back whole and a new one comes untouched. Smaller ones stay in the heap,
+// resident, freed or not.
+static const DWORD kRenewedBufferSize = 512 * 1024;
+
+void RenewLargeTextBuffers() {
+  if (sBufferSize >= kRenewedBufferSize && gPageSize == sBufferSize) {
+    ResizeTextBuffers();
+  }
 }
 
 void FreeTextBuffers() {

@@ -115,6 +115,50 @@ TEST_F(PageText, NoMemoryLeavesSizeAndBuffersAsTheyWere) {
 }
 #endif
 
+// Between uses the buffers of long pages are traded for fresh ones of the same size, which
+// hold nothing resident; short ones, which the heap would keep resident anyway, stay.
+TEST_F(PageText, OnlyLargeBuffersAreRenewedAndTheyKeepTheirSize) {
+  strcpy(gDisplayBuffer, "short page");
+  char* display = gDisplayBuffer;
+  RenewLargeTextBuffers();
+  EXPECT_EQ(gDisplayBuffer, display);
+  EXPECT_STREQ(gDisplayBuffer, "short page");
+
+  gPageSize = 600 * 1024;
+  ASSERT_TRUE(ResizeTextBuffers());
+  strcpy(gDisplayBuffer, "long page");
+  display = gDisplayBuffer;
+  RenewLargeTextBuffers();
+  EXPECT_EQ(gPageSize, 600u * 1024);
+  EXPECT_NE(gDisplayBuffer, display);
+  EXPECT_STREQ(gDisplayBuffer, "");
+  EXPECT_STREQ(gStoredBuffer, "");
+  gDisplayBuffer[gPageSize - 1] = 'x';   // the whole size is there
+  gStoredBuffer[gPageSize - 1] = 'x';
+}
+
+#ifndef _WIN32
+TEST_F(PageText, LargeBuffersThatCannotBeRenewedStayAsTheyWere) {
+  gPageSize = 600 * 1024;
+  ASSERT_TRUE(ResizeTextBuffers());
+  strcpy(gDisplayBuffer, "typed text");
+  strcpy(gStoredBuffer, "stored");
+  char* display = gDisplayBuffer;
+  char* stored = gStoredBuffer;
+  for (int allowed : {0, 1}) {   // the first or the second block fails
+    SCOPED_TRACE(allowed);
+    NativeFailGlobalAllocAfter(allowed);
+    RenewLargeTextBuffers();
+    EXPECT_EQ(gPageSize, 600u * 1024);
+    EXPECT_EQ(gDisplayBuffer, display);
+    EXPECT_EQ(gStoredBuffer, stored);
+    EXPECT_STREQ(gDisplayBuffer, "typed text");
+    EXPECT_STREQ(gStoredBuffer, "stored");
+  }
+  NativeFailGlobalAllocAfter(-1);
+}
+#endif
+
 TEST_F(PageText, DecodingNeverRunsPastTheDisplayBuffer) {
   // Every byte a mark: the edit form is twice as long as the buffer.
   memset(gStoredBuffer, 0xA3, gPageSize - 1);
