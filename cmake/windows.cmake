@@ -22,11 +22,16 @@ target_link_libraries(noterra_app PUBLIC noterra_core ${NOTERRA_WIN_LIBS})
 
 # The program throws nothing and uses none of the C++ library's code: without exceptions it
 # carries no unwinding tables, and links neither the library nor its runtime support. Wine
-# makes the whole image resident at start, so every kilobyte of it is memory the notes hold.
+# makes the whole image resident at start, so every kilobyte of it is memory the notes hold:
+# the window code, whose time is the system's, is built for size, and the store, whose loops
+# walk whole pages, at the usual -O2 rather than a release's -O3, which unrolls them at a
+# fifth more of the image for nothing the bench can see.
 if(NOT MSVC)
   foreach(target noterra_core noterra_app)
     target_compile_options(${target} PRIVATE -fno-exceptions -fno-asynchronous-unwind-tables)
   endforeach()
+  target_compile_options(noterra_core PRIVATE $<$<CONFIG:Release>:-O2>)
+  target_compile_options(noterra_app PRIVATE $<$<CONFIG:Release>:-Os>)
 endif()
 
 include(${CMAKE_SOURCE_DIR}/resources/resources.cmake)   # defines noterra_resources (OBJECT)
