@@ -181,7 +181,7 @@ bool RunMessageLoop() {
     if (!isTaken) {
       AddPendingTrayIcons();
       // Nothing holds a text in the buffers between messages; modal loops do not come here.
-      RenewLargeTextBuffers();
+      ReleaseIdleTextBuffers();
       WaitMessage();
       continue;
     }

@@ -1,11 +1,12 @@
 // The two shared text buffers and the two forms of a page text.
 //   gPageSize, gDisplayBuffer, gStoredBuffer, ResizeTextBuffers, FreeTextBuffers,
-//   RenewLargeTextBuffers,
+//   ReleaseIdleTextBuffers,
 //   EnsureTextCapacity, EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
 //   IsBlankStoredText, PutPlainFormInDisplayBuffer, GrowTextBuffersFor, ReadWholeStoredText,
 //   ReadStoredPageText, ReadGrowingText, AllocateLockedBlock, ReleaseLockedBlock
 #include "store/store.h"
 
+#include <stdint.h>
 #include <string.h>
 
 DWORD gPageSize = kDefaultPageSize;
@@ -71,13 +72,30 @@ bool ResizeTextBuffers() {
 
 // Blocks from this size on are the system's own mappings, under Wine and on Windows alike: a
 // freed one goes back whole and a new one comes untouched. Smaller ones stay in the heap,
-// resident, freed or not.
+// resident, freed or not; their whole pages are let go in place instead.
 static const DWORD kRenewedBufferSize = 512 * 1024;
+static const uintptr_t kMemoryPageSize = 4096;
 
-void RenewLargeTextBuffers() {
-  if (sBufferSize >= kRenewedBufferSize && gPageSize == sBufferSize) {
-    ResizeTextBuffers();
+// The whole pages of a buffer after its first byte, which keeps the buffer an empty text.
+static void DiscardBufferPages(char* buffer, DWORD size) {
+  buffer[0] = '\0';
+  const uintptr_t start = reinterpret_cast<uintptr_t>(buffer);
+  const uintptr_t from = (start + 1 + kMemoryPageSize - 1) & ~(kMemoryPageSize - 1);
+  const uintptr_t to = (start + size) & ~(kMemoryPageSize - 1);
+  if (to > from) {
+    VirtualAlloc(reinterpret_cast<LPVOID>(from), to - from, MEM_RESET, PAGE_READWRITE);
   }
+}
+
+void ReleaseIdleTextBuffers() {
+  if (gDisplayBuffer == nullptr || gStoredBuffer == nullptr || gPageSize != sBufferSize) {
+    return;
+  }
+  if (sBufferSize >= kRenewedBufferSize && ResizeTextBuffers()) {
+    return;
+  }
+  DiscardBufferPages(gDisplayBuffer, sBufferSize);
+  DiscardBufferPages(gStoredBuffer, sBufferSize);
 }
 
 void FreeTextBuffers() {

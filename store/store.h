@@ -3,7 +3,7 @@
 //   ReadProfileText, ReadSideRecord, ReadSideRecords, WriteSideText, WriteSideTextAfterCopy,
 //   WriteSideTextsAfterCopy, StartSideRewrite, FinishSideRewrite,
 //   WatchSideRewriteWaitsForTests, RecoverSideFile, CanStoreTexts   (side_file.cpp)
-//   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers, RenewLargeTextBuffers,
+//   ResizeTextBuffers, EnsureTextCapacity, FreeTextBuffers, ReleaseIdleTextBuffers,
 //   EncodePageText, DecodePageText, StoredFormOf, IsBlankEditText,
 //   IsBlankStoredText, ReadWholeStoredText, ReadStoredPageText, ReadGrowingText,
 //   AllocateLockedBlock, ReleaseLockedBlock                   (page_text.cpp)
@@ -129,11 +129,12 @@ const char kLineEndMarkSet[] = {static_cast<char>(kLineEndMark), '\0'};
 // when the memory cannot be had.
 bool ResizeTextBuffers();
 void FreeTextBuffers();
-// Between uses, buffers of the size the system maps apart from its heap are traded for a
-// fresh pair of the same size, whose pages are not resident until a page passes through
-// them: otherwise two buffers of the longest page stay in memory for the whole run. The old
-// pair stays if memory runs out. Their texts go; only call it when no one holds them.
-void RenewLargeTextBuffers();
+// Between uses the buffers' memory goes back to the system, or two buffers of the longest
+// page would stay resident for the whole run: buffers of the size the system maps apart
+// from its heap are traded for a fresh pair of the same size, untouched, and smaller ones
+// (or large ones when memory runs out) have their whole pages let go in place. Both keep
+// their size and hold an empty text; only call it when no one holds a text in them.
+void ReleaseIdleTextBuffers();
 // kTextUnreadable: the store could not be read, so the text is not known.
 enum TextCapacity { kTextFits, kTextGrown, kTextNoMemory, kTextUnreadable };
 // kTextFits when strlen(text) < gPageSize - 20; otherwise grows gPageSize by 1024 and the

@@ -115,30 +115,39 @@ TEST_F(PageText, NoMemoryLeavesSizeAndBuffersAsTheyWere) {
 }
 #endif
 
-// Between uses the buffers of long pages are traded for fresh ones of the same size, which
-// hold nothing resident; short ones, which the heap would keep resident anyway, stay.
-TEST_F(PageText, OnlyLargeBuffersAreRenewedAndTheyKeepTheirSize) {
-  strcpy(gDisplayBuffer, "short page");
-  char* display = gDisplayBuffer;
-  RenewLargeTextBuffers();
-  EXPECT_EQ(gDisplayBuffer, display);
-  EXPECT_STREQ(gDisplayBuffer, "short page");
-
-  gPageSize = 600 * 1024;
-  ASSERT_TRUE(ResizeTextBuffers());
-  strcpy(gDisplayBuffer, "long page");
-  display = gDisplayBuffer;
-  RenewLargeTextBuffers();
-  EXPECT_EQ(gPageSize, 600u * 1024);
-  EXPECT_NE(gDisplayBuffer, display);
-  EXPECT_STREQ(gDisplayBuffer, "");
-  EXPECT_STREQ(gStoredBuffer, "");
-  gDisplayBuffer[gPageSize - 1] = 'x';   // the whole size is there
-  gStoredBuffer[gPageSize - 1] = 'x';
+// Between uses the buffers let their memory go and keep their size, holding an empty text:
+// long pages' buffers are traded for fresh ones, others keep their place.
+TEST_F(PageText, IdleBuffersKeepTheirSizeAndHoldAnEmptyText) {
+  struct Case {
+    DWORD size;
+    bool isTraded;
+  };
+  const Case cases[] = {{kDefaultPageSize, false}, {64 * 1024, false}, {600 * 1024, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    gPageSize = c.size;
+    ASSERT_TRUE(ResizeTextBuffers());
+    memset(gDisplayBuffer, 'x', gPageSize - 1);
+    gDisplayBuffer[gPageSize - 1] = '\0';
+    strcpy(gStoredBuffer, "stored");
+    char* display = gDisplayBuffer;
+    char* stored = gStoredBuffer;
+    ReleaseIdleTextBuffers();
+    EXPECT_EQ(gPageSize, c.size);
+    EXPECT_EQ(gDisplayBuffer != display, c.isTraded);
+    EXPECT_EQ(gStoredBuffer != stored, c.isTraded);
+    EXPECT_STREQ(gDisplayBuffer, "");
+    EXPECT_STREQ(gStoredBuffer, "");
+    // The whole size is there to take a page again.
+    memset(gDisplayBuffer, 'y', gPageSize - 1);
+    gDisplayBuffer[gPageSize - 1] = '\0';
+    EXPECT_EQ(strlen(gDisplayBuffer), gPageSize - 1);
+  }
 }
 
 #ifndef _WIN32
-TEST_F(PageText, LargeBuffersThatCannotBeRenewedStayAsTheyWere) {
+// Long pages' buffers that cannot be traded for lack of memory stay where they are.
+TEST_F(PageText, LargeBuffersThatCannotBeTradedStayWhereTheyAre) {
   gPageSize = 600 * 1024;
   ASSERT_TRUE(ResizeTextBuffers());
   strcpy(gDisplayBuffer, "typed text");
@@ -148,12 +157,12 @@ TEST_F(PageText, LargeBuffersThatCannotBeRenewedStayAsTheyWere) {
   for (int allowed : {0, 1}) {   // the first or the second block fails
     SCOPED_TRACE(allowed);
     NativeFailGlobalAllocAfter(allowed);
-    RenewLargeTextBuffers();
+    ReleaseIdleTextBuffers();
     EXPECT_EQ(gPageSize, 600u * 1024);
     EXPECT_EQ(gDisplayBuffer, display);
     EXPECT_EQ(gStoredBuffer, stored);
-    EXPECT_STREQ(gDisplayBuffer, "typed text");
-    EXPECT_STREQ(gStoredBuffer, "stored");
+    EXPECT_STREQ(gDisplayBuffer, "");
+    EXPECT_STREQ(gStoredBuffer, "");
   }
   NativeFailGlobalAllocAfter(-1);
 }

@@ -79,7 +79,7 @@ void PumpPending() {
   }
   // What the program's own loop does each time its queue runs empty.
   AddPendingTrayIcons();
-  RenewLargeTextBuffers();
+  ReleaseIdleTextBuffers();
 }
 
 bool PumpMessagesUntil(const std::function<bool()>& done, DWORD timeoutMs) {

@@ -577,6 +577,14 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   return nullptr;
 }
 
+LPVOID VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD type, DWORD) {
+  if (type != MEM_RESET || address == nullptr) {
+    return nullptr;
+  }
+  memset(address, 0xCD, bytes);
+  return address;
+}
+
 // ---- directories and names ------------------------------------------------------------
 
 static char sWindowsDirectory[kHostPathSize];

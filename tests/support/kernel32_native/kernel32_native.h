@@ -59,6 +59,12 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 LPVOID GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);
+// Only MEM_RESET, on whole pages of memory the caller holds: their contents are no longer of
+// interest. The stand-in scribbles over them, so that a test sees any text read back that
+// was let go.
+#define MEM_RESET 0x80000
+#define PAGE_READWRITE 0x04
+LPVOID VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD type, DWORD protection);
 
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart);
