@@ -10,7 +10,7 @@ a user's keyboard does.
 
 import pytest
 
-from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU, wait_until
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU, MENU_CLASS, WaitTimeout, wait_until
 from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_program, open_tray_menu,
                      wait_icon, wait_icons, wait_no_menu, write_notes)
 
@@ -80,12 +80,32 @@ def test_a_click_on_an_icon_right_after_a_menu_closed_by_esc_opens_its_note(wm_d
     wait_icons(desktop, [MAIN_TITLE, GREEN_TITLE], timeout=30)
     for _ in range(3):
         open_tray_menu(desktop, menu_tip, NOTES[menu_tip]["menu"])
-        desktop.xdo_key("Escape", into=MENU)
-        wait_no_menu(desktop)
+        close_menu_by_esc(desktop)
         desktop.click_icon(wait_icon(desktop, MAIN_TITLE))
         main = desktop.wait_window(cls=MAIN_CLASS, title=MAIN_TITLE, visible=True)
         close_by_its_box(desktop, main)
     exit_program(desktop, process, desktop.wait_main_window())
+
+
+def close_menu_by_esc(desktop, tries=3):
+    """Esc into the open menu, as the user presses it, until the menu has closed. On a busy
+    machine openbox may still be settling the focus that the click on the icon moved when the
+    key is sent, and X then drops the key: the user would press Esc again. Whether the menu
+    takes Esc is the test above; what this one checks is the click that comes after."""
+    def menu_open():
+        return bool(desktop.find_windows(cls=MENU_CLASS, visible=True))
+
+    desktop.wait_window_manager()
+    for _ in range(tries):
+        try:
+            desktop.xdo_key("Escape", into=MENU)
+            wait_no_menu(desktop, timeout=3)
+            return
+        except WaitTimeout:
+            desktop.wait_window_manager()
+            if not menu_open():
+                return   # the key came late
+    wait_no_menu(desktop)
 
 
 def close_by_its_box(desktop, note):
