@@ -375,7 +375,7 @@ bool WriteSideTextsAfterCopy(const SideTextChange* changes, int count,
 // result. The worker touches only the side file, its temporary file and the day's copy,
 // which nothing else reaches while the job is pending: every other access waits for it.
 struct SideRewriteJob {
-  HANDLE worker;          // set until the result is taken
+  HANDLE worker;         // set until the result is taken
   std::atomic<bool> isRunning;
   bool isWritten;        // the worker's result, read once it has been joined
   SideRewriteCalls calls;

@@ -138,6 +138,13 @@ TEST_F(PageText, IdleBuffersKeepTheirSizeAndHoldAnEmptyText) {
     EXPECT_EQ(gStoredBuffer != stored, c.isTraded);
     EXPECT_STREQ(gDisplayBuffer, "");
     EXPECT_STREQ(gStoredBuffer, "");
+#ifndef _WIN32
+    // Kept in place, the buffer's whole pages were let go: the stand-in scribbles over them.
+    if (!c.isTraded && c.size >= 16 * 1024) {
+      EXPECT_EQ(static_cast<unsigned char>(gDisplayBuffer[c.size / 2]), 0xCD);
+      EXPECT_EQ(static_cast<unsigned char>(gStoredBuffer[c.size / 2]), 0xCD);
+    }
+#endif
     // The whole size is there to take a page again.
     memset(gDisplayBuffer, 'y', gPageSize - 1);
     gDisplayBuffer[gPageSize - 1] = '\0';

@@ -221,9 +221,12 @@ def open_tray_menu(desktop, tip, names):
     return wait_menu(desktop, names)
 
 
+def menu_open(desktop):
+    return bool(desktop.find_windows(cls=MENU_CLASS, visible=True))
+
+
 def wait_no_menu(desktop, timeout=10):
-    wait_until(lambda: not desktop.find_windows(cls=MENU_CLASS, visible=True), timeout,
-               message="a menu is still open")
+    wait_until(lambda: not menu_open(desktop), timeout, message="a menu is still open")
 
 
 def open_note_by_icon(desktop, tip, cls):

@@ -10,9 +10,9 @@ a user's keyboard does.
 
 import pytest
 
-from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU, MENU_CLASS, WaitTimeout, wait_until
-from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_program, open_tray_menu,
-                     wait_icon, wait_icons, wait_no_menu, write_notes)
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU, WaitTimeout, wait_until
+from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_program, menu_open,
+                     open_tray_menu, wait_icon, wait_icons, wait_no_menu, write_notes)
 
 MAIN_AT, GREEN_AT = (100, 120), (420, 120)
 # A point of the bare desktop, clear of the notes, the menus and the panel.
@@ -92,9 +92,6 @@ def close_menu_by_esc(desktop, tries=3):
     machine openbox may still be settling the focus that the click on the icon moved when the
     key is sent, and X then drops the key: the user would press Esc again. Whether the menu
     takes Esc is the test above; what this one checks is the click that comes after."""
-    def menu_open():
-        return bool(desktop.find_windows(cls=MENU_CLASS, visible=True))
-
     desktop.wait_window_manager()
     for _ in range(tries):
         try:
@@ -103,7 +100,7 @@ def close_menu_by_esc(desktop, tries=3):
             return
         except WaitTimeout:
             desktop.wait_window_manager()
-            if not menu_open():
+            if not menu_open(desktop):
                 return   # the key came late
     wait_no_menu(desktop)
 
