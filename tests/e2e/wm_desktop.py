@@ -20,7 +20,8 @@ top-levels here, managed by openbox. What differs:
                                           note whose sheet colour its picture shows ("Noterra",
                                           "Noterra Green", ...; "" when no known colour is seen),
                                           so note_ui's wait_icon, open_tray_menu, ... work as they are
-    click_icon(icon, button="left")       an X click on the icon (xdotool), as the user's mouse
+    click_icon(icon, button="left")       an X click on the icon (xdotool), as the user's mouse;
+                                          the pointer then rests on the panel just above it
     icon_size_hints(icon) -> (w, h)       the largest size the icon's window asks for
     x_focus() -> X window id              the window X sends the keys to
     wait_window_manager()                 until openbox has handled everything sent to it before
@@ -403,8 +404,16 @@ class WmDesktop(harness.Desktop):
         raise WaitTimeout("no docked window at %r" % (icon.rect,))
 
     def click_icon(self, icon, button="left"):
+        """A pointer left resting on an icon brings up Wine's tip for it, which comes up as a
+        window that openbox hands the X focus to: the menu or note the click opened would lose
+        its keys to it, about 0.6 s after the click. So the pointer leaves the icon in the same
+        command, as the user's hand moves on to what the click opens: onto the panel's strip
+        above the icon, below the bottom of the work area where a tray menu ends, so that the
+        menu comes up in the same place whether it reads the pointer before or after the move."""
         self.wait_window_manager()
-        self.xdo_click(*icon.center, button={"left": 1, "middle": 2, "right": 3}[button])
+        rest = (icon.center[0], (self.panel_rect()[1] + icon.rect[1]) // 2)
+        self._xdotool("mousemove", *icon.center, "click", {"left": 1, "middle": 2, "right": 3}[button],
+                      "mousemove", *rest)
 
     def xdo_press(self, x, y, button=1):
         self._xdotool("mousemove", x, y, "mousedown", button)
