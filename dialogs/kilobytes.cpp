@@ -1,9 +1,9 @@
 // The memory monitor's arithmetic and number form (see kilobytes.h).
 #include "dialogs/kilobytes.h"
-
-#include <stdio.h>
+#include "store/text_builder.h"
 
 static const uint32_t kThousand = 1000;
+static const int kGroupDigits = 3;
 static const uint32_t kBytesPerKilobyte = 1024;
 static const unsigned kKilobyteShift = 10;
 
@@ -18,11 +18,16 @@ void FormatKilobytes(int32_t count, char* text, size_t size) {
   const char sign = negative ? '-' : ' ';
   const unsigned long high = static_cast<unsigned long>(magnitude / kThousand);
   const unsigned long low = static_cast<unsigned long>(magnitude % kThousand);
+  TextBuilder shown = StartText(text, size);
+  AddChar(&shown, sign);
   if (magnitude < kThousand) {
-    snprintf(text, size, "%c%lu kb", sign, low);
+    AddUnsigned(&shown, low);
   } else {
-    snprintf(text, size, "%c%lu %03lu kb", sign, high, low);
+    AddUnsigned(&shown, high);
+    AddChar(&shown, ' ');
+    AddUnsigned(&shown, low, kGroupDigits);
   }
+  AddText(&shown, " kb");
 }
 
 // The difference of two byte counts as a signed 32-bit value: the counts are taken modulo

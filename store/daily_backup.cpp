@@ -7,11 +7,11 @@
 //   BackUpStoreForToday, DropTodaysBackup, ForgetDailyBackupForTests
 #include "store/store.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include "platform/local_date.h"
 #include "store/side_records.h"
+#include "store/text_builder.h"
 
 const char kBackupFolderName[] = "NoterraBackup";
 
@@ -19,6 +19,8 @@ static const int kDayNameLength = 10;   // YYYY-MM-DD
 static const int kYearDash = 4;
 static const int kMonthDash = 7;
 static const int kDayNameSize = kDayNameLength + 1;
+static const int kYearDigits = 4;
+static const int kMonthDayDigits = 2;
 
 static long DayNumber(const LocalDate& date) {
   const long kYearFactor = 10000;
@@ -37,8 +39,11 @@ static bool IsDayName(const char* name) {
 }
 
 static bool JoinPath(char* out, const char* folder, const char* name) {
-  int length = snprintf(out, MAX_PATH, "%s\\%s", folder, name);
-  return length > 0 && length < MAX_PATH;
+  TextBuilder path = StartText(out, MAX_PATH);
+  AddText(&path, folder);
+  AddChar(&path, '\\');
+  AddText(&path, name);
+  return path.length < MAX_PATH;
 }
 
 // A copy is written under its name with this added and renamed into place only once both
@@ -69,8 +74,12 @@ static bool SameName(const char* a, const char* b) {
 }
 
 static bool PartPath(char* out, const char* dayFolder, const char* name) {
-  int length = snprintf(out, MAX_PATH, "%s\\%s%s", dayFolder, name, kPartSuffix);
-  return length > 0 && length < MAX_PATH;
+  TextBuilder path = StartText(out, MAX_PATH);
+  AddText(&path, dayFolder);
+  AddChar(&path, '\\');
+  AddText(&path, name);
+  AddText(&path, kPartSuffix);
+  return path.length < MAX_PATH;
 }
 
 static bool IsFile(const char* path) {
@@ -142,8 +151,10 @@ static void NoteEntry(const StoreNames& store, const WIN32_FIND_DATAA& found,
       day->hasFinal[i] = true;
       return;
     }
-    int length = snprintf(part, sizeof part, "%s%s", store.names[i], kPartSuffix);
-    if (length > 0 && length < MAX_PATH && SameName(name, part)) {
+    TextBuilder partName = StartText(part, sizeof part);
+    AddText(&partName, store.names[i]);
+    AddText(&partName, kPartSuffix);
+    if (partName.length < sizeof part && SameName(name, part)) {
       day->hasPart[i] = true;
       return;
     }
@@ -455,9 +466,13 @@ void BackUpStoreForToday(const char* settingsFile) {
     return;
   }
   char dayName[kDayNameSize];
-  int written = snprintf(dayName, sizeof dayName, "%04d-%02d-%02d", today.year, today.month,
-                         today.day);
-  if (written != kDayNameLength ||
+  TextBuilder name = StartText(dayName, sizeof dayName);
+  AddDecimal(&name, today.year, kYearDigits);
+  AddChar(&name, '-');
+  AddDecimal(&name, today.month, kMonthDayDigits);
+  AddChar(&name, '-');
+  AddDecimal(&name, today.day, kMonthDayDigits);
+  if (name.length != static_cast<size_t>(kDayNameLength) ||
       !JoinPath(made.backupFolder, made.store.folder, kBackupFolderName) ||
       !JoinPath(made.dayFolder, made.backupFolder, dayName)) {
     return;

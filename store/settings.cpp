@@ -5,9 +5,9 @@
 //   WriteSettingsValue, ReadSettingNumber, WriteSettingNumber
 #include "store/store.h"
 #include "store/read_snapshot.h"
+#include "store/text_builder.h"
 
 #include <stdint.h>
-#include <stdio.h>
 #include <string.h>
 
 const char kDefaultSettingsFileName[] = "MEMORA.INI";
@@ -69,7 +69,9 @@ static PageKey FormPageKey(const char* stem, int page) {
     key.text[stemLength] = static_cast<char>('0' + page);
     key.text[stemLength + 1] = '\0';
   } else {
-    snprintf(key.text, sizeof key.text, "%s%d", stem, page);
+    TextBuilder text = StartText(key.text, sizeof key.text);
+    AddText(&text, stem);
+    AddDecimal(&text, page);
   }
   return key;
 }
@@ -82,7 +84,9 @@ void ReadPageTitles(const char* section, char titles[kPageCount][kTitleSize]) {
   for (int page = 0; page < kPageCount; ++page) {
     if (ReadSettingsValue(section, PageTitleKey(page).text, titles[page], kTitleSize,
                           gSettingsFileName) == 0) {
-      snprintf(titles[page], kTitleSize, "Page %d", page + 1);
+      TextBuilder title = StartText(titles[page], kTitleSize);
+      AddText(&title, "Page ");
+      AddDecimal(&title, page + 1);
     }
   }
 }
@@ -116,6 +120,7 @@ bool ReadSettingNumber(const char* section, const char* key, DWORD size, long* v
 
 void WriteSettingNumber(const char* section, const char* key, long value) {
   char text[kNumberTextSize];
-  snprintf(text, sizeof text, "%ld", value);
+  TextBuilder number = StartText(text, sizeof text);
+  AddDecimal(&number, value);
   WriteSettingsValue(gSettingsFileName, section, key, text);
 }

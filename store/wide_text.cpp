@@ -3,8 +3,8 @@
 //   WideTextKey, WideTitleKey, IsWideRecordKey, NeedsWideRecord, PlainFormHash, WideRecordSize,
 //   WriteWideRecord, FindWideRecordBody, WideBodyUnits, DecodeWideBody
 #include "store/wide_text.h"
+#include "store/text_builder.h"
 
-#include <stdio.h>
 #include <string.h>
 
 static const char kRecordTag[] = "NoterraU1 ";
@@ -19,13 +19,17 @@ static const size_t kLongestHeader = kRecordTagLength + 20 + 1 + kHashDigits + 1
 
 WideKey WideTextKey(int page) {
   WideKey key;
-  snprintf(key.text, sizeof key.text, "UText%d", page);
+  TextBuilder text = StartText(key.text, sizeof key.text);
+  AddText(&text, "UText");
+  AddDecimal(&text, page);
   return key;
 }
 
 WideKey WideTitleKey(int page) {
   WideKey key;
-  snprintf(key.text, sizeof key.text, "UTitle%d", page);
+  TextBuilder text = StartText(key.text, sizeof key.text);
+  AddText(&text, "UTitle");
+  AddDecimal(&text, page);
   return key;
 }
 
@@ -110,9 +114,13 @@ static size_t BodyBytesOf(const WideUnit* text, size_t units, size_t i, char* ou
 }
 
 static size_t FormatHeader(size_t plainLength, uint32_t hash, char* out) {
-  int written = snprintf(out, kLongestHeader + 1, "%s%llu %08lx\n", kRecordTag,
-                         (unsigned long long)plainLength, (unsigned long)hash);
-  return written < 0 ? 0 : static_cast<size_t>(written);
+  TextBuilder header = StartText(out, kLongestHeader + 1);
+  AddText(&header, kRecordTag);
+  AddUnsigned(&header, plainLength);
+  AddChar(&header, ' ');
+  AddHex(&header, hash, kHashDigits);
+  AddChar(&header, '\n');
+  return header.length;
 }
 
 static size_t BodySize(const WideUnit* text, size_t units) {
