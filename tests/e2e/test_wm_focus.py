@@ -10,8 +10,8 @@ a user's keyboard does.
 
 import pytest
 
-from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU, WaitTimeout, wait_until
-from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_program, menu_open,
+from harness import EDITOR_ID, MAIN_CLASS, MAIN_TITLE, MENU, wait_until
+from note_ui import (GREEN_CLASS, GREEN_TITLE, MAIN_MENU, NOTE_MENU, exit_program,
                      open_tray_menu, wait_icon, wait_icons, wait_no_menu, write_notes)
 
 MAIN_AT, GREEN_AT = (100, 120), (420, 120)
@@ -87,21 +87,11 @@ def test_a_click_on_an_icon_right_after_a_menu_closed_by_esc_opens_its_note(wm_d
     exit_program(desktop, process, desktop.wait_main_window())
 
 
-def close_menu_by_esc(desktop, tries=3):
-    """Esc into the open menu, as the user presses it, until the menu has closed. On a busy
-    machine openbox may still be settling the focus that the click on the icon moved when the
-    key is sent, and X then drops the key: the user would press Esc again. Whether the menu
-    takes Esc is the test above; what this one checks is the click that comes after."""
+def close_menu_by_esc(desktop):
+    """Esc into the open menu, as the user presses it, once openbox has caught up with the
+    click that opened it."""
     desktop.wait_window_manager()
-    for _ in range(tries):
-        try:
-            desktop.xdo_key("Escape", into=MENU)
-            wait_no_menu(desktop, timeout=3)
-            return
-        except WaitTimeout:
-            desktop.wait_window_manager()
-            if not menu_open(desktop):
-                return   # the key came late
+    desktop.xdo_key("Escape", into=MENU)
     wait_no_menu(desktop)
 
 
