@@ -193,7 +193,11 @@ if(bare_window_sources)
 endif()
 
 # The floor of the sizes bench: four note-shaped windows filled from the store, and a page step.
-add_executable(floor_notes WIN32 ${CMAKE_SOURCE_DIR}/bench/floor_notes/floor_notes.cpp)
+# It forms its names as the program does, without the C library's formatted printing, so that
+# it carries no more runtime than the program.
+add_executable(floor_notes WIN32 ${CMAKE_SOURCE_DIR}/bench/floor_notes/floor_notes.cpp
+  ${CMAKE_SOURCE_DIR}/store/text_builder.cpp)
+target_include_directories(floor_notes PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(floor_notes user32 gdi32)
 noterra_strip_release(floor_notes)
 

@@ -38,9 +38,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "store/text_builder.h"
 
 static const char kClassName[] = "FloorNoteClass";
 static const char* const kSections[] = {"Memora", "Memora Green", "Memora Blue", "Memora Red"};
@@ -105,7 +106,10 @@ struct WindowsPath {
 
 static WindowsPath InWindows(const char* name) {
   WindowsPath path;
-  snprintf(path.text, sizeof path.text, "%s\\%s", gWindowsDir, name);
+  TextBuilder text = StartText(path.text, sizeof path.text);
+  AddText(&text, gWindowsDir);
+  AddChar(&text, '\\');
+  AddText(&text, name);
   return path;
 }
 
@@ -135,7 +139,10 @@ static bool ReadWhole(const WindowsPath& path, Bytes* bytes) {
 // (length field included); false when the page has no record.
 static bool FindPage(const Bytes& side, int note, int page, size_t* at, size_t* length) {
   char key[64];
-  snprintf(key, sizeof key, "%s_Text%d", kSections[note], page);
+  TextBuilder text = StartText(key, sizeof key);
+  AddText(&text, kSections[note]);
+  AddText(&text, "_Text");
+  AddDecimal(&text, page);
   size_t offset = 0;
   while (offset + 4 <= side.size) {
     DWORD keyLength = 0;
@@ -210,14 +217,20 @@ static bool StoredForm(const Bytes& edit, Bytes* stored) {
 // A settings value from the file's bytes, as the private-profile reader would find it.
 static int SettingsNumber(const Bytes& ini, const char* section, const char* key, int fallback) {
   char header[64];
-  snprintf(header, sizeof header, "[%s]", section);
+  TextBuilder headerText = StartText(header, sizeof header);
+  AddChar(&headerText, '[');
+  AddText(&headerText, section);
+  AddChar(&headerText, ']');
   const char* at = strstr(ini.data, header);
   if (at == nullptr) {
     return fallback;
   }
   const char* end = strstr(at + strlen(header), "\n[");
   char line[64];
-  snprintf(line, sizeof line, "\n%s=", key);
+  TextBuilder lineText = StartText(line, sizeof line);
+  AddChar(&lineText, '\n');
+  AddText(&lineText, key);
+  AddChar(&lineText, '=');
   at = strstr(at, line);
   if (at == nullptr || (end != nullptr && at > end)) {
     return fallback;
@@ -247,7 +260,9 @@ static bool WriteStep(int note, const Bytes& side, const Bytes& stored) {
                  FlushFileBuffers(file);
   CloseHandle(file);
   char key[16];
-  snprintf(key, sizeof key, "Title%d", gNotes[note].page);
+  TextBuilder keyText = StartText(key, sizeof key);
+  AddText(&keyText, "Title");
+  AddDecimal(&keyText, gNotes[note].page);
   return written &&
          MoveFileExA(temp.text, InWindows("MEMORA.DAT").text,
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) &&
