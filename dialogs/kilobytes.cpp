@@ -16,8 +16,8 @@ void FormatKilobytes(int32_t count, char* text, size_t size) {
   const uint32_t magnitude =
       negative ? 0u - static_cast<uint32_t>(count) : static_cast<uint32_t>(count);
   const char sign = negative ? '-' : ' ';
-  const unsigned long high = static_cast<unsigned long>(magnitude / kThousand);
-  const unsigned long low = static_cast<unsigned long>(magnitude % kThousand);
+  const uint32_t high = magnitude / kThousand;
+  const uint32_t low = magnitude % kThousand;
   TextBuilder shown = StartText(text, size);
   AddChar(&shown, sign);
   if (magnitude < kThousand) {

@@ -8,7 +8,6 @@
 #include "store/text_builder.h"
 
 #include <stdint.h>
-#include <string.h>
 
 const char kDefaultSettingsFileName[] = "MEMORA.INI";
 const char kMainSection[] = "Memora";
@@ -60,19 +59,11 @@ long ParseLong(const char* text) {
   return (long)(negative ? -magnitude : magnitude);
 }
 
-// Start-up forms these keys by the hundred; a page's single digit needs no formatting call.
 static PageKey FormPageKey(const char* stem, int page) {
   PageKey key;
-  const size_t stemLength = strlen(stem);
-  if (page >= 0 && page < kDecimalBase && stemLength + 2 <= sizeof key.text) {
-    memcpy(key.text, stem, stemLength);
-    key.text[stemLength] = static_cast<char>('0' + page);
-    key.text[stemLength + 1] = '\0';
-  } else {
-    TextBuilder text = StartText(key.text, sizeof key.text);
-    AddText(&text, stem);
-    AddDecimal(&text, page);
-  }
+  TextBuilder text = StartText(key.text, sizeof key.text);
+  AddText(&text, stem);
+  AddDecimal(&text, page);
   return key;
 }
 
